@@ -1,0 +1,35 @@
+# Two commands do everything on a fresh Debian 12 machine:
+#   make play   installs what is missing, builds a release build and starts the game
+#   make test   installs what is missing, builds with ASan + UBSan and runs every test
+JOBS ?= $(shell nproc)
+RELEASE := build/release
+SANITIZE := build/asan
+
+.PHONY: play test deps release sanitize bench format clean
+
+deps:
+	@scripts/install-deps.sh
+
+release: deps
+	@cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DZIGROLL_BUILD_TESTS=OFF >/dev/null
+	@cmake --build $(RELEASE) -j $(JOBS)
+
+play: release
+	@scripts/play.sh $(RELEASE)/app/zigroll
+
+sanitize: deps
+	@cmake -S . -B $(SANITIZE) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZIGROLL_SANITIZE=ON -DZIGROLL_BUILD_BENCH=OFF >/dev/null
+	@cmake --build $(SANITIZE) -j $(JOBS)
+
+test: sanitize
+	@cd $(SANITIZE) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --output-on-failure -j $(JOBS) --timeout 900
+
+bench: release
+	@for b in $(RELEASE)/bench/*_bench; do echo "== $$b"; $$b; done
+
+format:
+	@find host runtime game content app tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i
+
+clean:
+	@rm -rf build

@@ -1,0 +1,1 @@
+// Anchor of the game library (each subsystem folder adds its own objects).

@@ -1,0 +1,44 @@
+// Pointer and joystick state for the current frame, in the UI's 1080 x 1920 reference space
+// (origin top-left, y down). Front-ends (window, script, bot) write it; the game reads it.
+#pragma once
+
+#include "host/math.h"
+
+namespace host {
+
+class Input {
+public:
+    // Pointer (mouse button or first finger).
+    bool pointerDown() const { return pointerDown_; }
+    bool pointerPressedThisFrame() const { return pressedThisFrame_; }
+    bool pointerReleasedThisFrame() const { return releasedThisFrame_; }
+    Vec2 pointerPosition() const { return pointerPosition_; }
+
+    // Joystick deflection from any source (on-screen stick, keys, gamepad, script), each -1..1.
+    Vec2 joystick() const { return joystick_; }
+
+    // Front-end side.
+    void setPointer(bool down, Vec2 position) {
+        if (down && !pointerDown_) pressedThisFrame_ = true;
+        if (!down && pointerDown_) releasedThisFrame_ = true;
+        pointerDown_ = down;
+        pointerPosition_ = position;
+    }
+    void setJoystick(Vec2 v) {
+        joystick_ = {v.x < -1 ? -1 : (v.x > 1 ? 1 : v.x), v.y < -1 ? -1 : (v.y > 1 ? 1 : v.y)};
+    }
+    // Called by the runtime at the end of each frame.
+    void endFrame() {
+        pressedThisFrame_ = false;
+        releasedThisFrame_ = false;
+    }
+
+private:
+    bool pointerDown_ = false;
+    bool pressedThisFrame_ = false;
+    bool releasedThisFrame_ = false;
+    Vec2 pointerPosition_{0.0f};
+    Vec2 joystick_{0.0f};
+};
+
+}  // namespace host

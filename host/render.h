@@ -1,0 +1,98 @@
+// What the renderer draws: cameras, meshes with colours, lights, and the scene-wide render
+// settings (sky, ambient colour). All plain data; headless runs simply never draw it.
+#pragma once
+
+#include "host/component.h"
+#include "host/game_object.h"
+#include "host/math.h"
+#include "host/physics.h"
+
+#include <cmath>
+#include <string>
+
+namespace host {
+
+// Screen coordinates are the UI reference space: 1080 x 1920, origin top-left, y down.
+inline constexpr float kReferenceWidth = 1080.0f;
+inline constexpr float kReferenceHeight = 1920.0f;
+
+// A camera looks along its object's +z with +y up; +x appears to the right of the screen.
+class Camera : public Component {
+public:
+    float fieldOfView = 60.0f;  // vertical, degrees
+    float nearClip = 0.3f;
+    float farClip = 1000.0f;
+    Color background{0.2f, 0.3f, 0.45f, 1.0f};
+    // Drawing order when several cameras are on; the highest active one is the main camera.
+    int depth = 0;
+
+    // Screen point (reference space) of a world position; z is the distance along the view.
+    Vec3 worldToScreenPoint(Vec3 world) const {
+        const GameObject& o = gameObject();
+        const Vec3 local = glm::inverse(o.rotation()) * (world - o.position());
+        const float t = std::tan(glm::radians(fieldOfView) * 0.5f);
+        const float aspect = kReferenceWidth / kReferenceHeight;
+        const float nx = local.x / (local.z * t * aspect);
+        const float ny = local.y / (local.z * t);
+        return {(nx + 1.0f) * 0.5f * kReferenceWidth, (1.0f - ny) * 0.5f * kReferenceHeight, local.z};
+    }
+    Ray screenPointToRay(Vec2 screen) const {
+        const GameObject& o = gameObject();
+        const float t = std::tan(glm::radians(fieldOfView) * 0.5f);
+        const float aspect = kReferenceWidth / kReferenceHeight;
+        const float nx = screen.x / kReferenceWidth * 2.0f - 1.0f;
+        const float ny = 1.0f - screen.y / kReferenceHeight * 2.0f;
+        const Vec3 dirLocal = glm::normalize(Vec3{nx * t * aspect, ny * t, 1.0f});
+        return {o.position(), glm::normalize(o.rotation() * dirLocal)};
+    }
+};
+
+enum class MeshShape { Box, Sphere, Cylinder };
+
+// A unit mesh (box 1x1x1, sphere of diameter 1, cylinder of diameter 1 and height 1 along y)
+// scaled by the object's transform and `size`.
+class MeshRenderer : public Component {
+public:
+    MeshShape shape = MeshShape::Box;
+    Vec3 size{1.0f};
+    Vec3 offset{0.0f};
+    Color color{0.8f, 0.8f, 0.8f, 1.0f};
+    bool castShadows = true;
+    bool emissive = false;  // drawn unlit (signs, glowing markers)
+};
+
+enum class LightKind { Directional, Point };
+
+class Light : public Component {
+public:
+    LightKind kind = LightKind::Directional;
+    Color color{1.0f, 1.0f, 1.0f, 1.0f};
+    float intensity = 1.0f;
+    float range = 20.0f;  // point lights
+};
+
+// A sky: a vertical gradient, or none (the camera's background colour shows).
+struct SkyMaterial {
+    std::string name;
+    Color top{0.35f, 0.6f, 0.95f, 1.0f};
+    Color horizon{0.85f, 0.92f, 1.0f, 1.0f};
+};
+
+class RenderSettings {
+public:
+    const SkyMaterial* skybox() const { return hasSky_ ? &sky_ : nullptr; }
+    void setSkybox(const SkyMaterial* sky) {
+        hasSky_ = sky != nullptr;
+        if (sky) sky_ = *sky;
+    }
+    Color ambientLight() const { return ambient_; }
+    void setAmbientLight(Color c) { ambient_ = c; }
+    void reset() { *this = RenderSettings{}; }
+
+private:
+    bool hasSky_ = false;
+    SkyMaterial sky_;
+    Color ambient_{0.6f, 0.6f, 0.6f, 1.0f};
+};
+
+}  // namespace host
