@@ -18,10 +18,15 @@
 #include <string>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace runtime {
 
 class SqliteStore final : public host::Store {
+    struct Token {
+        explicit Token() = default;
+    };
+
 public:
     static constexpr const char* kFileName = "save.db";
 
@@ -40,6 +45,8 @@ public:
     };
     static ReadResult openReadOnly(const std::filesystem::path& dir);
 
+    // Made only through open and openReadOnly (Token is private).
+    explicit SqliteStore(Token) {}
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
@@ -62,10 +69,10 @@ public:
     const std::optional<std::filesystem::path>& setAside() const { return setAside_; }
 
 private:
-    SqliteStore() = default;
     void queue(std::string_view key, MemoryStore::Value value);
 
     sqlite3* db_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;  // prepared once; keys and values are bound, never spliced
     host::Log* log_ = nullptr;
     bool readOnly_ = false;
     MemoryStore cache_;

@@ -1,0 +1,326 @@
+#include "runtime/sqlite_store.h"
+
+#include <sqlite3.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <stdexcept>
+#include <system_error>
+
+namespace runtime {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Kinds as they stand in the `kind` column.
+constexpr const char* kKindInt = "int";
+constexpr const char* kKindText = "text";
+
+constexpr const char* kSchema =
+    "CREATE TABLE entries (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value NOT NULL)";
+constexpr const char* kUpsert =
+    "INSERT OR REPLACE INTO entries (key, kind, value) VALUES (?, ?, ?)";
+
+// A failure while opening. `fatal` failures are not the file's fault (the database is busy
+// in another process, the disk is full, memory ran out): the file must be left alone.
+struct OpenError {
+    std::string message;
+    bool fatal = false;
+};
+
+bool isFatal(int code) {
+    switch (code & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_NOMEM:
+        case SQLITE_FULL:
+        case SQLITE_INTERRUPT: return true;
+        default: return false;
+    }
+}
+
+OpenError errorOf(sqlite3* db, int code) {
+    std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+    return {std::move(msg), isFatal(code)};
+}
+
+struct Statement {
+    sqlite3_stmt* stmt = nullptr;
+    ~Statement() { sqlite3_finalize(stmt); }
+};
+
+// Runs a statement without parameters to its end; the first column of the first row, if
+// any, goes to `firstValue`.
+std::optional<OpenError> run(sqlite3* db, const char* sql, std::string* firstValue = nullptr) {
+    Statement s;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &s.stmt, nullptr);
+    if (rc != SQLITE_OK) return errorOf(db, rc);
+    bool first = true;
+    while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW) {
+        if (first && firstValue) {
+            const auto* text = sqlite3_column_text(s.stmt, 0);
+            *firstValue = text ? reinterpret_cast<const char*>(text) : "";
+        }
+        first = false;
+    }
+    if (rc != SQLITE_DONE) return errorOf(db, rc);
+    return std::nullopt;
+}
+
+std::string columnText(sqlite3_stmt* stmt, int column) {
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt, column));
+    return bytes ? std::string(bytes, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)))
+                 : std::string();
+}
+
+// Reads every entry into `out`. A file we did not write (another schema, a value that does
+// not match its kind) is as unreadable as garbage: nothing in it can be trusted.
+std::optional<OpenError> loadAll(sqlite3* db, bool create, MemoryStore& out) {
+    std::string count;
+    if (auto e = run(db, "SELECT count(*) FROM sqlite_master", &count)) return e;
+    if (count == "0") {
+        if (!create) return std::nullopt;  // an empty database: a store with no entries
+        return run(db, kSchema);
+    }
+    std::string check;
+    if (auto e = run(db, "PRAGMA quick_check", &check)) return e;
+    if (check != "ok") return OpenError{"integrity check failed: " + check};
+
+    Statement s;
+    int rc = sqlite3_prepare_v2(db, "SELECT key, kind, value FROM entries", -1, &s.stmt, nullptr);
+    if (rc != SQLITE_OK) return errorOf(db, rc);
+    while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW) {
+        const std::string key = columnText(s.stmt, 0);
+        const std::string kind = columnText(s.stmt, 1);
+        const int type = sqlite3_column_type(s.stmt, 2);
+        if (kind == kKindInt && type == SQLITE_INTEGER) {
+            const sqlite3_int64 v = sqlite3_column_int64(s.stmt, 2);
+            if (v < INT32_MIN || v > INT32_MAX)
+                return OpenError{"entry \"" + key + "\" holds an integer out of range"};
+            out.set(key, static_cast<std::int32_t>(v));
+        } else if (kind == kKindText && type == SQLITE_TEXT) {
+            out.set(key, columnText(s.stmt, 2));
+        } else {
+            return OpenError{"entry \"" + key + "\" has no valid kind and value"};
+        }
+    }
+    if (rc != SQLITE_DONE) return errorOf(db, rc);
+    return std::nullopt;
+}
+
+// A file that does not even start as an SQLite database is judged before SQLite opens it:
+// opening would let SQLite play a journal found beside it into the file, or discard that
+// journal, and both must stay exactly as they are. (An empty file is a new database.)
+std::optional<OpenError> checkHeader(const fs::path& file) {
+    static constexpr char kMagic[] = "SQLite format 3";  // with its NUL: 16 bytes
+    std::error_code ec;
+    const auto size = fs::file_size(file, ec);
+    if (ec || size == 0) return std::nullopt;  // missing, unreadable or empty: SQLite decides
+    char head[sizeof kMagic] = {};
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    const auto n = ::read(fd, head, sizeof head);
+    ::close(fd);
+    if (n != static_cast<ssize_t>(sizeof head) || std::memcmp(head, kMagic, sizeof head) != 0)
+        return OpenError{"file is not a database"};
+    return std::nullopt;
+}
+
+std::string timeStamp() {
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    char buf[32] = "0";
+    if (localtime_r(&t, &local)) std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
+    return buf;
+}
+
+// A name beside `file` that nothing uses yet: save.db.corrupt-<time>, then -2, -3, ...
+fs::path asideName(const fs::path& file) {
+    const std::string base = file.string() + ".corrupt-" + timeStamp();
+    fs::path candidate = base;
+    std::error_code ec;
+    for (int n = 2; fs::exists(candidate, ec) || fs::exists(candidate.string() + "-journal", ec);
+         ++n)
+        candidate = base + "-" + std::to_string(n);
+    return candidate;
+}
+
+// Makes an empty save.db readable and writable by its owner only. SQLite gives its journal
+// the database file's mode, so this covers the journal too.
+bool createPrivateFile(const fs::path& file) {
+    const int fd = ::open(file.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0) return errno == EEXIST;
+    ::fchmod(fd, 0600);  // the umask may have cleared bits; it never adds any
+    ::close(fd);
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& dir, host::Log& log) {
+    const fs::path file = dir / kFileName;
+    auto store = std::make_unique<SqliteStore>(Token{});
+    store->log_ = &log;
+
+    auto attempt = [&]() -> std::optional<OpenError> {
+        store->cache_ = MemoryStore();
+        if (!createPrivateFile(file))
+            return OpenError{"cannot create " + file.string() + ": " + std::strerror(errno), true};
+        if (auto e = checkHeader(file)) return e;
+        int rc = sqlite3_open_v2(file.c_str(), &store->db_, SQLITE_OPEN_READWRITE, nullptr);
+        if (rc != SQLITE_OK) return errorOf(store->db_, rc);
+        sqlite3_busy_timeout(store->db_, 2000);
+        sqlite3_extended_result_codes(store->db_, 1);
+        // A rollback journal with full syncs: a commit is on the disk when save returns, and
+        // a commit cut short by a crash is rolled back on the next open.
+        if (auto e = run(store->db_, "PRAGMA journal_mode=DELETE")) return e;
+        if (auto e = run(store->db_, "PRAGMA synchronous=FULL")) return e;
+        if (auto e = loadAll(store->db_, true, store->cache_)) return e;
+        rc = sqlite3_prepare_v3(store->db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &store->upsert_,
+                                nullptr);
+        if (rc != SQLITE_OK) return errorOf(store->db_, rc);
+        return std::nullopt;
+    };
+    auto closeDb = [&] {
+        sqlite3_finalize(store->upsert_);
+        store->upsert_ = nullptr;
+        sqlite3_close_v2(store->db_);
+        store->db_ = nullptr;
+    };
+
+    auto error = attempt();
+    if (!error) return store;
+    closeDb();
+    if (error->fatal)
+        throw std::runtime_error("cannot open " + file.string() + ": " + error->message);
+
+    // Set the file aside with its journal (the pair belongs together: a journal left behind
+    // would be played back into the fresh database), then start again from nothing.
+    const fs::path aside = asideName(file);
+    std::error_code ec;
+    fs::rename(file, aside, ec);
+    if (ec)
+        throw std::runtime_error("cannot move unreadable " + file.string() +
+                                 " aside: " + ec.message());
+    for (const char* sidecar : {"-journal", "-wal", "-shm"}) {
+        const fs::path from = file.string() + sidecar;
+        if (fs::exists(from, ec)) fs::rename(from, aside.string() + sidecar, ec);
+    }
+    store->setAside_ = aside;
+    log.warning("the saved data in " + file.string() + " cannot be read (" + error->message +
+                "); it was moved to " + aside.string() + " and the game starts with fresh data");
+
+    error = attempt();
+    if (error) {
+        closeDb();
+        throw std::runtime_error("cannot create " + file.string() + ": " + error->message);
+    }
+    return store;
+}
+
+SqliteStore::ReadResult SqliteStore::openReadOnly(const fs::path& dir) {
+    const fs::path file = dir / kFileName;
+    ReadResult result;
+    std::error_code ec;
+    if (!fs::exists(file, ec)) {
+        result.status = ReadStatus::Missing;
+        return result;
+    }
+    auto store = std::make_unique<SqliteStore>(Token{});
+    store->readOnly_ = true;
+    std::optional<OpenError> error = checkHeader(file);
+    if (error) {
+        // not ours: reported below
+    } else if (int rc = sqlite3_open_v2(file.c_str(), &store->db_, SQLITE_OPEN_READONLY, nullptr);
+               rc != SQLITE_OK) {
+        error = errorOf(store->db_, rc);
+    } else {
+        sqlite3_busy_timeout(store->db_, 2000);
+        error = loadAll(store->db_, false, store->cache_);
+    }
+    // Everything is in memory now; the file is not needed any more.
+    sqlite3_close_v2(store->db_);
+    store->db_ = nullptr;
+    if (error) {
+        result.status = ReadStatus::Unreadable;
+        result.error = file.string() + ": " + error->message;
+        return result;
+    }
+    result.status = ReadStatus::Ok;
+    result.store = std::move(store);
+    return result;
+}
+
+SqliteStore::~SqliteStore() {
+    sqlite3_finalize(upsert_);
+    sqlite3_close_v2(db_);
+}
+
+bool SqliteStore::hasKey(std::string_view key) const { return cache_.hasKey(key); }
+
+std::string SqliteStore::getString(std::string_view key) const { return cache_.getString(key); }
+
+void SqliteStore::setString(std::string_view key, std::string_view value) {
+    queue(key, std::string(value));
+}
+
+std::int32_t SqliteStore::getInt(std::string_view key, std::int32_t fallback) const {
+    return cache_.getInt(key, fallback);
+}
+
+void SqliteStore::setInt(std::string_view key, std::int32_t value) { queue(key, value); }
+
+std::vector<std::pair<std::string, std::string>> SqliteStore::entries() const {
+    return cache_.entries();
+}
+
+void SqliteStore::queue(std::string_view key, MemoryStore::Value value) {
+    cache_.set(key, value);
+    auto it = pending_.find(key);
+    if (it == pending_.end())
+        pending_.emplace(std::string(key), std::move(value));
+    else
+        it->second = std::move(value);
+}
+
+void SqliteStore::save() {
+    if (readOnly_) throw std::logic_error("SqliteStore: save on a store opened read-only");
+    if (pending_.empty()) return;
+
+    auto fail = [&](const char* what) {
+        const std::string msg = std::string("saving failed (") + what + ": " + sqlite3_errmsg(db_) +
+                                "); " + std::to_string(pending_.size()) +
+                                " changes stay queued for the next save";
+        sqlite3_reset(upsert_);
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (log_) log_->error(msg);
+    };
+
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return fail("begin");
+    for (const auto& [key, value] : pending_) {
+        sqlite3_reset(upsert_);
+        sqlite3_clear_bindings(upsert_);
+        sqlite3_bind_text64(upsert_, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+        if (const auto* i = std::get_if<std::int32_t>(&value)) {
+            sqlite3_bind_text(upsert_, 2, kKindInt, -1, SQLITE_STATIC);
+            sqlite3_bind_int64(upsert_, 3, *i);
+        } else {
+            const auto& text = std::get<std::string>(value);
+            sqlite3_bind_text(upsert_, 2, kKindText, -1, SQLITE_STATIC);
+            sqlite3_bind_text64(upsert_, 3, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+        }
+        if (sqlite3_step(upsert_) != SQLITE_DONE) return fail("write");
+    }
+    sqlite3_reset(upsert_);
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return fail("commit");
+    pending_.clear();
+}
+
+}  // namespace runtime

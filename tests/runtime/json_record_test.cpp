@@ -1,0 +1,237 @@
+// JSON encoding of records: exact text, round trips (floats bit for bit), and what happens
+// with text that is empty, malformed, of the wrong shape or incomplete.
+#include "host/json_record.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Point {
+    float x = 0;
+    float y = 0;
+    template <class Self, class Visit>
+    static void fields(Self& s, Visit& v) {
+        v("x", s.x);
+        v("y", s.y);
+    }
+    bool operator==(const Point&) const = default;
+};
+
+struct Piece {
+    std::string floorType;
+    Point pos;
+    template <class Self, class Visit>
+    static void fields(Self& s, Visit& v) {
+        v("floorType", s.floorType);
+        v("pos", s.pos);
+    }
+    bool operator==(const Piece&) const = default;
+};
+
+// Fields deliberately not in alphabetical order: the text must follow this order.
+struct Course {
+    int level = 0;
+    bool hard = false;
+    float speed = 0;
+    std::string name;
+    Point start;
+    std::vector<Piece> pieces;
+    std::vector<int> stars;
+    std::vector<std::vector<float>> grid;
+    int untouched = 77;
+    template <class Self, class Visit>
+    static void fields(Self& s, Visit& v) {
+        v("level", s.level);
+        v("hard", s.hard);
+        v("speed", s.speed);
+        v("name", s.name);
+        v("start", s.start);
+        v("pieces", s.pieces);
+        v("stars", s.stars);
+        v("grid", s.grid);
+        v("untouched", s.untouched);
+    }
+    bool operator==(const Course&) const = default;
+};
+
+struct OneFloat {
+    float f = 0;
+    template <class Self, class Visit>
+    static void fields(Self& s, Visit& v) {
+        v("f", s.f);
+    }
+};
+
+struct Edges {
+    int i = 0;
+    float f = 0;
+    template <class Self, class Visit>
+    static void fields(Self& s, Visit& v) {
+        v("i", s.i);
+        v("f", s.f);
+    }
+};
+
+Course sampleCourse() {
+    Course c;
+    c.level = 12;
+    c.hard = true;
+    c.speed = 0.1f;
+    c.name = "say \"hi\" \\ \u00e9\u2605\U0001F3C0\n\t";
+    c.start = {1.5f, -2.0f};
+    c.pieces = {{"StartGround", {0, 0}}, {"CornerGround", {6.25f, 1e-38f}}};
+    c.stars = {};
+    c.grid = {{}, {1, 2}};
+    return c;
+}
+
+}  // namespace
+
+TEST(JsonRecord, TextIsCompactInFieldOrder) {
+    EXPECT_EQ(
+        host::toJson(sampleCourse()),
+        R"({"level":12,"hard":true,"speed":0.1,"name":"say \"hi\" \\ )"
+        "\u00e9\u2605\U0001F3C0"
+        R"(\n\t","start":{"x":1.5,"y":-2.0},"pieces":[{"floorType":"StartGround",)"
+        R"("pos":{"x":0.0,"y":0.0}},{"floorType":"CornerGround","pos":{"x":6.25,"y":1e-38}}],)"
+        R"("stars":[],"grid":[[],[1.0,2.0]],"untouched":77})");
+}
+
+TEST(JsonRecord, RecordRoundTripsWithNestingListsAndEscapes) {
+    const Course c = sampleCourse();
+    const auto back = host::fromJson<Course>(host::toJson(c));
+    ASSERT_TRUE(back.record) << back.error;
+    EXPECT_TRUE(back.error.empty());
+    EXPECT_EQ(*back.record, c);
+    // A second pass gives the same text: nothing drifts over repeated saves.
+    EXPECT_EQ(host::toJson(*back.record), host::toJson(c));
+}
+
+TEST(JsonRecord, FloatsReadBackBitIdentical) {
+    std::vector<float> values = {0.0f,
+                                 -0.0f,
+                                 0.1f,
+                                 1.0f / 3.0f,
+                                 1e-38f,
+                                 16777216.0f,
+                                 16777217.0f,
+                                 -123456.789f,
+                                 std::numeric_limits<float>::min(),
+                                 std::numeric_limits<float>::denorm_min(),
+                                 -std::numeric_limits<float>::denorm_min(),
+                                 std::numeric_limits<float>::max(),
+                                 std::numeric_limits<float>::lowest(),
+                                 std::nextafter(1.0f, 2.0f),
+                                 std::nextafter(std::numeric_limits<float>::min(), 0.0f)};
+    // Many bit patterns across every exponent, denormals included (a fixed LCG keeps the
+    // test the same on every run).
+    std::uint32_t x = 12345;
+    while (values.size() < 20000) {
+        x = x * 1664525u + 1013904223u;
+        const float f = std::bit_cast<float>(x);
+        if (std::isfinite(f)) values.push_back(f);
+    }
+    int mismatches = 0;
+    for (float f : values) {
+        const auto back = host::fromJson<OneFloat>(host::toJson(OneFloat{f}));
+        if (!back.record ||
+            std::bit_cast<std::uint32_t>(back.record->f) != std::bit_cast<std::uint32_t>(f)) {
+            if (++mismatches < 5)
+                ADD_FAILURE() << "float " << f << " -> " << host::toJson(OneFloat{f});
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+// JSON has no NaN or infinity: they are written as strings so the record still decodes.
+TEST(JsonRecord, NonFiniteFloatsRoundTripAsStrings) {
+    const float inf = std::numeric_limits<float>::infinity();
+    EXPECT_EQ(host::toJson(OneFloat{inf}), R"({"f":"Infinity"})");
+    EXPECT_EQ(host::toJson(OneFloat{-inf}), R"({"f":"-Infinity"})");
+    EXPECT_EQ(host::toJson(OneFloat{std::nanf("")}), R"({"f":"NaN"})");
+    EXPECT_EQ(host::fromJson<OneFloat>(R"({"f":"Infinity"})").record->f, inf);
+    EXPECT_EQ(host::fromJson<OneFloat>(R"({"f":"-Infinity"})").record->f, -inf);
+    EXPECT_TRUE(std::isnan(host::fromJson<OneFloat>(R"({"f":"NaN"})").record->f));
+}
+
+TEST(JsonRecord, EmptyTextIsNoRecordWithoutError) {
+    const auto d = host::fromJson<Course>("");
+    EXPECT_FALSE(d.record);
+    EXPECT_TRUE(d.error.empty());
+}
+
+TEST(JsonRecord, MissingAndUnknownMembersKeepDefaults) {
+    const auto d = host::fromJson<Course>(R"({"name":"x","pieces":[{"floorType":"A"}],"extra":1})");
+    ASSERT_TRUE(d.record) << d.error;
+    EXPECT_EQ(d.record->name, "x");
+    EXPECT_EQ(d.record->level, 0);
+    EXPECT_EQ(d.record->untouched, 77);
+    ASSERT_EQ(d.record->pieces.size(), 1u);
+    EXPECT_EQ(d.record->pieces[0].pos, (Point{0, 0}));
+    EXPECT_TRUE(host::fromJson<Course>("{}").record);
+}
+
+TEST(JsonRecord, BadTextGivesNoRecordAndNamesTheProblem) {
+    struct Case {
+        const char* text;
+        const char* errorPart;
+    };
+    const Case cases[] = {
+        {"{", "not valid JSON"},
+        {"{\"level\":1}x", "not valid JSON"},
+        {"   ", "not valid JSON"},
+        {"{'level':1}", "not valid JSON"},
+        {"[]", "not a JSON object"},
+        {"null", "not a JSON object"},
+        {"12", "not a JSON object"},
+        {R"({"level":"12"})", "\"level\""},
+        {R"({"level":1.5})", "\"level\""},
+        {R"({"level":true})", "\"level\""},
+        {R"({"level":2147483648})", "\"level\""},
+        {R"({"level":-2147483649})", "\"level\""},
+        {R"({"level":18446744073709551615})", "\"level\""},  // must not wrap to -1
+        {R"({"hard":1})", "\"hard\""},
+        {R"({"speed":"fast"})", "\"speed\""},
+        {R"({"speed":null})", "\"speed\""},
+        {R"({"speed":1e39})", "\"speed\""},  // beyond any float
+        {R"({"name":5})", "\"name\""},
+        {R"({"start":[1,2]})", "\"start\""},
+        {R"({"start":{"x":"1"}})", "\"start.x\""},
+        {R"({"pieces":{}})", "\"pieces\""},
+        {R"({"pieces":[{"floorType":"A"},{"pos":{"y":false}}]})", "\"pieces[1].pos.y\""},
+        {R"({"grid":[[1],[2,"3"]]})", "\"grid[1][1]\""},
+    };
+    for (const auto& c : cases) {
+        const auto d = host::fromJson<Course>(c.text);
+        EXPECT_FALSE(d.record) << c.text;
+        EXPECT_NE(d.error.find(c.errorPart), std::string::npos) << c.text << " -> " << d.error;
+    }
+}
+
+TEST(JsonRecord, NumbersAtTheEdgesOfTheirTypes) {
+    auto d = host::fromJson<Edges>(R"({"i":-2147483648,"f":3.4028235e38})");
+    ASSERT_TRUE(d.record) << d.error;
+    EXPECT_EQ(d.record->i, INT32_MIN);
+    EXPECT_EQ(d.record->f, std::numeric_limits<float>::max());
+    // An integer where a float is expected is a number all the same.
+    d = host::fromJson<Edges>(R"({"i":2147483647,"f":7})");
+    ASSERT_TRUE(d.record) << d.error;
+    EXPECT_EQ(d.record->i, INT32_MAX);
+    EXPECT_EQ(d.record->f, 7.0f);
+}
+
+TEST(JsonRecord, InvalidUtf8IsReplacedNotFatal) {
+    Piece p;
+    p.floorType = "ab\xff\xfe";
+    const std::string text = host::toJson(p);
+    const auto d = host::fromJson<Piece>(text);
+    ASSERT_TRUE(d.record) << d.error;
+    EXPECT_EQ(d.record->floorType, "ab\xEF\xBF\xBD\xEF\xBF\xBD");
+}

@@ -1,0 +1,453 @@
+// The key-value stores: the in-memory one and the SQLite save file, its durability across a
+// real process exit, corrupt-file recovery, read-only inspection and the data folder.
+#include "game/state/data_controller.h"
+#include "runtime/data_dir.h"
+#include "runtime/memory_store.h"
+#include "runtime/sqlite_store.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using runtime::MemoryStore;
+using runtime::SqliteStore;
+
+namespace {
+
+struct RecordingLog final : host::Log {
+    std::vector<std::pair<host::LogLevel, std::string>> lines;
+    void write(host::LogLevel level, std::string_view message) override {
+        lines.emplace_back(level, std::string(message));
+    }
+    std::string all(host::LogLevel level) const {
+        std::string out;
+        for (const auto& [l, m] : lines)
+            if (l == level) out += m + "\n";
+        return out;
+    }
+};
+
+struct Profile {
+    int coin = 0;
+    float speed = 0;
+    template <class Self, class Visit>
+    static void fields(Self& s, Visit& v) {
+        v("coin", s.coin);
+        v("speed", s.speed);
+    }
+};
+
+// A fresh folder per test, removed afterwards.
+class TempDir {
+public:
+    TempDir() {
+        std::string tmpl = (fs::temp_directory_path() / "zigroll-store-XXXXXX").string();
+        path_ = ::mkdtemp(tmpl.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+std::string readBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void writeBytes(const fs::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+// Runs SQL on a database file directly, as something other than the game would.
+void execSql(const fs::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
+    const std::string msg = err ? err : "";
+    sqlite3_free(err);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << msg;
+}
+
+unsigned modeOf(const fs::path& p) {
+    struct stat st {};
+    ::stat(p.c_str(), &st);
+    return st.st_mode & 0777;
+}
+
+std::vector<fs::path> filesIn(const fs::path& dir) {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The same contract, run on both stores.
+struct StoreKind {
+    const char* name;
+    std::function<std::unique_ptr<host::Store>(const fs::path&, host::Log&)> make;
+};
+
+class StoreContract : public ::testing::TestWithParam<StoreKind> {
+protected:
+    TempDir dir;
+    RecordingLog log;
+    std::unique_ptr<host::Store> store = GetParam().make(dir.path(), log);
+};
+
+}  // namespace
+
+TEST_P(StoreContract, WritesAreVisibleAtOnceAndKeepTheirKind) {
+    host::Store& s = *store;
+    EXPECT_FALSE(s.hasKey("PlayerInfo"));
+    EXPECT_EQ(s.getString("PlayerInfo"), "");
+    EXPECT_EQ(s.getInt("playTime"), 0);
+    EXPECT_EQ(s.getInt("playTime", 7), 7);
+
+    s.setString("PlayerInfo", R"({"coin":5})");
+    s.setInt("playTime", 3);
+    EXPECT_TRUE(s.hasKey("PlayerInfo"));
+    EXPECT_EQ(s.getString("PlayerInfo"), R"({"coin":5})");
+    EXPECT_EQ(s.getInt("playTime"), 3);
+
+    // A key holds one value of one kind; reading the other kind gives the absent answer.
+    EXPECT_EQ(s.getInt("PlayerInfo", -1), -1);
+    EXPECT_EQ(s.getString("playTime"), "");
+    s.setString("playTime", "now text");
+    EXPECT_EQ(s.getInt("playTime", -1), -1);
+    EXPECT_EQ(s.getString("playTime"), "now text");
+
+    // An empty text is still a stored value.
+    s.setString("Empty", "");
+    EXPECT_TRUE(s.hasKey("Empty"));
+}
+
+TEST_P(StoreContract, KeysAreExactTextAndEntriesAreSortedWithDecimalIntegers) {
+    host::Store& s = *store;
+    s.setString("Level3", "three");
+    s.setInt("PlayerInfoShopItemInfo4", 1);
+    s.setInt("min", INT32_MIN);
+    s.setInt("max", INT32_MAX);
+    EXPECT_FALSE(s.hasKey("Level03"));
+    EXPECT_FALSE(s.hasKey("level3"));
+    EXPECT_FALSE(s.hasKey("Level3 "));
+    s.setString("Level03", "zero three");
+    EXPECT_EQ(s.getString("Level3"), "three");
+
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"Level03", "zero three"}, {"Level3", "three"},    {"PlayerInfoShopItemInfo4", "1"},
+        {"max", "2147483647"},     {"min", "-2147483648"},
+    };
+    EXPECT_EQ(s.entries(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, StoreContract,
+    ::testing::Values(StoreKind{"Memory",
+                                [](const fs::path&, host::Log&) -> std::unique_ptr<host::Store> {
+                                    return std::make_unique<MemoryStore>();
+                                }},
+                      StoreKind{
+                          "Sqlite",
+                          [](const fs::path& d, host::Log& l) -> std::unique_ptr<host::Store> {
+                              return SqliteStore::open(d, l);
+                          }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SqliteStore, SavedValuesSurviveReopenExactly) {
+    TempDir dir;
+    RecordingLog log;
+    // Keys and values that would break SQL built as text, and bytes beyond ASCII.
+    const std::vector<std::pair<std::string, std::string>> texts = {
+        {"quote'key", "it's \"quoted\""},
+        {"drop", "'); DROP TABLE entries; --"},
+        {"unicode", "Ball \u00e9\u00e8 \u2605 \U0001F3C0"},
+        {std::string("nul\0key", 7), std::string("a\0b", 3)},
+        {"big", std::string(100000, 'x')},
+    };
+    {
+        auto s = SqliteStore::open(dir.path(), log);
+        for (const auto& [k, v] : texts) s->setString(k, v);
+        s->setInt("neg", -42);
+        s->save();
+    }
+    auto s = SqliteStore::open(dir.path(), log);
+    for (const auto& [k, v] : texts) EXPECT_EQ(s->getString(k), v) << k;
+    EXPECT_EQ(s->getInt("neg"), -42);
+    EXPECT_EQ(s->getString("neg"), "");
+    EXPECT_TRUE(log.lines.empty());
+}
+
+// The child writes, saves some of it, writes more and dies without saving: the parent must
+// see exactly what was saved. An integer written before a record's save rides along with it.
+TEST(SqliteStore, OnlySavedWritesSurviveAProcessExit) {
+    TempDir dir;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        RecordingLog log;
+        auto s = SqliteStore::open(dir.path(), log);
+        s->setInt("playTime", 4);
+        s->setString("PlayerInfo", "first");
+        s->save();
+        s->setString("PlayerInfo", "second");
+        s->setString("Level3", "unsaved");
+        s->setInt("playTime", 5);
+        ::_exit(0);  // no destructor, no save: as a crash would leave it
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    RecordingLog log;
+    auto s = SqliteStore::open(dir.path(), log);
+    const std::vector<std::pair<std::string, std::string>> expected = {{"PlayerInfo", "first"},
+                                                                       {"playTime", "4"}};
+    EXPECT_EQ(s->entries(), expected);
+    EXPECT_TRUE(log.lines.empty());
+}
+
+TEST(SqliteStore, RecordsRoundTripThroughDataControllerAcrossReopen) {
+    TempDir dir;
+    RecordingLog log;
+    {
+        auto s = SqliteStore::open(dir.path(), log);
+        s->setInt("playTime", 9);  // no save of its own
+        DataController<Profile>::SaveData(*s, "PlayerInfo", Profile{120, 0.1f});
+    }
+    auto s = SqliteStore::open(dir.path(), log);
+    EXPECT_EQ(s->getInt("playTime"), 9);
+    auto p = DataController<Profile>::LoadData(*s, "PlayerInfo", &log);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->coin, 120);
+    EXPECT_EQ(p->speed, 0.1f);
+    EXPECT_FALSE(DataController<Profile>::LoadData(*s, "PlayerInfo0", &log));
+}
+
+// Files that are not a save file of ours, each set aside untouched with a warning naming
+// where it went; the game then runs on a fresh, working store.
+TEST(SqliteStore, UnreadableDatabaseIsSetAsideAndAFreshStoreUsed) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        bool sqliteFile = false;  // SQLite opens it, and drops a journal that is not one
+    };
+    const Case cases[] = {
+        {"garbage bytes",
+         [](const fs::path& f) {
+             std::string junk;
+             for (int i = 0; i < 4096; ++i) junk += static_cast<char>((i * 131 + 7) & 0xff);
+             writeBytes(f, junk);
+         },
+         false},
+        {"a truncated header", [](const fs::path& f) { writeBytes(f, "SQLite format 3"); }, false},
+        {"another schema",
+         [](const fs::path& f) {
+             execSql(f, "CREATE TABLE other (a, b); INSERT INTO other VALUES (1, 2)");
+         },
+         true},
+        {"an unknown kind",
+         [](const fs::path& f) {
+             execSql(f,
+                     "CREATE TABLE entries (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, "
+                     "value NOT NULL); INSERT INTO entries VALUES ('k', 'blob', x'00')");
+         },
+         true},
+        {"an integer out of range",
+         [](const fs::path& f) {
+             execSql(f,
+                     "CREATE TABLE entries (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, "
+                     "value NOT NULL); INSERT INTO entries VALUES ('k', 'int', 4294967296)");
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path file = dir.path() / "save.db";
+        c.make(file);
+        writeBytes(dir.path() / "save.db-journal", "stale journal");
+        const std::string original = readBytes(file);
+
+        RecordingLog log;
+        auto s = SqliteStore::open(dir.path(), log);
+        ASSERT_TRUE(s->setAside());
+        const fs::path aside = *s->setAside();
+        EXPECT_EQ(aside.parent_path(), dir.path());
+        EXPECT_EQ(aside.filename().string().rfind("save.db.corrupt-", 0), 0u) << aside;
+        EXPECT_EQ(readBytes(aside), original);
+        // The journal goes with its database, or it would be played into the fresh one.
+        if (!c.sqliteFile) {
+            EXPECT_EQ(readBytes(aside.string() + "-journal"), "stale journal");
+        }
+        EXPECT_NE(log.all(host::LogLevel::Warning).find(aside.string()), std::string::npos)
+            << log.all(host::LogLevel::Warning);
+
+        EXPECT_TRUE(s->entries().empty());
+        s->setString("PlayerInfo", "fresh");
+        s->save();
+        s.reset();
+        RecordingLog again;
+        EXPECT_EQ(SqliteStore::open(dir.path(), again)->getString("PlayerInfo"), "fresh");
+        EXPECT_TRUE(again.lines.empty());
+    }
+}
+
+TEST(SqliteStore, EachSetAsideFileGetsItsOwnName) {
+    TempDir dir;
+    RecordingLog log;
+    std::vector<fs::path> asides;
+    for (int i = 0; i < 3; ++i) {  // three in the same second
+        writeBytes(dir.path() / "save.db", "junk " + std::to_string(i));
+        asides.push_back(*SqliteStore::open(dir.path(), log)->setAside());
+    }
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(readBytes(asides[i]), "junk " + std::to_string(i));
+}
+
+TEST(SqliteStore, ADatabaseLockedByAnotherProcessIsLeftAloneAndSavesRetry) {
+    TempDir dir;
+    RecordingLog log;
+    auto s = SqliteStore::open(dir.path(), log);
+    s->setString("a", "1");
+    s->save();
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir.path() / "save.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    // Busy is not corrupt: opening fails loudly and nothing is renamed.
+    RecordingLog log2;
+    EXPECT_THROW(SqliteStore::open(dir.path(), log2), std::runtime_error);
+    for (const auto& f : filesIn(dir.path()))
+        EXPECT_EQ(f.string().find("corrupt"), std::string::npos) << f;
+    EXPECT_EQ(readBytes(dir.path() / "save.db").empty(), false);
+
+    // A save that cannot commit keeps its writes queued and says so.
+    s->setString("b", "2");
+    s->save();
+    EXPECT_EQ(s->pendingWrites(), 1u);
+    EXPECT_NE(log.all(host::LogLevel::Error).find("saving failed"), std::string::npos);
+    EXPECT_EQ(s->getString("b"), "2");
+
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    s->save();
+    EXPECT_EQ(s->pendingWrites(), 0u);
+    s.reset();
+    EXPECT_EQ(SqliteStore::open(dir.path(), log)->getString("b"), "2");
+}
+
+TEST(SqliteStore, ReadOnlyOpenNeverCreatesOrMovesAFile) {
+    TempDir dir;
+    auto missing = SqliteStore::openReadOnly(dir.path());
+    EXPECT_EQ(missing.status, SqliteStore::ReadStatus::Missing);
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+
+    RecordingLog log;
+    {
+        auto s = SqliteStore::open(dir.path(), log);
+        s->setInt("playTime", 2);
+        s->setString("PlayerInfo", "{}");
+        s->save();
+    }
+    auto ok = SqliteStore::openReadOnly(dir.path());
+    ASSERT_EQ(ok.status, SqliteStore::ReadStatus::Ok);
+    EXPECT_EQ(ok.store->textOf("playTime"), "2");
+    EXPECT_EQ(ok.store->textOf("PlayerInfo"), "{}");
+    EXPECT_EQ(ok.store->textOf("Level1"), std::nullopt);
+    EXPECT_THROW(ok.store->save(), std::logic_error);
+
+    writeBytes(dir.path() / "save.db", "not a database");
+    auto bad = SqliteStore::openReadOnly(dir.path());
+    EXPECT_EQ(bad.status, SqliteStore::ReadStatus::Unreadable);
+    EXPECT_NE(bad.error.find("save.db"), std::string::npos);
+    EXPECT_EQ(filesIn(dir.path()), std::vector<fs::path>{"save.db"});
+    EXPECT_EQ(readBytes(dir.path() / "save.db"), "not a database");
+}
+
+// The data folder, one case per source, with its environment restored afterwards.
+class DataDir : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* n : {"XDG_DATA_HOME", "HOME"})
+            saved_.emplace_back(
+                n, std::getenv(n) ? std::optional<std::string>(std::getenv(n)) : std::nullopt);
+    }
+    void TearDown() override {
+        for (const auto& [n, v] : saved_) set(n.c_str(), v);
+    }
+    static void set(const char* name, const std::optional<std::string>& v) {
+        if (v)
+            ::setenv(name, v->c_str(), 1);
+        else
+            ::unsetenv(name);
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST_F(DataDir, ResolvesFlagThenXdgThenHome) {
+    struct Case {
+        std::optional<std::string> flag, xdg, home;
+        std::string expected;  // empty: an error
+    };
+    const Case cases[] = {
+        {"/d/flag", "/x", "/h", "/d/flag"},
+        {std::nullopt, "/x", "/h", "/x/zigroll"},
+        {std::nullopt, "", "/h", "/h/.local/share/zigroll"},
+        {std::nullopt, "relative/xdg", "/h", "/h/.local/share/zigroll"},  // ignored, as XDG says
+        {std::nullopt, std::nullopt, "/h", "/h/.local/share/zigroll"},
+        {std::nullopt, std::nullopt, std::nullopt, ""},
+        {"", "/x", "/h", ""},
+    };
+    for (const auto& c : cases) {
+        set("XDG_DATA_HOME", c.xdg);
+        set("HOME", c.home);
+        const auto r = runtime::resolveDataDir(c.flag);
+        EXPECT_EQ(r.path.string(), c.expected)
+            << c.flag.value_or("(no flag)") << " / " << c.xdg.value_or("(no xdg)");
+        EXPECT_EQ(r.error.empty(), !c.expected.empty()) << r.error;
+    }
+}
+
+TEST_F(DataDir, FolderIsPrivateAndSaveFileOwnerOnly) {
+    TempDir dir;
+    set("XDG_DATA_HOME", (dir.path() / "share").string());
+    const mode_t old = ::umask(0);  // the modes must not depend on a permissive umask
+    const auto r = runtime::prepareDataDir(std::nullopt);
+    ::umask(old);
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    EXPECT_EQ(r.path, dir.path() / "share" / "zigroll");
+    EXPECT_EQ(modeOf(r.path), 0700u);
+
+    RecordingLog log;
+    ::umask(0);
+    auto s = SqliteStore::open(r.path, log);
+    s->setInt("playTime", 1);
+    s->save();
+    ::umask(old);
+    EXPECT_EQ(modeOf(r.path / "save.db"), 0600u);
+
+    // Preparing again is harmless; a file in the way is an error, not a crash.
+    EXPECT_TRUE(runtime::prepareDataDir(r.path.string()).error.empty());
+    const auto blocked = runtime::prepareDataDir((r.path / "save.db").string());
+    EXPECT_FALSE(blocked.error.empty());
+}
