@@ -21,9 +21,13 @@ public:
             day > daysInMonth(year, month) || hour < 0 || hour > 23 || minute < 0 || minute > 59 ||
             second < 0 || second > 59)
             return std::nullopt;
-        return DateTime(daysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second);
+        return DateTime(daysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 +
+                        second);
     }
     static DateTime minValue() { return DateTime{}; }
+    // 9999-12-31 23:59:59. Arithmetic stops at the two ends rather than leave the years that
+    // the text pattern can hold.
+    static DateTime maxValue() { return DateTime(kMaxSeconds); }
 
     // Parses exactly "yyyy-MM-dd HH:mm:ss"; anything else is no date.
     static std::optional<DateTime> parse(std::string_view text) {
@@ -56,20 +60,42 @@ public:
         return buf;
     }
 
-    int year() const { int y, m, d; civilFromDays(days(), y, m, d); return y; }
-    int month() const { int y, m, d; civilFromDays(days(), y, m, d); return m; }
-    int day() const { int y, m, d; civilFromDays(days(), y, m, d); return d; }
+    int year() const {
+        int y, m, d;
+        civilFromDays(days(), y, m, d);
+        return y;
+    }
+    int month() const {
+        int y, m, d;
+        civilFromDays(days(), y, m, d);
+        return m;
+    }
+    int day() const {
+        int y, m, d;
+        civilFromDays(days(), y, m, d);
+        return d;
+    }
     int hour() const { return static_cast<int>(secondsOfDay() / 3600); }
     int minute() const { return static_cast<int>(secondsOfDay() / 60 % 60); }
     int second() const { return static_cast<int>(secondsOfDay() % 60); }
 
     // Midnight of the same calendar day.
     DateTime date() const { return DateTime(days() * 86400); }
-    DateTime addSeconds(std::int64_t s) const { return DateTime(seconds_ + s); }
-    DateTime addMinutes(double minutes) const {
-        return DateTime(seconds_ + static_cast<std::int64_t>(minutes * 60.0));
+    DateTime addSeconds(std::int64_t s) const {
+        // seconds_ is within [0, kMaxSeconds], so clamping `s` first keeps the sum in range.
+        if (s > kMaxSeconds) s = kMaxSeconds;
+        if (s < -kMaxSeconds) s = -kMaxSeconds;
+        return DateTime(seconds_ + s);
     }
-    DateTime addDays(int d) const { return DateTime(seconds_ + std::int64_t{d} * 86400); }
+    // Whole seconds of `minutes`, truncated toward zero; NaN adds nothing.
+    DateTime addMinutes(double minutes) const {
+        const double s = minutes * 60.0;
+        if (!(s == s)) return *this;
+        if (s >= static_cast<double>(kMaxSeconds)) return addSeconds(kMaxSeconds);
+        if (s <= -static_cast<double>(kMaxSeconds)) return addSeconds(-kMaxSeconds);
+        return addSeconds(static_cast<std::int64_t>(s));
+    }
+    DateTime addDays(int d) const { return addSeconds(std::int64_t{d} * 86400); }
     // Signed difference this - other.
     double minutesSince(const DateTime& other) const {
         return static_cast<double>(seconds_ - other.seconds_) / 60.0;
@@ -81,7 +107,9 @@ public:
     auto operator<=>(const DateTime&) const = default;
 
 private:
-    explicit DateTime(std::int64_t s) : seconds_(s < 0 ? 0 : s) {}
+    static constexpr std::int64_t kMaxSeconds = 3652059LL * 86400 - 1;  // 9999-12-31 23:59:59
+
+    explicit DateTime(std::int64_t s) : seconds_(s < 0 ? 0 : s > kMaxSeconds ? kMaxSeconds : s) {}
     std::int64_t days() const { return seconds_ / 86400; }
     std::int64_t secondsOfDay() const { return seconds_ % 86400; }
 

@@ -13,11 +13,18 @@
 // The text is one compact JSON object, members in field order; nested records are objects,
 // lists are arrays; floats are written so that they read back bit-identical. Decoding makes
 // a fresh record (defaults first) and fills the members it finds; empty text is no record.
+//
+// JSON has no NaN or infinity, so those floats are written as the strings "NaN", "Infinity"
+// and "-Infinity" and read back as such (a NaN's payload bits are not kept). A text that is
+// not valid UTF-8 is written with each bad byte replaced by U+FFFD rather than failing.
+// Decoding rejects a member of the wrong kind, an integer outside its field's range and a
+// number too large for a float; the error names the member.
 #pragma once
 
 #include <nlohmann/json.hpp>
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -57,6 +64,25 @@ inline double floatToJsonNumber(float f) {
     return static_cast<float>(d) == f ? d : static_cast<double>(f);
 }
 
+// Non-finite numbers as JSON strings; finite ones as numbers.
+inline Json nonFiniteToJson(double d) {
+    if (std::isnan(d)) return Json("NaN");
+    return Json(d > 0 ? "Infinity" : "-Infinity");
+}
+inline bool nonFiniteFromJson(const Json& j, double& out) {
+    if (!j.is_string()) return false;
+    const auto& s = j.get_ref<const std::string&>();
+    if (s == "NaN")
+        out = std::numeric_limits<double>::quiet_NaN();
+    else if (s == "Infinity")
+        out = std::numeric_limits<double>::infinity();
+    else if (s == "-Infinity")
+        out = -std::numeric_limits<double>::infinity();
+    else
+        return false;
+    return true;
+}
+
 template <class T>
 Json encode(const T& value);
 
@@ -73,10 +99,14 @@ Json encode(const T& value) {
     if constexpr (std::is_same_v<T, bool>) {
         return Json(value);
     } else if constexpr (std::is_same_v<T, float>) {
+        if (!std::isfinite(value)) return nonFiniteToJson(value);
         return Json(floatToJsonNumber(value));
-    } else if constexpr (std::is_integral_v<T>) {
+    } else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>) {
         return Json(static_cast<std::int64_t>(value));
+    } else if constexpr (std::is_integral_v<T>) {
+        return Json(static_cast<std::uint64_t>(value));
     } else if constexpr (std::is_same_v<T, double>) {
+        if (!std::isfinite(value)) return nonFiniteToJson(value);
         return Json(value);
     } else if constexpr (std::is_same_v<T, std::string>) {
         return Json(value);
@@ -94,36 +124,66 @@ Json encode(const T& value) {
 }
 
 // Fills `out` from `j` when the JSON value has the right kind; leaves it untouched otherwise.
+// On failure `where` receives the path of the offending member below `j` ("pos.x",
+// "items[2].name"), empty when `j` itself is of the wrong kind.
 template <class T>
-bool decode(const Json& j, T& out);
+bool decode(const Json& j, T& out, std::string& where);
 
 struct Reader {
     const Json& in;
     bool ok = true;
+    std::string where;  // the first member that failed
     template <class V>
     void operator()(const char* name, V& value) {
         auto it = in.find(name);
         if (it == in.end()) return;  // missing members keep their defaults
-        if (!decode(*it, value)) ok = false;
+        std::string inner;
+        if (!decode(*it, value, inner) && ok) {
+            ok = false;
+            where = inner.empty() ? name : inner[0] == '[' ? name + inner : name + ("." + inner);
+        }
     }
 };
 
+// The number as a double, or false when it is none.
+inline bool numberFromJson(const Json& j, double& out) {
+    if (j.is_number()) {
+        out = j.get<double>();
+        return true;
+    }
+    return nonFiniteFromJson(j, out);
+}
+
 template <class T>
-bool decode(const Json& j, T& out) {
+bool decode(const Json& j, T& out, std::string& where) {
     if constexpr (std::is_same_v<T, bool>) {
         if (!j.is_boolean()) return false;
         out = j.get<bool>();
     } else if constexpr (std::is_same_v<T, float>) {
-        if (!j.is_number()) return false;
-        out = static_cast<float>(j.get<double>());
+        double d = 0;
+        if (!numberFromJson(j, d)) return false;
+        // From here up the double rounds to infinity: not a float that was ever written.
+        if (std::isfinite(d) && std::fabs(d) >= 0x1.ffffffp127) return false;
+        out = static_cast<float>(d);
     } else if constexpr (std::is_integral_v<T>) {
-        if (!j.is_number_integer()) return false;
-        const auto v = j.get<std::int64_t>();
-        if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max()) return false;
-        out = static_cast<T>(v);
+        if (j.is_number_unsigned()) {
+            // A large unsigned number must not wrap into a negative signed one.
+            const auto v = j.get<std::uint64_t>();
+            if (v > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) return false;
+            out = static_cast<T>(v);
+        } else {
+            if (!j.is_number_integer()) return false;
+            const auto v = j.get<std::int64_t>();
+            if (std::is_unsigned_v<T> && v < 0) return false;
+            if constexpr (std::is_signed_v<T>)
+                if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max())
+                    return false;
+            out = static_cast<T>(v);
+        }
     } else if constexpr (std::is_same_v<T, double>) {
-        if (!j.is_number()) return false;
-        out = j.get<double>();
+        double d = 0;
+        if (!numberFromJson(j, d)) return false;
+        out = d;
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (!j.is_string()) return false;
         out = j.get<std::string>();
@@ -132,7 +192,12 @@ bool decode(const Json& j, T& out) {
         T list;
         for (const auto& e : j) {
             typename T::value_type item{};
-            if (!decode(e, item)) return false;
+            std::string inner;
+            if (!decode(e, item, inner)) {
+                where = "[" + std::to_string(list.size()) + "]" +
+                        (inner.empty() || inner[0] == '[' ? inner : "." + inner);
+                return false;
+            }
             list.push_back(std::move(item));
         }
         out = std::move(list);
@@ -141,6 +206,7 @@ bool decode(const Json& j, T& out) {
         if (!j.is_object()) return false;
         Reader r{j};
         T::fields(out, r);
+        where = r.where;
         return r.ok;
     }
     return true;
@@ -151,7 +217,8 @@ bool decode(const Json& j, T& out) {
 // Compact JSON text of a record.
 template <class T>
 std::string toJson(const T& record) {
-    return json_detail::encode(record).dump();
+    return json_detail::encode(record).dump(-1, ' ', false,
+                                            json_detail::Json::error_handler_t::replace);
 }
 
 // Result of decoding: a record, or none with the reason (empty text gives none, no error).
@@ -171,8 +238,10 @@ Decoded<T> fromJson(std::string_view text) {
         return out;
     }
     T record{};
-    if (!json_detail::decode(j, record)) {
-        out.error = "a member has the wrong type";
+    std::string where;
+    if (!json_detail::decode(j, record, where)) {
+        out.error = where.empty() ? "not a JSON object"
+                                  : "member \"" + where + "\" has the wrong type or range";
         return out;
     }
     out.record = std::move(record);
