@@ -1,0 +1,204 @@
+// GameEngine: start-up, the level run, the ball spawn and the two modes' looks.
+#include "game/flow/game_engine.h"
+#include "game/flow/visibility.h"
+
+#include "game/play/player_camera_controller_main.h"
+#include "game/play/point_light_player_tracker.h"
+#include "game/state/constants.h"
+#include "game/state/game_context.h"
+#include "host/physics.h"
+#include "host/world.h"
+
+#include <string>
+
+using flow::setShown;
+
+namespace {
+
+constexpr const char* kPlayTime = "playTime";
+// Every sixth finished run of the installation asks for an interstitial.
+constexpr int kInterstitialEvery = 6;
+const host::Vec3 kBallStart{0.0f, 1.0f, 0.0f};
+
+const host::Color kNormalAmbient{156.0f / 255.0f, 156.0f / 255.0f, 156.0f / 255.0f, 1.0f};
+const host::Color kHardAmbient{5.0f / 255.0f, 5.0f / 255.0f, 5.0f / 255.0f, 1.0f};
+const host::Color kNormalModeTint{1.0f, 1.0f, 1.0f, 1.0f};
+const host::Color kHardModeTint{220.0f / 255.0f, 120.0f / 255.0f, 120.0f / 255.0f, 1.0f};
+
+void setLabel(const host::Ref<host::Text>& label, std::string text) {
+    if (host::Text* t = label.get()) t->setText(std::move(text));
+}
+
+}  // namespace
+
+void GameEngine::resetStatics() {
+    playerInfo = Player{};
+    isGamePlay = false;
+    isDied = false;
+}
+
+void GameEngine::start() {
+    world().time().setTargetFrameRate(60);
+    checkAdsAddEvent();
+    std::optional<Player> stored;
+    if (world().store().hasKey(Constants::PLAYER_INFO)) stored = Player::loadPlayer(world());
+    // A profile that does not decode was logged by the load and counts as missing.
+    if (stored)
+        playerInfo = *stored;
+    else
+        Player::initPlayer(world());
+    instantiatePlayer();
+    refreshCoinText();
+    levelGenerator = gameObject().getComponent<LevelGenerator>();
+    if (GameContext::levelMode == Constants::NORMAL_LEVEL)
+        setNormalMode();
+    else
+        setHardMode();
+    setShown(ChallengeMenuPanel, GameContext::isChallengePanelOpened);
+    setShown(EarnedInfoPanel, false);
+    if (playerInfo.level <= 20) setShown(hardLevelModeImage, false);
+    StartGame();
+}
+
+void GameEngine::StartGame() {
+    GameContext::gameMode = Constants::NORMAL_GAME_MODE;
+    setShown(mainPlatform, false);
+    if (world().time().timeScale() < 1.0f) world().time().setTimeScale(1.0f);
+    if (GameContext::levelMode == Constants::NORMAL_LEVEL) {
+        const std::string label =
+            std::string(Constants::LEVEL) + " " + std::to_string(playerInfo.level);
+        setLabel(LevelTxt, playerInfo.level % 5 == 0 ? "BOSS " + label : label);
+        setNormalMode();
+    } else if (GameContext::levelMode == Constants::HARD_LEVEL) {
+        setLabel(LevelTxt,
+                 std::string(Constants::LEVEL) + " " + std::to_string(playerInfo.hardLevel));
+        setHardMode();
+    }
+    if (host::GameObject* ball = PlayerObject.get()) ball->setPosition(kBallStart);
+    if (LevelGenerator* generator = levelGenerator.get()) generator->getLevel();
+    if (hardUnlockedFirstTime) {
+        openHardModeUnlockedEffect();
+    } else if (challengeUnlockedFirstTime) {
+        openChallengeUnlockedEffect();
+    } else {
+        setShown(TapToClickPanel, true);
+        setShown(PlayerInventoryPanel, true);
+    }
+    isGamePlay = true;
+    isDied = false;
+}
+
+void GameEngine::TapToStartClick() {
+    setShown(TapToClickPanel, false);
+    setShown(PlayerInventoryPanel, false);
+}
+
+void GameEngine::FinishGame() {
+    isGamePlay = false;
+    stopBall();
+    host::Store& store = world().store();
+    const int n = store.getInt(kPlayTime, 0) + 1;
+    store.setInt(kPlayTime, n);  // durable with the next record save
+    if (n % kInterstitialEvery == 0) {
+        // adManager.showInterstitial() goes here with the ad service.
+    }
+    if (isDied)
+        StartGame();  // same counters, so the same stored course is rebuilt
+    else
+        updatePlayerLevel();
+}
+
+void GameEngine::TapToContinueClick() {
+    setShown(EarnedInfoPanel, false);
+    StartGame();
+}
+
+void GameEngine::instantiatePlayer() {
+    GameContext::playerType = playerInfo.type;
+    if (host::GameObject* old = PlayerObject.get()) {
+        // Out of the physics world at once: the new ball appears where the old one may stand,
+        // and the destroy itself waits for the end of the frame.
+        old->setActive(false);
+        world().destroy(*old);
+    }
+    PlayerObject = nullptr;
+    const int type = GameContext::playerType;
+    if (type >= 0 && static_cast<std::size_t>(type) < PlayerPrefabList.size() &&
+        PlayerPrefabList[static_cast<std::size_t>(type)]) {
+        host::GameObject& ball = world().instantiate(
+            *PlayerPrefabList[static_cast<std::size_t>(type)], kBallStart, host::kIdentityRotation);
+        ball.setName(Constants::PLAYER);
+        PlayerObject = ball;
+    } else {
+        world().log().error("no ball template for ball type " + std::to_string(type));
+    }
+    CloseNewShopPanel();
+}
+
+void GameEngine::restartGameWithPlayer() {
+    instantiatePlayer();
+    refreshCoinText();
+    StartGame();
+}
+
+void GameEngine::setNormalMode() {
+    world().renderSettings().setSkybox(&normalSkyBox);
+    setShown(HardModeObjects, false);
+    setShown(DirectionalLighter, true);
+    setShown(NormalGameCamera, true);
+    if (host::GameObject* cam = NormalGameCamera.get())
+        if (auto* follower = cam->getComponent<PlayerCameraControllerMain>())
+            follower->player = PlayerObject;
+    setShown(HardGameCamera, false);
+    world().renderSettings().setAmbientLight(kNormalAmbient);
+    setShown(BgNormalMusic, true);
+    setShown(BgHardMusic, false);
+    if (host::Image* image = hardModeImage.get()) image->color = kNormalModeTint;
+}
+
+void GameEngine::setHardMode() {
+    world().renderSettings().setSkybox(nullptr);
+    setShown(HardModeObjects, true);
+    if (host::GameObject* lighter = PointLighter.get())
+        if (auto* tracker = lighter->getComponent<PointLightPlayerTracker>())
+            tracker->player = PlayerObject;
+    setShown(DirectionalLighter, false);
+    setShown(NormalGameCamera, false);
+    setShown(HardGameCamera, true);
+    if (host::GameObject* cam = HardGameCamera.get())
+        if (auto* follower = cam->getComponent<PlayerCameraControllerMain>())
+            follower->player = PlayerObject;
+    world().renderSettings().setAmbientLight(kHardAmbient);
+    setShown(BgNormalMusic, false);
+    setShown(BgHardMusic, true);
+    if (host::Image* image = hardModeImage.get()) image->color = kHardModeTint;
+}
+
+void GameEngine::levelModeChanged() {
+    if (hardUnlockedFirstTime) closeHardModeUnlockedEffect();
+    if (GameContext::levelMode == Constants::NORMAL_LEVEL) {
+        GameContext::levelMode = Constants::HARD_LEVEL;
+        setHardMode();
+    } else {
+        GameContext::levelMode = Constants::NORMAL_LEVEL;
+        setNormalMode();
+    }
+    // The run in progress is abandoned: not counted, nothing earned.
+    isGamePlay = false;
+    stopBall();
+    playClick();
+    StartGame();
+}
+
+void GameEngine::stopBall() {
+    host::GameObject* ball = PlayerObject.get();
+    host::RigidBody* body = ball ? ball->getComponent<host::RigidBody>() : nullptr;
+    if (!body) return;
+    body->setVelocity(host::Vec3{0.0f});
+    // A spinning ball put back on the start piece would roll off by itself.
+    body->setAngularVelocity(host::Vec3{0.0f});
+}
+
+void GameEngine::playClick() {
+    if (host::AudioSource* sound = menuButtonClickSound.get()) sound->play();
+}
