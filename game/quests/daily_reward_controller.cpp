@@ -1,0 +1,103 @@
+// The daily quest panel: rows refreshed on show, and the four claims.
+#include "game/quests/daily_reward_controller.h"
+
+#include "game/flow/game_engine.h"
+#include "game/state/constants.h"
+#include "game/state/player.h"
+#include "host/world.h"
+
+namespace DR = Constants::DAILY_REWARD;
+
+void DailyRewardController::onEnable() {
+    getDailyTasks();
+    checkDailyTasks();
+}
+
+void DailyRewardController::getDailyTasks() {
+    host::World& w = world();
+    dailyNormalTaskInfo =
+        DailyRewardInfo::getDailyRewardInfo(w, DR::DAILY_NORMAL_LEVEL_QUEST_TASK_NAME);
+    dailyHardTaskInfo =
+        DailyRewardInfo::getDailyRewardInfo(w, DR::DAILY_HARD_LEVEL_QUEST_TASK_NAME);
+    dailyChallengeTaskInfo =
+        DailyRewardInfo::getDailyRewardInfo(w, DR::DAILY_CHALLENGE_LEVEL_QUEST_TASK_NAME);
+    dailyAdsWatchTaskInfo =
+        DailyRewardInfo::getDailyRewardInfo(w, DR::DAILY_ADS_WATCH_QUEST_TASK_NAME);
+}
+
+void DailyRewardController::checkDailyTasks() {
+    const Player& p = GameEngine::playerInfo;
+    if (auto* t = dailyNormalTaskClaimBtnText.get()) t->setText(std::to_string(p.level + 50));
+    if (auto* t = dailyHardTaskClaimBtnText.get())
+        t->setText(std::to_string(2 * p.hardLevel + 120));
+    if (auto* t = dailyChallengeTaskClaimBtnText.get()) t->setText("2");
+    if (auto* t = dailyAdsWatchTaskClaimBtnText.get()) t->setText("3");
+
+    checkTaskComplete(dailyNormalTaskInfo, dailyNormalTaskText, dailyNormalTaskClaimBtn.get(),
+                      dailyNormalTaskCompleteLine.get(), dailyNormalTaskInfoText.get(),
+                      DR::DAILY_NORMAL_LEVEL_QUEST_TASK);
+    checkTaskComplete(dailyHardTaskInfo, dailyHardTaskText, dailyHardTaskClaimBtn.get(),
+                      dailyHardTaskCompleteLine.get(), dailyHardTaskInfoText.get(),
+                      DR::DAILY_HARD_LEVEL_QUEST_TASK);
+    checkTaskComplete(dailyChallengeTaskInfo, dailyChallengeTaskText,
+                      dailyChallengeTaskClaimBtn.get(), dailyChallengeTaskCompleteLine.get(),
+                      dailyChallengeTaskInfoText.get(), DR::DAILY_CHALLENGE_LEVEL_QUEST_TASK);
+    checkTaskComplete(dailyAdsWatchTaskInfo, dailyAdsWatchTaskText, dailyAdsWatchTaskClaimBtn.get(),
+                      dailyAdsWatchTaskCompleteLine.get(), dailyAdsWatchTaskInfoText.get(),
+                      DR::DAILY_ADS_WATCH_QUEST_TASK);
+}
+
+void DailyRewardController::checkTaskComplete(const DailyRewardInfo& info, const std::string& label,
+                                              host::Button* claimBtn,
+                                              host::GameObject* completeLine, host::Text* infoText,
+                                              int goal) {
+    if (DailyRewardInfo::isToday(world(), info.lastCollectDate)) {
+        markClaimed(claimBtn, completeLine);
+    } else {
+        if (claimBtn) claimBtn->interactable = info.playerStatus >= goal;
+        if (completeLine && completeLine->activeSelf()) completeLine->setActive(false);
+    }
+    if (infoText)
+        infoText->setText(label + "(" + std::to_string(info.playerStatus) + "/" +
+                          std::to_string(goal) + ")");
+}
+
+void DailyRewardController::markClaimed(host::Button* claimBtn, host::GameObject* completeLine) {
+    if (claimBtn) claimBtn->interactable = false;
+    if (completeLine && !completeLine->activeSelf()) completeLine->setActive(true);
+}
+
+// A claim does not test the goal again: its button is interactable only while the quest may
+// be claimed.
+
+void DailyRewardController::claimDailyNormalTask() {
+    DailyRewardInfo::claimDailyReward(world(), DR::DAILY_NORMAL_LEVEL_QUEST_TASK_NAME);
+    markClaimed(dailyNormalTaskClaimBtn.get(), dailyNormalTaskCompleteLine.get());
+    Player& p = GameEngine::playerInfo;
+    p.coin += p.level + 50;
+    Player::updatePlayer(world(), p);
+}
+
+void DailyRewardController::claimDailyHardTask() {
+    DailyRewardInfo::claimDailyReward(world(), DR::DAILY_HARD_LEVEL_QUEST_TASK_NAME);
+    markClaimed(dailyHardTaskClaimBtn.get(), dailyHardTaskCompleteLine.get());
+    Player& p = GameEngine::playerInfo;
+    p.coin += 2 * p.hardLevel + 120;
+    Player::updatePlayer(world(), p);
+}
+
+void DailyRewardController::claimDailyChallengeTask() {
+    DailyRewardInfo::claimDailyReward(world(), DR::DAILY_CHALLENGE_LEVEL_QUEST_TASK_NAME);
+    markClaimed(dailyChallengeTaskClaimBtn.get(), dailyChallengeTaskCompleteLine.get());
+    Player& p = GameEngine::playerInfo;
+    p.gem += 2;
+    Player::updatePlayer(world(), p);
+}
+
+void DailyRewardController::claimDailyAdsTask() {
+    DailyRewardInfo::claimDailyReward(world(), DR::DAILY_ADS_WATCH_QUEST_TASK_NAME);
+    markClaimed(dailyAdsWatchTaskClaimBtn.get(), dailyAdsWatchTaskCompleteLine.get());
+    Player& p = GameEngine::playerInfo;
+    p.gem += 3;
+    Player::updatePlayer(world(), p);
+}
