@@ -195,7 +195,12 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& dir, host::Log& l
     };
 
     auto error = attempt();
-    if (!error) return store;
+    if (!error) {
+        // SQLite quietly opens a write-protected file read-only; every save would then fail.
+        if (sqlite3_db_readonly(store->db_, "main") == 1)
+            log.warning(file.string() + " is read-only: progress will not be saved");
+        return store;
+    }
     closeDb();
     if (error->fatal)
         throw std::runtime_error("cannot open " + file.string() + ": " + error->message);
@@ -210,7 +215,10 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& dir, host::Log& l
                                  " aside: " + ec.message());
     for (const char* sidecar : {"-journal", "-wal", "-shm"}) {
         const fs::path from = file.string() + sidecar;
-        if (fs::exists(from, ec)) fs::rename(from, aside.string() + sidecar, ec);
+        if (!fs::exists(from, ec)) continue;
+        fs::rename(from, aside.string() + sidecar, ec);
+        if (ec)
+            throw std::runtime_error("cannot move " + from.string() + " aside: " + ec.message());
     }
     store->setAside_ = aside;
     log.warning("the saved data in " + file.string() + " cannot be read (" + error->message +
