@@ -202,15 +202,20 @@ TEST(SqliteStore, OnlySavedWritesSurviveAProcessExit) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        RecordingLog log;
-        auto s = SqliteStore::open(dir.path(), log);
-        s->setInt("playTime", 4);
-        s->setString("PlayerInfo", "first");
-        s->save();
-        s->setString("PlayerInfo", "second");
-        s->setString("Level3", "unsaved");
-        s->setInt("playTime", 5);
-        ::_exit(0);  // no destructor, no save: as a crash would leave it
+        // Only this block runs in the child; any failure is its exit status.
+        try {
+            RecordingLog log;
+            auto s = SqliteStore::open(dir.path(), log);
+            s->setInt("playTime", 4);
+            s->setString("PlayerInfo", "first");
+            s->save();
+            s->setString("PlayerInfo", "second");
+            s->setString("Level3", "unsaved");
+            s->setInt("playTime", 5);
+            ::_exit(0);  // no destructor, no save: as a crash would leave it
+        } catch (...) {
+            ::_exit(1);
+        }
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
