@@ -1,0 +1,10 @@
+#include "app/driver/command_modules.h"
+
+#include "app/driver/core_commands.h"
+#include "app/driver/driver.h"
+
+namespace app {
+
+void registerCommandModules(Driver& driver) { registerCoreCommands(driver); }
+
+}  // namespace app

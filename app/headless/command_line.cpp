@@ -1,0 +1,116 @@
+#include "app/headless/command_line.h"
+
+#include <charconv>
+
+namespace app {
+
+const char* usageText() {
+    return R"(usage:
+  zigroll [options]                       play in a window
+  zigroll --headless [options] --script FILE|-
+                                          run a script without a window ("-": standard input)
+  zigroll store dump [--data-dir DIR]     print every saved key<TAB>value, sorted by key
+  zigroll store get KEY [--data-dir DIR]  print one saved value
+  zigroll --help                          this text
+
+options:
+  --data-dir DIR    where save.db lives (default: $XDG_DATA_HOME/zigroll,
+                    else ~/.local/share/zigroll)
+  --seed N          seed of the game's random numbers (default 0)
+  --clock "YYYY-MM-DD HH:MM:SS"
+                    start of the simulated wall clock (default: the time now); it then
+                    moves with the simulated frames
+  --scene NAME      start in this scene instead of the game's first one
+  --script FILE|-   the script to run
+
+A script has one command a line; blank lines and lines starting with # are skipped.
+Exit codes of a headless run: 0 all done, 1 an expect failed (the script stops there),
+2 a bad script or a command that could not be carried out. The store commands exit with 1
+when the store or the key is missing; a bad command line exits with 2.
+)";
+}
+
+CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
+    CommandLine line;
+    std::size_t i = 0;
+    auto fail = [](std::string message) {
+        return CommandLineResult{std::nullopt, std::move(message)};
+    };
+
+    if (!args.empty() && args[0] == "store") {
+        if (args.size() < 2) return fail("store needs \"dump\" or \"get KEY\"");
+        if (args[1] == "dump") {
+            line.mode = CommandLine::Mode::StoreDump;
+            i = 2;
+        } else if (args[1] == "get") {
+            if (args.size() < 3 || args[2].starts_with("--")) return fail("store get needs a KEY");
+            line.mode = CommandLine::Mode::StoreGet;
+            line.storeKey = args[2];
+            i = 3;
+        } else {
+            return fail("unknown store command \"" + args[1] + "\" (dump, get KEY)");
+        }
+        for (; i < args.size(); ++i) {
+            if (args[i] == "--data-dir" && i + 1 < args.size()) {
+                line.options.dataDir = args[++i];
+            } else if (args[i] == "--data-dir") {
+                return fail("--data-dir needs a folder");
+            } else {
+                return fail("unexpected \"" + args[i] + "\" after store " + args[1]);
+            }
+        }
+        return {line, {}};
+    }
+
+    bool headless = false;
+    for (; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        // The word after an option, or null at the end of the line.
+        auto value = [&]() -> const std::string* {
+            return i + 1 < args.size() ? &args[++i] : nullptr;
+        };
+        if (a == "--help" || a == "-h") {
+            line.mode = CommandLine::Mode::Help;
+            return {line, {}};
+        } else if (a == "--headless") {
+            headless = true;
+        } else if (a == "--data-dir") {
+            const std::string* v = value();
+            if (!v || v->empty()) return fail("--data-dir needs a folder");
+            line.options.dataDir = *v;
+        } else if (a == "--seed") {
+            const std::string* v = value();
+            if (!v) return fail("--seed needs a number");
+            std::uint64_t seed = 0;
+            const auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), seed);
+            if (v->empty() || ec != std::errc{} || end != v->data() + v->size())
+                return fail("--seed needs a whole number from 0 to 18446744073709551615, not \"" +
+                            *v + "\"");
+            line.options.seed = seed;
+        } else if (a == "--clock") {
+            const std::string* v = value();
+            if (!v) return fail("--clock needs a date \"YYYY-MM-DD HH:MM:SS\"");
+            const auto t = host::DateTime::parse(*v);
+            if (!t) return fail("--clock needs a date \"YYYY-MM-DD HH:MM:SS\", not \"" + *v + "\"");
+            line.options.clock = *t;
+        } else if (a == "--scene") {
+            const std::string* v = value();
+            if (!v || v->empty()) return fail("--scene needs a scene name");
+            line.options.scene = *v;
+        } else if (a == "--script") {
+            const std::string* v = value();
+            if (!v || v->empty()) return fail("--script needs a file, or - for standard input");
+            line.script = *v;
+        } else {
+            line.otherArgs.push_back(a);
+        }
+    }
+    if (headless) {
+        if (!line.otherArgs.empty()) return fail("unknown option \"" + line.otherArgs[0] + "\"");
+        if (!line.script) return fail("--headless needs --script FILE (or - for standard input)");
+        line.mode = CommandLine::Mode::Headless;
+    }
+    return {line, {}};
+}
+
+}  // namespace app

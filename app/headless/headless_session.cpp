@@ -1,0 +1,83 @@
+#include "app/headless/headless_session.h"
+
+#include "app/driver/command_modules.h"
+#include "content/content.h"
+#include "runtime/data_dir.h"
+#include "runtime/seeded_random.h"
+#include "runtime/sqlite_store.h"
+#include "runtime/system_clock.h"
+
+#include <exception>
+#include <ostream>
+
+namespace app {
+
+std::unique_ptr<HeadlessSession> HeadlessSession::open(const HeadlessOptions& options,
+                                                       std::ostream& logStream,
+                                                       std::string& error) {
+    auto session = std::make_unique<HeadlessSession>(Token{}, logStream);
+
+    const runtime::DataDirResult dir = runtime::prepareDataDir(options.dataDir);
+    if (dir.path.empty()) {
+        error = "no data folder: " + dir.error;
+        return nullptr;
+    }
+
+    runtime::EngineServices services;
+    try {
+        services.store = runtime::SqliteStore::open(dir.path, session->log_);
+    } catch (const std::exception& e) {
+        error = std::string("cannot open the store: ") + e.what();
+        return nullptr;
+    }
+    auto clock = std::make_unique<runtime::ManualClock>(
+        options.clock.value_or(runtime::SystemClock().now()));
+    session->clock_ = clock.get();
+    services.clock = std::move(clock);
+    services.random = std::make_unique<runtime::SeededRandom>(options.seed);
+    services.log = std::make_unique<ForwardingLog>(session->log_);
+    session->engine_ = std::make_unique<runtime::Engine>(std::move(services));
+
+    runtime::Engine& engine = *session->engine_;
+    content::registerAll(engine.resources(), engine.scenes());
+    session->startScene_ = options.scene.value_or(content::startScene());
+    return session;
+}
+
+HeadlessSession::~HeadlessSession() = default;
+
+bool HeadlessSession::start(std::string& error) {
+    if (engine_->loadSceneNow(startScene_)) return true;
+    std::string known;
+    for (const std::string& name : engine_->scenes().names())
+        known += (known.empty() ? "" : ", ") + name;
+    error = "unknown scene \"" + startScene_ + "\" (scenes: " + known + ")";
+    return false;
+}
+
+void HeadlessSession::runFrame() {
+    engine_->runFrame(host::Time::kFixedDeltaTime);
+    // The wall clock moves by the frame just simulated; ManualClock gathers the fractions,
+    // so sixty frames make exactly one second.
+    clock_->advance(1.0 / 60.0);
+}
+
+int runHeadless(const HeadlessOptions& options, std::istream& script, std::ostream& out,
+                std::ostream& err) {
+    std::string error;
+    std::unique_ptr<HeadlessSession> session = HeadlessSession::open(options, err, error);
+    if (!session) {
+        err << "zigroll: " << error << '\n';
+        return 2;
+    }
+    Driver driver(*session, out, err);
+    registerCommandModules(driver);
+    if (!driver.load(script)) return 2;
+    if (!session->start(error)) {
+        err << "zigroll: " << error << '\n';
+        return 2;
+    }
+    return driver.execute();
+}
+
+}  // namespace app

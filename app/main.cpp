@@ -1,0 +1,61 @@
+// zigroll: the game in a window, or headless under a script, and the store subcommands.
+#include "app/headless/command_line.h"
+#include "app/headless/headless_session.h"
+#include "app/headless/store_commands.h"
+
+#if defined(ZIGROLL_HAS_DESKTOP) && !__has_include("app/desktop/desktop.h")
+#undef ZIGROLL_HAS_DESKTOP  // the window's front-end is not in the tree yet
+#endif
+#ifdef ZIGROLL_HAS_DESKTOP
+#include "app/desktop/desktop.h"
+#endif
+
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+int runScript(const app::CommandLine& line) {
+    if (*line.script == "-") return app::runHeadless(line.options, std::cin, std::cout, std::cerr);
+    std::ifstream file(*line.script);
+    if (!file) {
+        std::cerr << "zigroll: cannot read the script " << *line.script << '\n';
+        return 2;
+    }
+    return app::runHeadless(line.options, file, std::cout, std::cerr);
+}
+
+int runWindow(const app::CommandLine& line) {
+#ifdef ZIGROLL_HAS_DESKTOP
+    return app::runDesktopFromCommandLine(line);
+#else
+    (void)line;
+    std::cerr << "zigroll: this build has no window; only the headless mode is available "
+                 "(zigroll --headless --script FILE, or zigroll --help)\n";
+    return 2;
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const app::CommandLineResult parsed = app::parseCommandLine(args);
+    if (!parsed.line) {
+        std::cerr << "zigroll: " << parsed.error << "\n(zigroll --help lists the options)\n";
+        return 2;
+    }
+    const app::CommandLine& line = *parsed.line;
+    switch (line.mode) {
+        case app::CommandLine::Mode::Help: std::cout << app::usageText(); return 0;
+        case app::CommandLine::Mode::Headless: return runScript(line);
+        case app::CommandLine::Mode::StoreDump:
+            return app::runStoreDump(line.options.dataDir, std::cout, std::cerr);
+        case app::CommandLine::Mode::StoreGet:
+            return app::runStoreGet(line.storeKey, line.options.dataDir, std::cout, std::cerr);
+        case app::CommandLine::Mode::Desktop: return runWindow(line);
+    }
+    return 2;
+}

@@ -1,0 +1,273 @@
+// The automation driver, end to end through the built binary and the demo scene.
+#include "zigroll_process.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace apptest {
+namespace {
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+// Parses "x y z" as printed by `print pos`.
+std::vector<float> position(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<float> v(3);
+    in >> v[0] >> v[1] >> v[2];
+    return v;
+}
+
+TEST(DriverScript, DemoTourRunsTapsJoystickPhysicsTriggerAndStore) {
+    TempDir data;
+    const RunResult r =
+        runDemoScript(data, readFile(std::string(ZIGROLL_TEST_DATA) + "/demo_tour.txt"));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto out = lines(r.out);
+    // quit stops the script: the last `print scene` never runs.
+    ASSERT_EQ(out.size(), 7u) << r.out;
+    EXPECT_EQ(out[0], "Demo");
+    EXPECT_EQ(out[1], "Tap the button");
+    EXPECT_EQ(out[2], "Tapped 2 times");
+    EXPECT_EQ(out[3], "(none)");
+    const auto resting = position(out[4]);
+    EXPECT_NEAR(resting[0], 0.0f, 0.01f);
+    EXPECT_NEAR(resting[1], 0.5f, 0.05f) << "the ball rests on the floor top (y = 0)";
+    EXPECT_NEAR(resting[2], -5.0f, 0.01f);
+    EXPECT_EQ(out[5], "1");
+    EXPECT_EQ(out[6], "0.000 3.000 -5.000");
+}
+
+TEST(DriverScript, MoveOntoAnotherObjectFiresItsTrigger) {
+    TempDir data;
+    const RunResult r = runDemoScript(data,
+                                      "frames 1\n"
+                                      "move Ball @Goal 0 0.1 0\n"
+                                      "frames 2\n"
+                                      "print text StatusText\n"
+                                      "move Ball 1 2 3\n"
+                                      "print pos Ball\n"
+                                      "frames 1\n"
+                                      "print pos /Ball\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto out = lines(r.out);
+    ASSERT_EQ(out.size(), 4u) << r.out;
+    EXPECT_EQ(out[0], "Goal!");
+    EXPECT_EQ(out[1], "1.000 2.000 3.000");
+    // Its velocity was zeroed by the move: one frame of gravity moves it by millimetres.
+    const auto after = position(out[3]);
+    EXPECT_NEAR(after[1], 2.0f, 0.02f);
+    EXPECT_NEAR(after[2], 3.0f, 0.001f);
+}
+
+TEST(DriverScript, ClickGoesThroughTheRuntimeHitTest) {
+    TempDir data;
+    // ChangeLabelBtn is centred at (540, 390); (540, 1000) is empty sky.
+    const RunResult r = runDemoScript(data,
+                                      "click 540 1000\n"
+                                      "print text Label\n"
+                                      "click 540 390\n"
+                                      "print text Label\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Tap the button\nTapped 1 time\n");
+}
+
+TEST(DriverScript, TapObjectClicksWhereTheCameraSeesIt) {
+    TempDir data;
+    const RunResult ok = runDemoScript(data, "tap-object Goal\nprint scene\n");
+    EXPECT_EQ(ok.exitCode, 0) << ok.err;
+    EXPECT_EQ(ok.out, "Demo\n");
+
+    const RunResult behind = runDemoScript(data, "move Ball 0 1 -30\ntap-object Ball\n");
+    EXPECT_EQ(behind.exitCode, 2);
+    EXPECT_NE(behind.err.find("line 2: cannot tap Ball: it is behind the main camera"),
+              std::string::npos)
+        << behind.err;
+}
+
+TEST(DriverScript, SimulatedClockMovesWithFramesAndCommands) {
+    TempDir data;
+    const RunResult r = runDemoScript(data,
+                                      "print clock\n"
+                                      "frames 59\n"
+                                      "print clock\n"
+                                      "frames 1\n"
+                                      "print clock\n"
+                                      "clock +90s\n"
+                                      "clock +2h\n"
+                                      "clock +1d\n"
+                                      "print clock\n"
+                                      "clock set 2026-02-28 23:59:59\n"
+                                      "clock +1s\n"
+                                      "print clock\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "2026-01-01 09:00:00\n"
+              "2026-01-01 09:00:00\n"
+              "2026-01-01 09:00:01\n"
+              "2026-01-02 11:01:31\n"
+              "2026-03-01 00:00:00\n");
+}
+
+TEST(DriverScript, FailedExpectStopsTheScriptWithExitOne) {
+    TempDir data;
+    const RunResult r = runDemoScript(data,
+                                      "print scene\n"
+                                      "expect active GoalPanel\n"
+                                      "print scene\n");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "Demo\n");
+    EXPECT_NE(r.err.find("line 2: expect active GoalPanel: expected active, got inactive"),
+              std::string::npos)
+        << r.err;
+
+    const RunResult text = runDemoScript(data, "expect text Label \"Say \\\"hi\\\"\"\n");
+    EXPECT_EQ(text.exitCode, 1);
+    EXPECT_NE(text.err.find("line 1: expect text Label: expected \"Say \\\"hi\\\"\", got \"Tap "
+                            "the button\""),
+              std::string::npos)
+        << text.err;
+
+    const RunResult store = runDemoScript(data, "expect store demoTaps \"3\"\n");
+    EXPECT_EQ(store.exitCode, 1);
+    EXPECT_NE(store.err.find("expected \"3\", got \"(none)\""), std::string::npos) << store.err;
+}
+
+struct BadLine {
+    const char* what;
+    const char* line;     // written as line 4, after a comment, a blank line and a print
+    const char* message;  // part of the error
+    bool ranBefore;       // the error shows while running (earlier lines ran) or at the check
+};
+
+class DriverBadLine : public ::testing::TestWithParam<BadLine> {};
+
+TEST_P(DriverBadLine, StopsWithExitTwoNamingTheLine) {
+    const BadLine& c = GetParam();
+    TempDir data;
+    const RunResult r =
+        runDemoScript(data, std::string("# a comment\n\nprint scene\n") + c.line + "\nquit\n");
+    EXPECT_EQ(r.exitCode, 2) << r.err;
+    EXPECT_NE(r.err.find(std::string("line 4: ") + c.message), std::string::npos) << r.err;
+    // A bad script is refused before it runs; a command that fails stops a running one.
+    EXPECT_EQ(r.out, c.ranBefore ? "Demo\n" : "") << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DriverBadLine,
+    ::testing::Values(
+        BadLine{"UnknownCommand", "jump 3", "unknown command \"jump\"", false},
+        BadLine{"UnknownForm", "print colour Label", "unknown form \"print colour\"", false},
+        BadLine{"MissingArgument", "frames", "too few arguments; usage: frames N", false},
+        BadLine{"ExtraArgument", "tap A B", "too many arguments; usage: tap NAME", false},
+        BadLine{"OpenQuote", "expect text Label \"Tap", "a quoted text is not closed", false},
+        BadLine{"BadEscape", "expect text Label \"a\\tb\"", "unknown escape \\t", false},
+        BadLine{"BadNumber", "frames ten", "bad whole number \"ten\" for N", false},
+        BadLine{"BadCoordinate", "click 10 1e", "bad number \"1e\" for Y", false},
+        BadLine{"JoystickRange", "joystick 0 1.5", "H and V must each be in -1..1", false},
+        BadLine{"ClockStep", "clock +5y", "bad clock step \"+5y\"", false},
+        BadLine{"ClockDate", "clock set 2026-13-01 00:00:00", "bad date", false},
+        BadLine{"NoSuchObject", "print text Lable",
+                "no object \"Lable\" in scene \"Demo\"; candidates: Canvas/Label", true},
+        BadLine{"SeveralObjects", "print text Text",
+                "\"Text\" matches 4 objects: Canvas/ChangeLabelBtn/Text, Canvas/ResetBtn/Text, "
+                "Canvas/GoalPanel/Text, Canvas/GoalPanel/CloseBtn/Text (give a path)",
+                true},
+        BadLine{"NoButton", "tap openShop", "no button named or calling \"openShop\"", true},
+        BadLine{"NotAButton", "tap Label", "Canvas/Label is not a button", true},
+        BadLine{"HiddenButton", "tap CloseBtn",
+                "cannot tap \"CloseBtn\": the button is hidden: Canvas/GoalPanel/CloseBtn "
+                "(Canvas/GoalPanel is inactive)",
+                true},
+        BadLine{"UnpressableButton", "tap resetBall",
+                "cannot tap Canvas/ResetBtn: the button is not pressable", true},
+        BadLine{"NoText", "print text Ball", "Ball has no text", true}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST(DriverScript, ReportsEveryBadLineAndRunsNothing) {
+    TempDir data;
+    const RunResult r = runDemoScript(data, "tap ChangeLabelBtn\nframes x\nwobble\nquit\n");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("line 2: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("line 3: "), std::string::npos) << r.err;
+    // The good first line did not run: nothing was stored.
+    EXPECT_EQ(runZigroll({"store", "get", "demoTaps", "--data-dir", data.str()}).exitCode, 1);
+}
+
+TEST(DriverScript, PathsPickOneOfSeveralNamesakes) {
+    TempDir data;
+    const RunResult r = runDemoScript(data,
+                                      "print text ChangeLabelBtn/Text\n"
+                                      "print text /Canvas/GoalPanel/Text\n"
+                                      "print text ResetBtn\n"  // a button's only caption
+                                      "print active GoalPanel/Text\n"
+                                      "print active Label\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Change label\nWell rolled!\nReset\nfalse\ntrue\n");
+}
+
+TEST(DriverScript, SameScriptSeedAndClockGiveIdenticalOutput) {
+    const std::string script =
+        "joystick 0.3 1\n"
+        "seconds 2.5\n"
+        "print pos Ball\n"
+        "tap changeLabel\n"
+        "joystick -1 0\n"
+        "frames 45\n"
+        "print pos Ball\n"
+        "dump scene\n"
+        "dump store\n"
+        "print clock\n";
+    TempDir first, second;
+    const RunResult a = runDemoScript(first, script);
+    const RunResult b = runDemoScript(second, script);
+    ASSERT_EQ(a.exitCode, 0) << a.err;
+    ASSERT_EQ(b.exitCode, 0) << b.err;
+    EXPECT_EQ(a.out, b.out);
+    EXPECT_NE(a.out.find("- Ball [active] pos "), std::string::npos) << a.out;
+    EXPECT_NE(a.out.find("  - GoalPanel [inactive] pos "), std::string::npos) << a.out;
+    EXPECT_NE(a.out.find("- Canvas [active] tag DemoMenu pos "), std::string::npos) << a.out;
+    EXPECT_NE(a.out.find("demoTaps\t1\n"), std::string::npos) << a.out;
+}
+
+TEST(DriverScript, StoreSurvivesBetweenRuns) {
+    TempDir data;
+    ASSERT_EQ(runDemoScript(data, "tap changeLabel\ntap changeLabel\n").exitCode, 0);
+    const RunResult again = runDemoScript(data, "print text Label\nprint store demoTaps\n");
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(again.out, "Tapped 2 times\n2\n");
+}
+
+TEST(DriverScript, UnreadableSaveIsSetAsideAndTheRunGoesOn) {
+    TempDir data;
+    writeFile(data.path() / "save.db", std::string(4096, 'x'));
+    const RunResult r = runDemoScript(data, "tap changeLabel\nprint store demoTaps\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "1\n");
+    EXPECT_NE(r.err.find("warning: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("save.db.corrupt-"), std::string::npos) << r.err;
+    int setAside = 0;
+    for (const auto& e : std::filesystem::directory_iterator(data.path()))
+        if (e.path().filename().string().starts_with("save.db.corrupt-")) {
+            ++setAside;
+            EXPECT_EQ(readFile(e.path()), std::string(4096, 'x')) << "kept as it was";
+        }
+    EXPECT_EQ(setAside, 1);
+}
+
+TEST(DriverScript, ReadsAScriptFile) {
+    TempDir data;
+    writeFile(data.path() / "s.txt", "print scene\r\nprint text TitleText # a note\r\n");
+    const RunResult r = runZigroll({"--headless", "--data-dir", data.str(), "--scene", "Demo",
+                                    "--script", (data.path() / "s.txt").string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Demo\nZigroll demo\n");
+}
+
+}  // namespace
+}  // namespace apptest
