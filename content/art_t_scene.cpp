@@ -1,0 +1,421 @@
+// The main scene "ART_T".
+//
+// Sections: 1. UI building blocks  2. the world (game manager, course, death area, cameras,
+// lights, music)  3. the HUD (balances, level label, mode switch, tap-to-start, menu bar)
+// 4. panels and masks  5. wiring of the controller and registration.
+//
+// Every object a controller field names carries that field's name; controls without one are
+// named after the operation they call, with "Btn". The UI lives in the 1080 x 1920 portrait
+// reference space; later siblings draw over (and catch the pointer before) earlier ones, so
+// the joystick area comes first and the masks last.
+#include "content/art_t_scene.h"
+
+#include "content/balls.h"
+#include "content/daily_panel.h"
+#include "content/floors.h"
+#include "game/course/level_generator.h"
+#include "game/flow/game_engine.h"
+#include "game/play/player_camera_controller_main.h"
+#include "game/play/point_light_player_tracker.h"
+#include "game/state/constants.h"
+#include "host/audio.h"
+#include "host/physics.h"
+#include "host/render.h"
+#include "host/ui.h"
+
+#include <functional>
+#include <string>
+#include <utility>
+
+namespace content {
+namespace {
+
+// --- 1. UI building blocks ---------------------------------------------------------------
+
+host::Color rgba(float r, float g, float b, float a = 1.0f) { return {r, g, b, a}; }
+
+const host::Color kInk = rgba(0.15f, 0.17f, 0.24f);
+const host::Color kWhite = rgba(1.0f, 1.0f, 1.0f);
+const host::Color kCard = rgba(0.98f, 0.97f, 0.94f);
+const host::Color kDim = rgba(0.0f, 0.0f, 0.0f, 0.55f);
+const host::Color kBar = rgba(0.10f, 0.12f, 0.20f, 0.78f);
+const host::Color kAccent = rgba(0.27f, 0.62f, 0.93f);
+const host::Color kGold = rgba(1.0f, 0.78f, 0.25f);
+const host::Color kGreen = rgba(0.30f, 0.72f, 0.40f);
+const host::Color kHardRed = rgba(0.78f, 0.22f, 0.25f);
+
+struct Anchors {
+    host::Vec2 min{0.5f, 0.5f};
+    host::Vec2 max{0.5f, 0.5f};
+    host::Vec2 pivot{0.5f, 0.5f};
+    host::Vec2 offset{0.0f};
+    host::Vec2 size{0.0f};
+};
+// The whole parent rect.
+constexpr Anchors kFill{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}};
+// A fixed-size rect whose centre sits at `offset` from the parent's centre.
+Anchors centred(host::Vec2 offset, host::Vec2 size) {
+    return {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, offset, size};
+}
+
+host::GameObject& ui(host::GameObject& parent, std::string name, const Anchors& a) {
+    host::GameObject& o = parent.world().createObject(std::move(name), &parent);
+    auto& r = o.addComponent<host::UiRect>();
+    r.anchorMin = a.min;
+    r.anchorMax = a.max;
+    r.pivot = a.pivot;
+    r.offset = a.offset;
+    r.size = a.size;
+    return o;
+}
+
+host::Image& fill(host::GameObject& o, host::Color color, float cornerRadius = 0.0f,
+                  std::string icon = {}) {
+    auto& i = o.addComponent<host::Image>();
+    i.color = color;
+    i.cornerRadius = cornerRadius;
+    i.icon = std::move(icon);
+    return i;
+}
+
+host::Text& label(host::GameObject& parent, std::string name, const Anchors& a, std::string value,
+                  float fontSize, host::Color color, bool bold = false,
+                  host::TextAlign align = host::TextAlign::Center) {
+    host::GameObject& o = ui(parent, std::move(name), a);
+    auto& t = o.addComponent<host::Text>();
+    t.text = std::move(value);
+    t.fontSize = fontSize;
+    t.color = color;
+    t.bold = bold;
+    t.align = align;
+    return t;
+}
+
+// A rounded, coloured button with a centred caption, wired to one operation of the controller.
+host::Button& button(host::GameObject& parent, std::string name, const Anchors& a,
+                     host::Color color, std::string caption, float fontSize, std::string operation,
+                     std::function<void()> action) {
+    host::GameObject& o = ui(parent, name, a);
+    fill(o, color, 36.0f);
+    auto& b = o.addComponent<host::Button>();
+    b.addListener(std::move(operation), std::move(action));
+    label(o, name + "Text", kFill, std::move(caption), fontSize, kWhite, true);
+    return b;
+}
+
+// A hidden full-screen panel with a dimmed backdrop.
+host::GameObject& overlay(host::GameObject& canvas, std::string name, host::Color backdrop) {
+    host::GameObject& o = ui(canvas, std::move(name), kFill);
+    fill(o, backdrop);
+    o.setActive(false);
+    return o;
+}
+
+// --- 2. The world ------------------------------------------------------------------------
+
+// The death area lies under every course: the longest course runs about 510 units ahead
+// along +z after its turn and never more than that to either side. Its top is 6 units
+// below the walking surface, so a ball that rolls off ends its run within a second.
+constexpr host::Vec3 kDieAreaCentre{0.0f, -11.0f, 250.0f};
+constexpr host::Vec3 kDieAreaSize{1200.0f, 10.0f, 1000.0f};
+
+// The cameras look down at the ball from their follower's offset (25 up, 27 behind).
+constexpr float kCameraPitch = 42.8f;
+
+host::GameObject& camera(host::World& world, std::string name, host::Color background) {
+    host::GameObject& o = world.createObject(std::move(name));
+    o.setPosition({0.0f, 26.0f, -26.0f});
+    o.setEulerAngles({kCameraPitch, 0.0f, 0.0f});
+    auto& cam = o.addComponent<host::Camera>();
+    cam.fieldOfView = 50.0f;
+    cam.background = background;
+    o.addComponent<PlayerCameraControllerMain>();
+    return o;
+}
+
+host::AudioSource& music(host::World& world, std::string name, std::string clip) {
+    host::GameObject& o = world.createObject(std::move(name));
+    auto& a = o.addComponent<host::AudioSource>();
+    a.clip = std::move(clip);
+    a.loop = true;
+    a.volume = 0.45f;
+    a.playOnEnable = true;
+    return a;
+}
+
+// Glowing markers along both sides of the course ahead: the look of the dark hard mode.
+void hardModeDecoration(host::GameObject& root) {
+    for (int i = 0; i < 12; ++i) {
+        for (float side : {-1.0f, 1.0f}) {
+            host::GameObject& o = root.world().createObject(
+                "HardBeacon" + std::to_string(i) + (side < 0 ? "L" : "R"), &root);
+            o.setPosition({side * (30.0f + 6.0f * static_cast<float>(i % 3)), -8.0f,
+                           40.0f * static_cast<float>(i)});
+            auto& m = o.addComponent<host::MeshRenderer>();
+            m.shape = host::MeshShape::Cylinder;
+            m.size = {1.2f, 14.0f, 1.2f};
+            m.color = rgba(0.9f, 0.25f, 0.2f);
+            m.emissive = true;
+            m.castShadows = false;
+        }
+    }
+}
+
+}  // namespace
+
+void buildArtTScene(host::World& world) {
+    host::Resources& resources = world.resources();
+
+    // --- 2. The world --------------------------------------------------------------------
+    host::GameObject& manager = world.createObject("GameManager");
+    manager.setTag(Constants::TAGS::GAME_MANAGER);
+    host::GameObject& course =
+        world.createObject("dynamicLevel");  // the course parent, at the origin
+    auto& generator = manager.addComponent<LevelGenerator>();
+    setUpLevelGenerator(generator, resources, &course);
+    // Its start-up runs before the first frame, when every reference below is set.
+    auto& engine = manager.addComponent<GameEngine>();
+    // Listeners reach the controller through a handle, so a click after the scene is gone
+    // does nothing.
+    const host::Ref<GameEngine> engineRef(engine);
+    auto call = [engineRef](void (GameEngine::*op)()) -> std::function<void()> {
+        return [engineRef, op]() {
+            if (GameEngine* e = engineRef.get()) (e->*op)();
+        };
+    };
+
+    host::GameObject& dieArea = world.createObject("DieArea");
+    dieArea.setTag(Constants::TAGS::DIE_AREA);
+    dieArea.setPosition(kDieAreaCentre);
+    auto& dieVolume = dieArea.addComponent<host::BoxCollider>();
+    dieVolume.isTrigger = true;
+    dieVolume.size = kDieAreaSize;
+
+    // Shown in the menus before the first run; every run start hides it.
+    host::GameObject& mainPlatform = world.createObject("mainPlatform");
+    mainPlatform.setPosition({0.0f, -0.6f, 0.0f});
+    auto& platformMesh = mainPlatform.addComponent<host::MeshRenderer>();
+    platformMesh.shape = host::MeshShape::Cylinder;
+    platformMesh.size = {9.0f, 1.0f, 9.0f};
+    platformMesh.color = rgba(0.85f, 0.88f, 0.95f);
+
+    host::GameObject& directional = world.createObject("DirectionalLighter");
+    directional.setEulerAngles({50.0f, -30.0f, 0.0f});
+    auto& sun = directional.addComponent<host::Light>();
+    sun.kind = host::LightKind::Directional;
+    sun.color = rgba(1.0f, 0.97f, 0.9f);
+    sun.intensity = 1.0f;
+
+    host::GameObject& hardObjects = world.createObject("HardModeObjects");
+    hardModeDecoration(hardObjects);
+    // The ball's lamp lives with the hard-mode objects, so it shines only in hard mode.
+    host::GameObject& pointLighter = world.createObject("PointLighter", &hardObjects);
+    pointLighter.setPosition({0.0f, 5.0f, 0.0f});
+    auto& lamp = pointLighter.addComponent<host::Light>();
+    lamp.kind = host::LightKind::Point;
+    lamp.color = rgba(1.0f, 0.9f, 0.75f);
+    lamp.intensity = 2.2f;
+    lamp.range = 16.0f;
+    pointLighter.addComponent<PointLightPlayerTracker>();
+
+    host::GameObject& normalCamera = camera(world, "NormalGameCamera", rgba(0.55f, 0.75f, 0.95f));
+    host::GameObject& hardCamera = camera(world, "HardGameCamera", rgba(0.02f, 0.02f, 0.04f));
+
+    host::AudioSource& normalMusic = music(world, "BgNormalMusic", "music_normal");
+    host::AudioSource& hardMusic = music(world, "BgHardMusic", "music_hard");
+    host::GameObject& clickObject = world.createObject("menuButtonClickSound");
+    auto& click = clickObject.addComponent<host::AudioSource>();
+    click.clip = "click";
+    click.volume = 0.8f;
+
+    // The ball shop's 3-D view: its camera and display surface, hidden until the shop opens.
+    host::GameObject& shopCamera = world.createObject("NewShopCanvasCamera");
+    shopCamera.addComponent<host::Camera>().depth = 2;
+    shopCamera.setActive(false);
+    host::GameObject& shopCanvas = world.createObject("NewShopCanvas");
+    shopCanvas.addComponent<host::Canvas>().sortOrder = 1;
+    {
+        auto& r = shopCanvas.addComponent<host::UiRect>();
+        r.anchorMin = {0, 0};
+        r.anchorMax = {1, 1};
+        r.size = {0, 0};
+    }
+    shopCanvas.setActive(false);
+
+    // --- 3. The HUD ----------------------------------------------------------------------
+    host::GameObject& canvas = world.createObject("Canvas");
+    canvas.addComponent<host::Canvas>();
+    {
+        auto& r = canvas.addComponent<host::UiRect>();
+        r.anchorMin = {0, 0};
+        r.anchorMax = {1, 1};
+        r.size = {0, 0};
+    }
+
+    // The joystick takes a finger anywhere below the top bar that no control covers.
+    host::GameObject& joystickArea =
+        ui(canvas, "PlayerJoystick", {{0, 0.12f}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+    joystickArea.setTag("PlayerJoystick");
+    fill(joystickArea, rgba(0, 0, 0, 0));
+    joystickArea.addComponent<host::OnScreenJoystick>();
+
+    // Tap-to-start: a light veil over the course with its caption; any tap on it starts.
+    host::GameObject& tapPanel = ui(canvas, "TapToClickPanel", kFill);
+    fill(tapPanel, rgba(0.0f, 0.0f, 0.0f, 0.18f));
+    host::GameObject& tapArea = ui(tapPanel, "TapToStartBtn", kFill);
+    fill(tapArea, rgba(0, 0, 0, 0));
+    auto& tapButton = tapArea.addComponent<host::Button>();
+    label(tapArea, "TapToStartText", centred({0, 260}, {900, 140}), "TAP TO START", 84.0f, kWhite,
+          true);
+
+    host::GameObject& topBar = ui(canvas, "TopBar", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 150}});
+    fill(topBar, kBar);
+    host::GameObject& coinBox =
+        ui(topBar, "CoinBox", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {30, 0}, {330, 100}});
+    fill(coinBox, rgba(0, 0, 0, 0.35f), 50.0f);
+    fill(ui(coinBox, "CoinIcon", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {14, 0}, {72, 72}}), kGold,
+         36.0f, "coin");
+    host::Text& coinText =
+        label(coinBox, "CoinText", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {40, 0}, {-110, 0}}, "0", 56.0f,
+              kWhite, true, host::TextAlign::Left);
+    host::GameObject& gemBox =
+        ui(topBar, "GemBox", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-30, 0}, {330, 100}});
+    fill(gemBox, rgba(0, 0, 0, 0.35f), 50.0f);
+    fill(ui(gemBox, "GemIcon", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {14, 0}, {72, 72}}),
+         rgba(0.45f, 0.85f, 1.0f), 20.0f, "gem");
+    host::Text& gemText =
+        label(gemBox, "GemText", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {40, 0}, {-110, 0}}, "0", 56.0f,
+              kWhite, true, host::TextAlign::Left);
+
+    host::Text& levelText =
+        label(canvas, "LevelTxt", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 175}, {760, 120}},
+              "Level 1", 82.0f, kWhite, true);
+
+    // The hard-mode sign is also the mode switch; the scene shows it, start-up hides it
+    // until hard mode is unlocked.
+    host::GameObject& modeSwitch =
+        ui(canvas, "hardLevelModeImage", {{1, 0}, {1, 0}, {1, 0}, {-40, 330}, {170, 170}});
+    fill(modeSwitch, rgba(0.12f, 0.10f, 0.16f, 0.9f), 40.0f);
+    auto& modeButton = modeSwitch.addComponent<host::Button>();
+    host::GameObject& modeImage = ui(modeSwitch, "hardModeImage", centred({0, -18}, {96, 96}));
+    host::Image& hardModeImage = fill(modeImage, kWhite, 48.0f, "skull");
+    label(modeSwitch, "hardLevelModeText", {{0, 1}, {1, 1}, {0.5f, 1}, {0, -8}, {0, 50}}, "HARD",
+          38.0f, kWhite, true);
+
+    // The menu bar at the bottom, shown with the tap-to-start overlay.
+    host::GameObject& menuBar =
+        ui(canvas, "PlayerInventoryPanel", {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 260}});
+    fill(menuBar, kBar);
+
+    DailyPanel daily = buildDailyPanel(world, canvas);
+    // The daily quests are a menu: their open control sits in the menu bar.
+    if (daily.openDailyRewardPanel) {
+        host::GameObject& open = daily.openDailyRewardPanel->gameObject();
+        open.setParent(&menuBar, false);
+        if (auto* r = open.getComponent<host::UiRect>()) {
+            r->anchorMin = r->anchorMax = r->pivot = {0.5f, 0.5f};
+            r->offset = {0, 0};
+            r->size = {190, 190};
+        }
+    }
+
+    // --- 4. Panels and masks -------------------------------------------------------------
+    host::GameObject& challengeMenu = overlay(canvas, "ChallengeMenuPanel", kDim);
+    {
+        host::GameObject& card =
+            ui(challengeMenu, "ChallengeMenuCard", centred({0, 0}, {900, 1300}));
+        fill(card, kCard, 48.0f);
+        label(card, "ChallengeMenuTitle", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 40}, {0, 120}},
+              "CHALLENGES", 72.0f, kInk, true);
+    }
+
+    host::GameObject& shopPanel = overlay(canvas, "NewShopPanel", rgba(0.12f, 0.14f, 0.22f, 0.96f));
+
+    host::GameObject& earned = overlay(canvas, "EarnedInfoPanel", kDim);
+    host::GameObject& earnedCard = ui(earned, "EarnedInfoCard", centred({0, -40}, {880, 920}));
+    fill(earnedCard, kCard, 48.0f);
+    host::Text& levelTitle =
+        label(earnedCard, "LevelTextTitle", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 60}, {0, 120}},
+              "LEVEL 1", 88.0f, kInk, true);
+    label(earnedCard, "CompletedText", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 180}, {0, 70}}, "COMPLETED!",
+          52.0f, kGreen, true);
+    host::GameObject& coinRow = ui(earnedCard, "EarnedCoinRow", centred({0, -40}, {520, 150}));
+    fill(coinRow, rgba(1.0f, 0.93f, 0.75f), 75.0f);
+    fill(ui(coinRow, "EarnedCoinIcon", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {30, 0}, {100, 100}}),
+         kGold, 50.0f, "coin");
+    host::Text& earnedCoins =
+        label(coinRow, "EarnedCoinInfoText", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {55, 0}, {-150, 0}},
+              "0", 96.0f, kInk, true);
+    host::Text& gameInfo =
+        label(earnedCard, "GameInfoText", centred({0, 140}, {800, 150}), "", 44.0f, kHardRed, true);
+    button(earnedCard, "TapToContinueBtn", {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -50}, {560, 150}},
+           kGreen, "CONTINUE", 64.0f, "TapToContinueClick", call(&GameEngine::TapToContinueClick));
+
+    host::GameObject& hardMask =
+        overlay(canvas, "HardUnlockedMask", rgba(0.05f, 0.02f, 0.07f, 0.94f));
+    label(hardMask, "HardUnlockedTitle", centred({0, -260}, {960, 140}), "HARD MODE UNLOCKED!",
+          84.0f, rgba(1.0f, 0.45f, 0.40f), true);
+    label(hardMask, "HardUnlockedInfo", centred({0, -90}, {900, 160}),
+          "Tap the HARD sign at the top to switch modes.", 48.0f, kWhite);
+    button(hardMask, "closeHardModeUnlockedEffectBtn", centred({0, 200}, {520, 150}), kHardRed,
+           "OK", 64.0f, "closeHardModeUnlockedEffect",
+           call(&GameEngine::closeHardModeUnlockedEffect));
+
+    host::GameObject& challengeMask =
+        overlay(canvas, "ChallengeUnlockedMask", rgba(0.03f, 0.06f, 0.14f, 0.94f));
+    label(challengeMask, "ChallengeUnlockedTitle", centred({0, -260}, {960, 140}),
+          "CHALLENGE UNLOCKED!", 84.0f, kGold, true);
+    label(challengeMask, "ChallengeUnlockedInfo", centred({0, -90}, {900, 160}),
+          "A hand-built level waits in the challenge menu.", 48.0f, kWhite);
+    button(challengeMask, "closeChallengeUnlockedEffectBtn", centred({0, 200}, {520, 150}), kAccent,
+           "OK", 64.0f, "closeChallengeUnlockedEffect",
+           call(&GameEngine::closeChallengeUnlockedEffect));
+
+    // --- 5. Wiring -----------------------------------------------------------------------
+    engine.TapToClickPanel = tapPanel;
+    engine.PlayerInventoryPanel = menuBar;
+    engine.LevelTxt = levelText;
+    engine.mainPlatform = mainPlatform;
+    engine.ChallengeMenuPanel = challengeMenu;
+    engine.EarnedInfoPanel = earned;
+    engine.hardLevelModeImage = modeSwitch;
+    engine.HardModeObjects = hardObjects;
+    engine.normalSkyBox =
+        host::SkyMaterial{"NormalSky", rgba(0.33f, 0.58f, 0.93f), rgba(0.86f, 0.93f, 1.0f)};
+    engine.PointLighter = pointLighter;
+    engine.DirectionalLighter = directional;
+    engine.hardModeImage = hardModeImage;
+    engine.NormalGameCamera = normalCamera;
+    engine.HardGameCamera = hardCamera;
+    engine.BgNormalMusic = normalMusic.gameObject();
+    engine.BgHardMusic = hardMusic.gameObject();
+    engine.PlayerPrefabList = ballTemplates(resources);
+    engine.menuButtonClickSound = click;
+    engine.CoinText = coinText;
+    engine.GemText = gemText;
+    engine.LevelTextTitle = levelTitle;
+    engine.GameInfoText = gameInfo;
+    engine.EarnedCoinInfoText = earnedCoins;
+    engine.HardUnlockedMask = hardMask;
+    engine.ChallengeUnlockedMask = challengeMask;
+    engine.DailyReward = daily.DailyReward;
+    engine.NewShopPanel = shopPanel;
+    engine.NewShopCanvas = shopCanvas;
+    engine.NewShopCanvasCamera = shopCamera;
+
+    tapButton.addListener("TapToStartClick", call(&GameEngine::TapToStartClick));
+    modeButton.addListener("levelModeChanged", call(&GameEngine::levelModeChanged));
+    if (daily.openDailyRewardPanel)
+        daily.openDailyRewardPanel->addListener("openDailyRewardPanel",
+                                                call(&GameEngine::openDailyRewardPanel));
+    if (daily.closeDailyRewardPanel)
+        daily.closeDailyRewardPanel->addListener("closeDailyRewardPanel",
+                                                 call(&GameEngine::closeDailyRewardPanel));
+}
+
+void registerArtTScene(host::Resources& resources, host::SceneRegistry& scenes) {
+    registerBalls(resources);
+    scenes.add(Constants::SCENES::ART_T, [](host::World& world) { buildArtTScene(world); });
+}
+
+}  // namespace content
