@@ -1,0 +1,80 @@
+// The sound of the desktop game: host::Audio on an SDL audio device. Clips are synthesised
+// on first use and kept; one-shots and loops (one per playing source) are summed by the
+// mixer on SDL's audio thread. With no audio device the game runs silent, unchanged.
+#pragma once
+
+#include "host/audio.h"
+#include "host/log.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace desktop {
+
+// The voices and their sum; no device and no locking (AudioMixer guards it). Clips are
+// referenced, not owned: they must outlive the voices that play them.
+class Mixer {
+public:
+    static constexpr int kMaxVoices = 32;
+
+    // False when every voice is busy (the sound is dropped).
+    bool play(const std::vector<float>* clip, float volume, const void* loopKey = nullptr);
+    void stop(const void* loopKey);
+    bool playing(const void* loopKey) const;
+    int activeVoices() const;
+    void setMuted(bool muted) { muted_ = muted; }
+    bool muted() const { return muted_; }
+    // Writes `frames` mono samples, clamped to -1..1; silence while muted (voices still run,
+    // so music picks up where it would be when unmuted).
+    void mix(float* out, int frames);
+
+private:
+    struct Voice {
+        const std::vector<float>* clip = nullptr;
+        std::size_t position = 0;
+        float volume = 1;
+        const void* loopKey = nullptr;  // non-null: loops until stopped
+    };
+    std::array<Voice, kMaxVoices> voices_{};
+    bool muted_ = false;
+};
+
+class AudioMixer final : public host::Audio {
+public:
+    // Opens the default audio device; `log` (which must outlive this) hears why there is none.
+    explicit AudioMixer(host::Log& log, bool openDevice = true);
+    ~AudioMixer() override;
+    AudioMixer(const AudioMixer&) = delete;
+    AudioMixer& operator=(const AudioMixer&) = delete;
+
+    void playOneShot(const std::string& clip, float volume) override;
+    void startLoop(const void* source, const std::string& clip, float volume) override;
+    void stopLoop(const void* source) override;
+    bool muted() const override;
+    void setMuted(bool muted) override;
+
+    bool hasDevice() const { return device_ != 0; }
+    // For tests: the mixer's output without a device.
+    void render(float* out, int frames);
+    bool looping(const void* source) const;
+
+private:
+    const std::vector<float>* clip(const std::string& name);
+    static void callback(void* self, std::uint8_t* stream, int bytes);
+    void lock() const;
+    void unlock() const;
+
+    host::Log& log_;
+    std::uint32_t device_ = 0;
+    int channels_ = 1;
+    Mixer mixer_;
+    // Touched only on the game's thread; the vectors never move once made.
+    std::map<std::string, std::unique_ptr<std::vector<float>>, std::less<>> clips_;
+    std::vector<float> mono_;  // the callback's scratch buffer, sized when the device opens
+};
+
+}  // namespace desktop

@@ -1,0 +1,46 @@
+// The desktop front-end: the game in a portrait window, played with the mouse, a finger,
+// the keys or a gamepad, with sound.
+//
+//   zigroll [--data-dir DIR] [--seed N] [--clock "..."] [--scene NAME] [--script FILE]
+//           [--screenshot FILE] [--frames N]
+//
+// With --screenshot or --frames the run is exact: N frames of 1/60 s (default 60 with a
+// screenshot), then the picture is written and the program ends; this works in a window or
+// with SDL_VIDEODRIVER=offscreen. A --script runs first, drawn as it goes. Keys: WASD or the
+// arrows steer, Space starts or continues, Esc closes the top panel, M mutes (remembered),
+// F11 toggles full screen, F12 saves a screenshot into the data folder.
+#pragma once
+
+#include "host/clock.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct CommandLine;
+
+struct DesktopOptions {
+    std::optional<std::string> dataDir;
+    std::uint64_t seed = 0;
+    std::optional<host::DateTime> clock;  // a simulated wall clock from this time
+    std::optional<std::string> scene;     // else the game's start scene
+    std::optional<std::string> script;
+    std::optional<std::string> screenshotFile;
+    std::optional<int> frames;
+    int width = 540;
+    int height = 960;
+};
+
+// Store key of the player's mute choice (1 muted, 0 not).
+inline constexpr const char* kMutedKey = "settingsMuted";
+
+// Runs the window until it is closed (or the frames are done). Exit code: 0, or 2 when no
+// window, store or scene could be had; with a script, the script's own exit code.
+int runDesktop(const DesktopOptions& options);
+
+// Reads the desktop options from the command line's leftover words, then runDesktop.
+int runDesktopFromCommandLine(const CommandLine& line);
+
+}  // namespace app

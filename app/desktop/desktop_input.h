@@ -1,0 +1,76 @@
+// What the player's hands do, turned into the game's input: the mouse or the first finger
+// drive the pointer (in reference space, through the letterbox); WASD, the arrow keys and a
+// gamepad's left stick feed the joystick; Space and Esc find the button they stand for.
+#pragma once
+
+#include "app/desktop/letterbox.h"
+#include "host/input.h"
+#include "host/math.h"
+#include "host/ui.h"
+#include "host/world.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+namespace desktop {
+
+// Radial dead zone of the gamepad's stick (fraction of full deflection).
+inline constexpr float kStickDeadZone = 0.2f;
+
+// Keys held: the sum of the directions, kept inside the unit circle (a diagonal is not
+// faster than a straight line).
+host::Vec2 keyJoystick(bool up, bool down, bool left, bool right);
+// A gamepad stick's raw axes (SDL: -32768..32767, y down) as a joystick value (y up): zero
+// inside the dead zone, rising smoothly from its edge to 1 at full deflection.
+host::Vec2 stickJoystick(std::int16_t axisX, std::int16_t axisY, float deadZone = kStickDeadZone);
+
+// The button Space presses: the topmost active one that starts or continues a level.
+host::Button* startOrContinueButton(const std::vector<host::Button*>& buttonsInDrawOrder);
+// The button Esc presses: the topmost active one whose operation's name begins with "close".
+host::Button* closeButton(const std::vector<host::Button*>& buttonsInDrawOrder);
+
+// The pointer between frames. A press and its release inside one frame are spread over two
+// frames, so a quick click is seen as a press, then a release, as the runtime expects.
+class PointerState {
+public:
+    void press(host::Vec2 referencePoint);
+    void move(host::Vec2 referencePoint);
+    void release(host::Vec2 referencePoint);
+    // Applies at most one change of the button (and the latest position) to `input`.
+    void applyTo(host::Input& input);
+    bool down() const { return down_; }
+
+private:
+    struct Change {
+        bool down;
+        host::Vec2 position;
+    };
+    std::deque<Change> pending_;
+    bool down_ = false;  // as last queued
+    host::Vec2 position_{0};
+};
+
+// SDL events into pointer and joystick state.
+class DesktopInput {
+public:
+    DesktopInput();
+    ~DesktopInput();
+    DesktopInput(const DesktopInput&) = delete;
+    DesktopInput& operator=(const DesktopInput&) = delete;
+
+    // `box` maps window coordinates (SDL's mouse coordinates) to the reference space.
+    void handle(const SDL_Event& event, const Letterbox& box, int windowWidth, int windowHeight);
+    // Writes this frame's pointer and the joystick from keys or the gamepad.
+    void applyTo(host::Input& input);
+
+private:
+    PointerState pointer_;
+    SDL_FingerID finger_ = 0;
+    bool fingerDown_ = false;
+    SDL_GameController* pad_ = nullptr;
+};
+
+}  // namespace desktop

@@ -1,0 +1,176 @@
+#include "app/desktop/desktop_window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl.h>
+#include <stb_image_write.h>
+
+#include <cstring>
+#include <filesystem>
+
+namespace desktop {
+namespace {
+
+constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+// Glyphs are baked at this size and scaled to each label's size; big enough that the
+// largest labels at full-screen size stay crisp.
+constexpr float kFontBakeSize = 64.0f;
+
+ImFont* addFont(const char* path) {
+    if (!std::filesystem::exists(path)) return nullptr;
+    ImFontConfig config;
+    config.OversampleH = 2;
+    config.OversampleV = 1;
+    static const ImWchar ranges[] = {0x0020, 0x00FF, 0x2013, 0x2026, 0x2190, 0x2193,
+                                     0x2605, 0x2606, 0x2713, 0x2715, 0};
+    return ImGui::GetIO().Fonts->AddFontFromFileTTF(path, kFontBakeSize, &config, ranges);
+}
+
+}  // namespace
+
+std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowOptions& options,
+                                                   std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    auto w = std::make_unique<DesktopWindow>(Token{});
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    w->window_ = SDL_CreateWindow(
+        options.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+        options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!w->window_) {
+        error = std::string("no window: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(w->window_, 180, 320);
+    w->context_ = SDL_GL_CreateContext(w->window_);
+    if (!w->context_) {
+        error = std::string("no OpenGL 3.3 context: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(w->window_, w->context_);
+    if (epoxy_gl_version() < 33) {
+        error = "OpenGL 3.3 is needed, this driver gives " +
+                std::to_string(epoxy_gl_version() / 10) + "." +
+                std::to_string(epoxy_gl_version() % 10);
+        return nullptr;
+    }
+    // Adaptive vsync where the driver has it, else plain vsync; the frame cap covers none.
+    if (options.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+    if (!options.vsync) SDL_GL_SetSwapInterval(0);
+
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    w->fonts_.regular = addFont(kRegularFont);
+    w->fonts_.bold = addFont(kBoldFont);
+    if (!w->fonts_.regular) w->fonts_.regular = io.Fonts->AddFontDefault();
+    if (!w->fonts_.bold) w->fonts_.bold = w->fonts_.regular;
+    ImGui_ImplSDL2_InitForOpenGL(w->window_, w->context_);
+    ImGui_ImplOpenGL3_Init("#version 330 core");
+    w->imguiReady_ = true;
+    return w;
+}
+
+DesktopWindow::~DesktopWindow() {
+    if (imguiReady_) {
+        ImGui_ImplOpenGL3_Shutdown();
+        ImGui_ImplSDL2_Shutdown();
+        ImGui::DestroyContext();
+    }
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+const char* DesktopWindow::videoDriver() const {
+    const char* d = SDL_GetCurrentVideoDriver();
+    return d ? d : "";
+}
+
+void DesktopWindow::windowSize(int& w, int& h) const { SDL_GetWindowSize(window_, &w, &h); }
+void DesktopWindow::drawableSize(int& w, int& h) const { SDL_GL_GetDrawableSize(window_, &w, &h); }
+
+Letterbox DesktopWindow::windowBox() const {
+    int w, h;
+    windowSize(w, h);
+    return Letterbox::fit(w, h);
+}
+
+Letterbox DesktopWindow::drawableBox() const {
+    int w, h;
+    drawableSize(w, h);
+    return Letterbox::fit(w, h);
+}
+
+ImDrawList& DesktopWindow::beginUi() {
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    // The draw list is in drawable pixels, whatever the window's scale factor.
+    int dw, dh;
+    drawableSize(dw, dh);
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(static_cast<float>(dw), static_cast<float>(dh));
+    io.DisplayFramebufferScale = ImVec2(1, 1);
+    ImGui::NewFrame();
+    return *ImGui::GetBackgroundDrawList();
+}
+
+void DesktopWindow::endUi() {
+    ImGui::Render();
+    int dw, dh;
+    drawableSize(dw, dh);
+    glViewport(0, 0, dw, dh);
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+Image8 DesktopWindow::readPixels() const {
+    Image8 img;
+    drawableSize(img.width, img.height);
+    img.rgba.resize(static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height) * 4);
+    std::vector<std::uint8_t> rows(img.rgba.size());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, img.width, img.height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    // GL's rows run from the bottom.
+    const std::size_t stride = static_cast<std::size_t>(img.width) * 4;
+    for (int y = 0; y < img.height; ++y)
+        std::memcpy(img.rgba.data() + static_cast<std::size_t>(y) * stride,
+                    rows.data() + static_cast<std::size_t>(img.height - 1 - y) * stride, stride);
+    // The picture is opaque, whatever alpha the blending left in the buffer.
+    for (std::size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
+    return img;
+}
+
+void DesktopWindow::present() { SDL_GL_SwapWindow(window_); }
+
+void DesktopWindow::toggleFullscreen() {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+bool writePng(const std::string& path, const Image8& image, std::string& error) {
+    if (image.width <= 0 || image.height <= 0) {
+        error = "there is no picture to write";
+        return false;
+    }
+    if (!stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(),
+                        image.width * 4)) {
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace desktop

@@ -1,0 +1,82 @@
+// The game's window: an SDL2 window with an OpenGL 3.3 core context (loaded through
+// libepoxy) and the Dear ImGui context that the UI is drawn with. One at a time per process
+// (ImGui's context is process-wide). Works the same with SDL_VIDEODRIVER=offscreen, where
+// nothing shows but every pixel can be read back.
+#pragma once
+
+#include "app/desktop/letterbox.h"
+#include "app/desktop/ui_painter.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+struct ImDrawList;
+
+namespace desktop {
+
+struct WindowOptions {
+    int width = 540;  // portrait, the reference space at half size
+    int height = 960;
+    bool vsync = true;
+    const char* title = "Zigroll";
+};
+
+struct Image8 {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;  // rows from the top
+    // The pixel at (x, y) from the top-left: {r, g, b, a}.
+    const std::uint8_t* at(int x, int y) const {
+        return rgba.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                              static_cast<std::size_t>(x)) *
+                                 4;
+    }
+};
+
+class DesktopWindow {
+    struct Token {
+        explicit Token() = default;
+    };
+
+public:
+    // Null, with `error` set, when no window or no OpenGL 3.3 context can be made.
+    static std::unique_ptr<DesktopWindow> open(const WindowOptions& options, std::string& error);
+
+    explicit DesktopWindow(Token) {}
+    ~DesktopWindow();
+    DesktopWindow(const DesktopWindow&) = delete;
+    DesktopWindow& operator=(const DesktopWindow&) = delete;
+
+    SDL_Window* sdl() const { return window_; }
+    // SDL's video driver ("x11", "wayland", "offscreen", ...).
+    const char* videoDriver() const;
+
+    void windowSize(int& w, int& h) const;
+    void drawableSize(int& w, int& h) const;
+    // Reference space in window coordinates (input) and in drawable pixels (drawing).
+    Letterbox windowBox() const;
+    Letterbox drawableBox() const;
+
+    // An ImGui frame around the UI painting; the draw list covers the whole drawable.
+    ImDrawList& beginUi();
+    void endUi();
+    UiFonts fonts() const { return fonts_; }
+
+    // The back buffer as drawn so far (call before present).
+    Image8 readPixels() const;
+    void present();
+    void toggleFullscreen();
+
+private:
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;  // SDL_GLContext
+    bool imguiReady_ = false;
+    UiFonts fonts_;
+};
+
+// Writes an image as PNG; false (with `error`) when the file cannot be written.
+bool writePng(const std::string& path, const Image8& image, std::string& error);
+
+}  // namespace desktop

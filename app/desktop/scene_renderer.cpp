@@ -1,0 +1,495 @@
+// Section index: shaders; GL helpers; construction; scene walk; shadow pass; main pass.
+#include "app/desktop/scene_renderer.h"
+
+#include "app/desktop/mesh_geometry.h"
+
+#include <epoxy/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+namespace desktop {
+namespace {
+
+// ---- shaders -------------------------------------------------------------------------------
+
+constexpr const char* kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vLight;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vLight = uLightViewProj * w;
+    gl_Position = uViewProj * w;
+}
+)";
+
+// Lambert with a soft highlight; the shadow map is sampled with hardware comparison at four
+// offsets (each a bilinear 2 x 2 compare), which gives soft-edged shadows cheaply.
+constexpr const char* kLitFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vLight;
+uniform vec4 uColor;
+uniform bool uEmissive;
+uniform vec3 uAmbient;
+uniform vec3 uDirDir;
+uniform vec3 uDirColor;
+uniform bool uHasShadow;
+uniform int uPointCount;
+uniform vec3 uPointPos[4];
+uniform vec3 uPointColor[4];
+uniform float uPointRange[4];
+uniform sampler2DShadow uShadowMap;
+uniform vec3 uEye;
+uniform float uShadowTexel;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+out vec4 fragColor;
+
+float shadowFactor(vec3 n) {
+    if (!uHasShadow) return 1.0;
+    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+    if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
+    float slope = 1.0 - max(dot(n, -uDirDir), 0.0);
+    float bias = 0.0015 + 0.003 * slope;
+    float s = 0.0;
+    vec2 o = vec2(uShadowTexel * 0.75);
+    s += texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), p.z - bias));
+    s += texture(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), p.z - bias));
+    s += texture(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), p.z - bias));
+    s += texture(uShadowMap, vec3(p.xy + vec2(o.x, o.y), p.z - bias));
+    return s * 0.25;
+}
+
+void main() {
+    vec3 base = uColor.rgb;
+    vec3 color;
+    if (uEmissive) {
+        color = base;
+    } else {
+        vec3 n = normalize(vNormal);
+        vec3 v = normalize(uEye - vWorld);
+        vec3 light = uAmbient;
+        float spec = 0.0;
+        float nd = max(dot(n, -uDirDir), 0.0);
+        if (nd > 0.0) {
+            float sh = shadowFactor(n);
+            light += uDirColor * nd * sh;
+            vec3 h = normalize(-uDirDir + v);
+            spec += pow(max(dot(n, h), 0.0), 48.0) * 0.25 * sh * length(uDirColor);
+        }
+        for (int i = 0; i < uPointCount; ++i) {
+            vec3 d = uPointPos[i] - vWorld;
+            float dist = length(d);
+            float fall = clamp(1.0 - dist / uPointRange[i], 0.0, 1.0);
+            fall *= fall;
+            vec3 l = d / max(dist, 1e-4);
+            float pd = max(dot(n, l), 0.0);
+            light += uPointColor[i] * pd * fall;
+            vec3 h = normalize(l + v);
+            spec += pow(max(dot(n, h), 0.0), 48.0) * 0.3 * fall * pd;
+        }
+        color = base * light + vec3(spec);
+    }
+    float dist = length(uEye - vWorld);
+    float fog = 1.0 - exp(-max(dist - 60.0, 0.0) * uFogDensity);
+    fragColor = vec4(mix(color, uFogColor, fog), uColor.a);
+}
+)";
+
+constexpr const char* kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uMvp;
+void main() { gl_Position = uMvp * vec4(aPos, 1.0); }
+)";
+
+constexpr const char* kDepthFragment = R"(#version 330 core
+void main() {}
+)";
+
+// A full-view triangle; each pixel's view direction picks its place on the gradient.
+constexpr const char* kSkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+constexpr const char* kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform vec3 uRight;
+uniform vec3 uUp;
+uniform vec3 uForward;
+uniform float uTanHalfFov;
+uniform float uAspect;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+out vec4 fragColor;
+void main() {
+    vec3 d = normalize(uForward + vNdc.x * uTanHalfFov * uAspect * uRight + vNdc.y * uTanHalfFov * uUp);
+    vec3 c;
+    if (d.y >= 0.0) c = mix(uHorizon, uTop, pow(d.y, 0.55));
+    else c = mix(uHorizon, uHorizon * 0.8, clamp(-d.y * 3.0, 0.0, 1.0));
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+// ---- GL helpers ----------------------------------------------------------------------------
+
+unsigned compile(GLenum kind, const char* source) {
+    const GLuint s = glCreateShader(kind);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        glDeleteShader(s);
+        throw std::runtime_error(std::string("shader does not compile: ") + log);
+    }
+    return s;
+}
+
+unsigned link(const char* vertex, const char* fragment) {
+    const GLuint vs = compile(GL_VERTEX_SHADER, vertex);
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment);
+    const GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        glDeleteProgram(p);
+        throw std::runtime_error(std::string("shader program does not link: ") + log);
+    }
+    return p;
+}
+
+host::Vec3 rgb(host::Color c) { return {c.r, c.g, c.b}; }
+
+// The view of a camera at `eye` with rotation `q`: camera space has +x right, +y up and looks
+// along +z (left-handed); flipping z gives the right-handed eye space GL's projection expects,
+// so +x stays on the right of the screen. The flip mirrors triangle winding (see render()).
+host::Mat4 viewMatrix(host::Vec3 eye, host::Quat q) {
+    const host::Mat4 worldToCamera =
+        glm::mat4_cast(glm::inverse(q)) * glm::translate(host::Mat4(1.0f), -eye);
+    return glm::scale(host::Mat4(1.0f), host::Vec3{1, 1, -1}) * worldToCamera;
+}
+
+}  // namespace
+
+// ---- construction --------------------------------------------------------------------------
+
+SceneRenderer::SceneRenderer() {
+    litProgram_ = link(kLitVertex, kLitFragment);
+    depthProgram_ = link(kDepthVertex, kDepthFragment);
+    skyProgram_ = link(kSkyVertex, kSkyFragment);
+
+    const auto u = [this](const char* name) { return glGetUniformLocation(litProgram_, name); };
+    lit_ = {u("uModel"),       u("uNormalMatrix"), u("uViewProj"),   u("uLightViewProj"),
+            u("uColor"),       u("uEmissive"),     u("uAmbient"),    u("uDirDir"),
+            u("uDirColor"),    u("uHasShadow"),    u("uPointCount"), u("uPointPos"),
+            u("uPointColor"),  u("uPointRange"),   u("uShadowMap"),  u("uEye"),
+            u("uShadowTexel"), u("uFogColor"),     u("uFogDensity")};
+    depthMvp_ = glGetUniformLocation(depthProgram_, "uMvp");
+    const auto s = [this](const char* name) { return glGetUniformLocation(skyProgram_, name); };
+    sky_ = {s("uRight"),  s("uUp"),  s("uForward"), s("uTanHalfFov"),
+            s("uAspect"), s("uTop"), s("uHorizon")};
+
+    for (host::MeshShape shape :
+         {host::MeshShape::Box, host::MeshShape::Sphere, host::MeshShape::Cylinder}) {
+        const MeshGeometry g = buildUnitMesh(shape);
+        Mesh& m = meshes_[static_cast<int>(shape)];
+        glGenVertexArrays(1, &m.vao);
+        glGenBuffers(1, &m.vbo);
+        glGenBuffers(1, &m.ebo);
+        glBindVertexArray(m.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(g.vertices.size() * sizeof(MeshVertex)),
+                     g.vertices.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(g.indices.size() * sizeof(std::uint16_t)),
+                     g.indices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+        m.indexCount = static_cast<int>(g.indices.size());
+    }
+    glBindVertexArray(0);
+    glGenVertexArrays(1, &emptyVao_);
+
+    glGenTextures(1, &shadowTexture_);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        throw std::runtime_error("the shadow map framebuffer is incomplete");
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    items_.reserve(1024);
+    pointLights_.reserve(16);
+}
+
+SceneRenderer::~SceneRenderer() {
+    for (Mesh& m : meshes_) {
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ebo);
+        glDeleteVertexArrays(1, &m.vao);
+    }
+    glDeleteVertexArrays(1, &emptyVao_);
+    glDeleteFramebuffers(1, &shadowFbo_);
+    glDeleteTextures(1, &shadowTexture_);
+    glDeleteProgram(litProgram_);
+    glDeleteProgram(depthProgram_);
+    glDeleteProgram(skyProgram_);
+}
+
+// ---- scene walk ----------------------------------------------------------------------------
+
+// Walking from the roots and skipping inactive subtrees visits exactly the objects that are
+// active in the hierarchy.
+void SceneRenderer::collect(host::GameObject& object) {
+    if (!object.activeSelf() || object.destroyPending()) return;
+    for (const auto& c : object.components()) {
+        if (!c->enabled() || c->internal().destroyed) continue;
+        if (const auto* mesh = dynamic_cast<const host::MeshRenderer*>(c.get())) {
+            host::Mat4 model = glm::translate(object.localToWorld(), mesh->offset);
+            model = glm::scale(model, mesh->size);
+            items_.push_back({model, mesh->color, mesh->shape, mesh->castShadows, mesh->emissive});
+        } else if (const auto* light = dynamic_cast<const host::Light*>(c.get())) {
+            const host::Vec3 color = rgb(light->color) * light->intensity;
+            if (light->kind == host::LightKind::Directional) {
+                if (!haveDirectional_) {
+                    haveDirectional_ = true;
+                    directionalDir_ = glm::normalize(object.forward());
+                    directionalColor_ = color;
+                }
+            } else {
+                const host::Vec3 p = object.position();
+                const host::Vec3 d = p - cameraPosition_;
+                pointLights_.push_back({p, color, std::max(light->range, 0.01f), glm::dot(d, d)});
+            }
+        }
+    }
+    for (std::size_t i = 0; i < object.childCount(); ++i) collect(*object.child(i));
+}
+
+// ---- shadow pass ---------------------------------------------------------------------------
+
+void SceneRenderer::drawShadowPass(const host::Mat4& lightViewProj) {
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    glDisable(GL_SCISSOR_TEST);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glUseProgram(depthProgram_);
+    // Both faces, pushed back a little: thin floor slabs still cast, and surfaces do not
+    // shadow themselves.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    for (const DrawItem& item : items_) {
+        if (!item.castShadows || item.emissive || item.color.a < 0.5f) continue;
+        const host::Mat4 mvp = lightViewProj * item.model;
+        glUniformMatrix4fv(depthMvp_, 1, GL_FALSE, glm::value_ptr(mvp));
+        const Mesh& m = meshes_[static_cast<int>(item.shape)];
+        glBindVertexArray(m.vao);
+        glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+// ---- main pass -----------------------------------------------------------------------------
+
+void SceneRenderer::drawItems(bool transparent) {
+    for (const DrawItem& item : items_) {
+        if ((item.color.a < 0.999f) != transparent) continue;
+        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
+        glUniformMatrix4fv(lit_.model, 1, GL_FALSE, glm::value_ptr(item.model));
+        glUniformMatrix3fv(lit_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+        glUniform4fv(lit_.color, 1, glm::value_ptr(item.color));
+        glUniform1i(lit_.emissive, item.emissive ? 1 : 0);
+        const Mesh& m = meshes_[static_cast<int>(item.shape)];
+        glBindVertexArray(m.vao);
+        glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr);
+    }
+}
+
+void SceneRenderer::render(host::World& world, const Letterbox& box, int drawableWidth,
+                           int drawableHeight) {
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, drawableWidth, drawableHeight);
+    glClearColor(kBarColor.r, kBarColor.g, kBarColor.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    int vp[4];
+    box.viewportRect(drawableHeight, vp);
+    host::Camera* camera = world.mainCamera();
+    if (!camera) return;
+    const host::GameObject& camObject = camera->gameObject();
+    cameraPosition_ = camObject.position();
+    const host::Quat camRotation = camObject.rotation();
+
+    items_.clear();
+    pointLights_.clear();
+    haveDirectional_ = false;
+    for (host::GameObject* root : world.roots()) collect(*root);
+
+    const host::RenderSettings& settings = world.renderSettings();
+    const host::SkyMaterial* sky = settings.skybox();
+    const float aspect = host::kReferenceWidth / host::kReferenceHeight;
+    const float tanHalf = std::tan(glm::radians(camera->fieldOfView) * 0.5f);
+    const host::Mat4 proj = glm::perspective(glm::radians(camera->fieldOfView), aspect,
+                                             camera->nearClip, camera->farClip);
+    const host::Mat4 viewProj = proj * viewMatrix(cameraPosition_, camRotation);
+
+    // Shadow: an orthographic box along the light around where the camera looks on the
+    // floor, its centre snapped to whole shadow texels so edges do not crawl as it follows.
+    host::Mat4 lightViewProj(1.0f);
+    const bool shadows = haveDirectional_ && glm::length(directionalColor_) > 0.001f;
+    if (shadows) {
+        const host::Vec3 fwd = camRotation * host::Vec3{0, 0, 1};
+        float t = 30.0f;
+        if (fwd.y < -0.05f) t = std::clamp(-cameraPosition_.y / fwd.y, 5.0f, 80.0f);
+        const host::Vec3 focus = cameraPosition_ + fwd * t;
+        const float radius = 45.0f;
+        const host::Vec3 dir = directionalDir_;
+        const host::Vec3 up = std::abs(dir.y) > 0.99f ? host::Vec3{0, 0, 1} : host::Vec3{0, 1, 0};
+        host::Mat4 lightView = glm::lookAt(focus - dir * 120.0f, focus, up);
+        const float texel = 2.0f * radius / kShadowMapSize;
+        const host::Vec4 origin = lightView * host::Vec4(0, 0, 0, 1);
+        const host::Vec3 snap{std::round(origin.x / texel) * texel - origin.x,
+                              std::round(origin.y / texel) * texel - origin.y, 0};
+        lightView = glm::translate(host::Mat4(1.0f), snap) * lightView;
+        lightViewProj = glm::ortho(-radius, radius, -radius, radius, 1.0f, 260.0f) * lightView;
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+        drawShadowPass(lightViewProj);
+    }
+
+    glViewport(vp[0], vp[1], vp[2], vp[3]);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vp[0], vp[1], vp[2], vp[3]);
+    const host::Color bg = camera->background;
+    glClearColor(bg.r, bg.g, bg.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    if (sky) {
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glUseProgram(skyProgram_);
+        const host::Vec3 right = camRotation * host::Vec3{1, 0, 0};
+        const host::Vec3 upv = camRotation * host::Vec3{0, 1, 0};
+        const host::Vec3 fwd = camRotation * host::Vec3{0, 0, 1};
+        glUniform3fv(sky_.right, 1, glm::value_ptr(right));
+        glUniform3fv(sky_.up, 1, glm::value_ptr(upv));
+        glUniform3fv(sky_.forward, 1, glm::value_ptr(fwd));
+        glUniform1f(sky_.tanHalfFov, tanHalf);
+        glUniform1f(sky_.aspect, aspect);
+        const host::Vec3 top = rgb(sky->top), horizon = rgb(sky->horizon);
+        glUniform3fv(sky_.top, 1, glm::value_ptr(top));
+        glUniform3fv(sky_.horizon, 1, glm::value_ptr(horizon));
+        glBindVertexArray(emptyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    // The z flip of the view mirrors the screen winding, so outside faces arrive clockwise.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    glUseProgram(litProgram_);
+    glUniformMatrix4fv(lit_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(lit_.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    const host::Vec3 ambient = rgb(settings.ambientLight());
+    glUniform3fv(lit_.ambient, 1, glm::value_ptr(ambient));
+    glUniform3fv(lit_.dirDir, 1, glm::value_ptr(directionalDir_));
+    const host::Vec3 dirColor = haveDirectional_ ? directionalColor_ : host::Vec3{0};
+    glUniform3fv(lit_.dirColor, 1, glm::value_ptr(dirColor));
+    glUniform1i(lit_.hasShadow, shadows ? 1 : 0);
+    glUniform3fv(lit_.eye, 1, glm::value_ptr(cameraPosition_));
+    glUniform1f(lit_.shadowTexel, 1.0f / kShadowMapSize);
+    const host::Vec3 fogColor = sky ? rgb(sky->horizon) : rgb(bg);
+    glUniform3fv(lit_.fogColor, 1, glm::value_ptr(fogColor));
+    glUniform1f(lit_.fogDensity, 0.012f);
+
+    // The nearest point lights to the camera.
+    std::sort(
+        pointLights_.begin(), pointLights_.end(),
+        [](const PointLightItem& a, const PointLightItem& b) { return a.distance2 < b.distance2; });
+    const int pointCount = std::min<int>(static_cast<int>(pointLights_.size()), kMaxPointLights);
+    float positions[kMaxPointLights * 3] = {}, colors[kMaxPointLights * 3] = {},
+                                      ranges[kMaxPointLights] = {};
+    for (int i = 0; i < pointCount; ++i) {
+        for (int k = 0; k < 3; ++k) {
+            positions[i * 3 + k] = pointLights_[i].position[k];
+            colors[i * 3 + k] = pointLights_[i].color[k];
+        }
+        ranges[i] = pointLights_[i].range;
+    }
+    glUniform1i(lit_.pointCount, pointCount);
+    glUniform3fv(lit_.pointPos, kMaxPointLights, positions);
+    glUniform3fv(lit_.pointColor, kMaxPointLights, colors);
+    glUniform1fv(lit_.pointRange, kMaxPointLights, ranges);
+
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glUniform1i(lit_.shadowMap, 0);
+
+    glDisable(GL_BLEND);
+    drawItems(false);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    drawItems(true);
+    glDepthMask(GL_TRUE);
+
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, drawableWidth, drawableHeight);
+}
+
+}  // namespace desktop

@@ -1,0 +1,84 @@
+// The 3-D view: the main camera's picture of every active mesh, lit by the scene's
+// directional light (with a shadow map, so the ball's and the obstacles' shadows fall on the
+// floor), up to four point lights and the ambient colour, over the sky gradient or the
+// camera's background colour. Needs a current OpenGL 3.3 core context for its whole life.
+//
+// Per frame the renderer walks the scene tree into draw lists it keeps between frames, so a
+// steady scene draws without allocating.
+#pragma once
+
+#include "app/desktop/letterbox.h"
+#include "host/math.h"
+#include "host/render.h"
+#include "host/world.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace desktop {
+
+class SceneRenderer {
+public:
+    SceneRenderer();
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Clears the drawable (`drawableWidth` x `drawableHeight`) to the bar colour and draws
+    // the scene inside the letterbox `box` (drawable pixels).
+    void render(host::World& world, const Letterbox& box, int drawableWidth, int drawableHeight);
+
+    static constexpr int kShadowMapSize = 2048;
+    static constexpr int kMaxPointLights = 4;
+    // Colour of the bars beside the letterboxed view.
+    static constexpr host::Color kBarColor{0.06f, 0.06f, 0.09f, 1.0f};
+
+private:
+    struct DrawItem {
+        host::Mat4 model;
+        host::Color color;
+        host::MeshShape shape;
+        bool castShadows;
+        bool emissive;
+    };
+    struct PointLightItem {
+        host::Vec3 position;
+        host::Vec3 color;
+        float range;
+        float distance2;  // to the camera, to keep the nearest
+    };
+    struct Mesh {
+        unsigned vao = 0, vbo = 0, ebo = 0;
+        int indexCount = 0;
+    };
+
+    void collect(host::GameObject& object);
+    void drawShadowPass(const host::Mat4& lightViewProj);
+    void drawItems(bool transparent);
+
+    std::array<Mesh, 3> meshes_{};
+    unsigned litProgram_ = 0, depthProgram_ = 0, skyProgram_ = 0, emptyVao_ = 0;
+    unsigned shadowFbo_ = 0, shadowTexture_ = 0;
+
+    // Reused each frame.
+    std::vector<DrawItem> items_;
+    std::vector<PointLightItem> pointLights_;
+    bool haveDirectional_ = false;
+    host::Vec3 directionalDir_{0, -1, 0};
+    host::Vec3 directionalColor_{0};
+    host::Vec3 cameraPosition_{0};
+
+    // Uniform locations of the lit program.
+    struct LitUniforms {
+        int model, normalMatrix, viewProj, lightViewProj, color, emissive, ambient, dirDir,
+            dirColor, hasShadow, pointCount, pointPos, pointColor, pointRange, shadowMap, eye,
+            shadowTexel, fogColor, fogDensity;
+    } lit_{};
+    int depthMvp_ = -1;
+    struct SkyUniforms {
+        int right, up, forward, tanHalfFov, aspect, top, horizon;
+    } sky_{};
+};
+
+}  // namespace desktop

@@ -1,0 +1,60 @@
+// Draws the scene's UI over the 3-D view with Dear ImGui's draw lists: every active canvas
+// (lowest sortOrder first, then in scene order), and inside each its images (tint, rounded
+// corners, named icons), texts (with bold runs, wrapped and aligned in their rects) and
+// buttons (pressed and unpressable looks), and the on-screen joystick while a finger holds
+// it. Only draws; hit-testing stays with the runtime.
+#pragma once
+
+#include "app/desktop/letterbox.h"
+#include "app/desktop/rich_text.h"
+#include "host/ui.h"
+#include "host/world.h"
+
+#include <vector>
+
+struct ImDrawList;
+struct ImFont;
+
+namespace desktop {
+
+struct UiFonts {
+    ImFont* regular = nullptr;
+    ImFont* bold = nullptr;
+};
+
+class UiPainter {
+public:
+    explicit UiPainter(UiFonts fonts) : fonts_(fonts) {}
+
+    // Paints into `draw` with reference space mapped through `box` (window pixels of the
+    // draw list's display).
+    void paint(host::World& world, ImDrawList& draw, const Letterbox& box);
+
+    // Active, interactable buttons in drawing order (the last one is drawn on top).
+    static void buttonsInDrawOrder(host::World& world, std::vector<host::Button*>& out);
+
+private:
+    // How a pressed or unpressable button changes everything drawn inside it.
+    struct Look {
+        float scale = 1;  // about `centre`, reference space
+        host::Vec2 centre{0};
+        float dim = 1;  // 1, or below for an unpressable button
+        float desaturate = 0;
+    };
+
+    void paintObject(host::GameObject& object, Look look);
+    void paintImage(const host::Image& image, const host::Rect& r, const Look& look);
+    void paintText(const host::Text& text, const host::Rect& r, const Look& look);
+    void paintIcon(const std::string& icon, const host::Rect& r, host::Color tint);
+    void paintJoystick(const host::OnScreenJoystick& stick);
+    host::Vec2 toScreen(host::Vec2 p, const Look& look) const;
+
+    UiFonts fonts_;
+    ImDrawList* draw_ = nullptr;
+    Letterbox box_;
+    std::vector<host::GameObject*> canvases_;
+    std::vector<TextRun> runs_;
+    TextLayout layout_;
+};
+
+}  // namespace desktop

@@ -1,0 +1,146 @@
+// Input mapping (keys, gamepad stick, quick clicks, the buttons Space and Esc press) and the
+// sound mixer with its synthesised clips.
+#include "app/desktop/audio_mixer.h"
+#include "app/desktop/desktop_input.h"
+#include "app/desktop/synth.h"
+#include "runtime/stderr_log.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+TEST(DesktopInput, KeysGiveUnitJoystickValues) {
+    struct Case {
+        bool up, down, left, right;
+        float x, y;
+    } cases[] = {
+        {false, false, false, false, 0, 0},
+        {true, false, false, false, 0, 1},
+        {false, true, false, true, 0.7071f, -0.7071f},  // a diagonal is no faster
+        {true, true, true, false, -1, 0},               // opposite keys cancel
+    };
+    for (const Case& c : cases) {
+        const host::Vec2 v = desktop::keyJoystick(c.up, c.down, c.left, c.right);
+        EXPECT_NEAR(v.x, c.x, 1e-4f);
+        EXPECT_NEAR(v.y, c.y, 1e-4f);
+    }
+}
+
+TEST(DesktopInput, GamepadStickHasADeadZoneAndPointsUpForward) {
+    struct Case {
+        std::int16_t x, y;
+        float vx, vy;
+    } cases[] = {
+        {3000, -3000, 0, 0},  // resting drift inside the dead zone
+        {0, -32768, 0, 1},    // stick pushed away from the player: forward
+        {32767, 0, 1, 0},
+        {0, 19661, 0, -0.5f},  // 0.6 of full: halfway between the dead zone and the rim
+    };
+    for (const Case& c : cases) {
+        const host::Vec2 v = desktop::stickJoystick(c.x, c.y);
+        EXPECT_NEAR(v.x, c.vx, 2e-3f) << c.x << "," << c.y;
+        EXPECT_NEAR(v.y, c.vy, 2e-3f) << c.x << "," << c.y;
+    }
+}
+
+TEST(DesktopInput, AQuickClickIsAPressThenAReleaseInTheNextFrame) {
+    desktop::PointerState pointer;
+    host::Input input;
+    pointer.press({100, 200});
+    pointer.release({100, 200});
+    pointer.applyTo(input);
+    EXPECT_TRUE(input.pointerPressedThisFrame());
+    EXPECT_TRUE(input.pointerDown());
+    EXPECT_EQ(input.pointerPosition(), host::Vec2(100, 200));
+    input.endFrame();
+    pointer.applyTo(input);
+    EXPECT_TRUE(input.pointerReleasedThisFrame());
+    EXPECT_FALSE(input.pointerDown());
+    input.endFrame();
+    pointer.move({300, 400});
+    pointer.applyTo(input);
+    EXPECT_FALSE(input.pointerPressedThisFrame());
+    EXPECT_EQ(input.pointerPosition(), host::Vec2(300, 400));
+}
+
+TEST(DesktopInput, SpaceAndEscapeFindTheTopmostMatchingButton) {
+    host::Button start, closeShop, closeQuests, other;
+    start.addListener("TapToStartClick", {});
+    closeShop.addListener("closeShopPanel", {});
+    other.addListener("openShop", {});
+    closeQuests.addListener("CloseDailyQuests", {});
+    const std::vector<host::Button*> order{&start, &closeShop, &other, &closeQuests};
+    EXPECT_EQ(desktop::startOrContinueButton(order), &start);
+    EXPECT_EQ(desktop::closeButton(order), &closeQuests);  // drawn last, so on top
+    EXPECT_EQ(desktop::closeButton({&start, &other}), nullptr);
+    host::Button cont;
+    cont.addListener("TapToContinueClick", {});
+    EXPECT_EQ(desktop::startOrContinueButton({&other, &cont}), &cont);
+}
+
+TEST(Mixer, OneShotsEndLoopsRunUntilStoppedAndMuteSilences) {
+    const std::vector<float> clip(100, 0.5f);
+    desktop::Mixer m;
+    int key = 0;
+    ASSERT_TRUE(m.play(&clip, 1.0f));
+    ASSERT_TRUE(m.play(&clip, 0.5f, &key));
+    std::vector<float> out(150);
+    m.mix(out.data(), 150);
+    EXPECT_FLOAT_EQ(out[0], 0.75f);
+    EXPECT_FLOAT_EQ(out[120], 0.25f);  // the one-shot is over, the loop wrapped
+    EXPECT_EQ(m.activeVoices(), 1);
+    EXPECT_TRUE(m.playing(&key));
+    m.setMuted(true);
+    m.mix(out.data(), 10);
+    EXPECT_FLOAT_EQ(out[5], 0.0f);
+    m.stop(&key);
+    EXPECT_EQ(m.activeVoices(), 0);
+    // A loop started again for the same source replaces the old one.
+    m.play(&clip, 1.0f, &key);
+    m.play(&clip, 1.0f, &key);
+    EXPECT_EQ(m.activeVoices(), 1);
+}
+
+TEST(Mixer, DropsSoundsWhenEveryVoiceIsBusyAndClampsTheSum) {
+    const std::vector<float> clip(10, 0.5f);
+    desktop::Mixer m;
+    for (int i = 0; i < desktop::Mixer::kMaxVoices; ++i) ASSERT_TRUE(m.play(&clip, 1.0f));
+    EXPECT_FALSE(m.play(&clip, 1.0f));
+    std::vector<float> out(10);
+    m.mix(out.data(), 10);
+    EXPECT_FLOAT_EQ(out[0], 1.0f);
+}
+
+TEST(Synth, MakesEveryGameSoundInRange) {
+    for (const char* name : {"click", "bumper", "buy", "music_normal", "music_hard"}) {
+        const std::vector<float> s = desktop::synthesizeClip(name);
+        ASSERT_FALSE(s.empty()) << name;
+        float peak = 0;
+        for (float v : s) peak = std::max(peak, std::abs(v));
+        EXPECT_GT(peak, 0.05f) << name;
+        EXPECT_LE(peak, 1.0f) << name;
+    }
+    EXPECT_TRUE(desktop::synthesizeClip("no such sound").empty());
+}
+
+TEST(AudioMixer, PlaysLoopsPerSourceWithoutADevice) {
+    runtime::StderrLog log;
+    desktop::AudioMixer audio(log, false);
+    int source = 0;
+    audio.startLoop(&source, "music_normal", 0.8f);
+    EXPECT_TRUE(audio.looping(&source));
+    audio.playOneShot("click", 1.0f);
+    std::vector<float> out(2000);
+    audio.render(out.data(), 2000);
+    float peak = 0;
+    for (float v : out) peak = std::max(peak, std::abs(v));
+    EXPECT_GT(peak, 0.01f);
+    audio.setMuted(true);
+    EXPECT_TRUE(audio.muted());
+    audio.stopLoop(&source);
+    EXPECT_FALSE(audio.looping(&source));
+}
+
+}  // namespace

@@ -1,0 +1,205 @@
+// Renders known scenes offscreen (SDL_VIDEODRIVER=offscreen) and reads the pixels back: the
+// ball where the camera must see it, the left-handed view, a shadow on the floor, a panel's
+// colour where its layout puts it, a label's pixels inside its rect, and the unpressable
+// look. Skipped where no OpenGL 3.3 context can be made.
+#include "app/desktop/desktop_window.h"
+#include "app/desktop/game_view.h"
+#include "runtime/engine.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+class OffscreenRender : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        std::string error;
+        desktop::WindowOptions options;
+        options.vsync = false;
+        window_ = desktop::DesktopWindow::open(options, error);
+        if (!window_) GTEST_SKIP() << "no OpenGL context here: " << error;
+        view_ = std::make_unique<desktop::GameView>(*window_);
+        engine_.setRenderCallback([this] {
+            view_->draw(engine_);
+            picture_ = window_->readPixels();
+        });
+    }
+
+    host::GameObject& mesh(const char* name, host::MeshShape shape, host::Vec3 position,
+                           host::Vec3 size, host::Color color) {
+        host::GameObject& o = engine_.createObject(name);
+        o.setPosition(position);
+        auto& m = o.addComponent<host::MeshRenderer>();
+        m.shape = shape;
+        m.size = size;
+        m.color = color;
+        return o;
+    }
+
+    // A camera 10 up and 10 back, looking down at 45 degrees onto the origin, and a sun.
+    void buildCourse(host::Vec3 sunAngles) {
+        host::GameObject& cam = engine_.createObject("Main Camera");
+        cam.setPosition({0, 10, -10});
+        cam.setEulerAngles({45, 0, 0});
+        camera_ = &cam.addComponent<host::Camera>();
+        camera_->background = {0, 0, 0, 1};
+        host::GameObject& sun = engine_.createObject("Sun");
+        sun.setEulerAngles(sunAngles);
+        sun.addComponent<host::Light>().intensity = 0.8f;
+        engine_.renderSettings().setAmbientLight({0.35f, 0.35f, 0.35f, 1});
+        mesh("Floor", host::MeshShape::Box, {0, -0.5f, 0}, {30, 1, 30}, {0.8f, 0.8f, 0.8f, 1});
+    }
+
+    Rgb at(host::Vec2 reference) const {
+        const desktop::Letterbox box = desktop::Letterbox::fit(picture_.width, picture_.height);
+        const host::Vec2 p = box.toWindow(reference);
+        const std::uint8_t* px = picture_.at(static_cast<int>(p.x), static_cast<int>(p.y));
+        return {px[0], px[1], px[2]};
+    }
+    Rgb seen(host::Vec3 world) const {
+        const host::Vec3 s = camera_->worldToScreenPoint(world);
+        return at({s.x, s.y});
+    }
+
+    runtime::Engine engine_;
+    std::unique_ptr<desktop::DesktopWindow> window_;
+    std::unique_ptr<desktop::GameView> view_;
+    host::Camera* camera_ = nullptr;
+    desktop::Image8 picture_;
+};
+
+TEST_F(OffscreenRender, DrawsTheBallWhereTheCameraSeesItAndPlusXOnTheRight) {
+    buildCourse({50, -30, 0});
+    mesh("Player", host::MeshShape::Sphere, {0, 0.5f, 0}, host::Vec3{1}, {0.9f, 0.1f, 0.1f, 1});
+    mesh("RightMarker", host::MeshShape::Box, {4, 0.5f, 0}, host::Vec3{1}, {0.1f, 0.85f, 0.1f, 1});
+    engine_.runFrame(1.0f / 60.0f);
+    ASSERT_EQ(picture_.width, 540);
+    ASSERT_EQ(picture_.height, 960);
+
+    const Rgb ball = seen({0, 0.5f, 0});
+    EXPECT_GT(ball.r, 120);
+    EXPECT_LT(ball.g, ball.r / 2);
+    const Rgb marker = seen({4, 0.5f, 0});
+    EXPECT_GT(marker.g, 120);
+    EXPECT_LT(marker.r, marker.g / 2);
+    // +x is screen-right: the marker's screen point is right of the centre.
+    EXPECT_GT(camera_->worldToScreenPoint({4, 0.5f, 0}).x, 540);
+    const Rgb floor = seen({-6, 0, 3});
+    EXPECT_GT(floor.r, 100);
+    EXPECT_NEAR(floor.r, floor.g, 8);
+}
+
+TEST_F(OffscreenRender, CastsAShadowOnTheFloorBelowAFloatingBox) {
+    buildCourse({90, 0, 0});  // the sun straight overhead
+    mesh("Crate", host::MeshShape::Box, {-4, 3, 3}, {2, 1, 2}, {0.3f, 0.3f, 0.9f, 1});
+    engine_.runFrame(1.0f / 60.0f);
+    const Rgb shadowed = seen({-4, 0, 3});
+    const Rgb lit = seen({4, 0, 3});
+    EXPECT_LT(shadowed.r + 40, lit.r) << shadowed.r << " vs " << lit.r;
+}
+
+TEST_F(OffscreenRender, DrawsThePanelTheLabelAndTheUnpressableLookWhereTheLayoutPutsThem) {
+    host::GameObject& canvas = engine_.createObject("Canvas");
+    canvas.addComponent<host::Canvas>();
+    auto& full = canvas.addComponent<host::UiRect>();
+    full.anchorMin = {0, 0};
+    full.anchorMax = {1, 1};
+    full.size = {0, 0};
+
+    host::GameObject& panel = engine_.createObject("Panel", &canvas);
+    auto& pr = panel.addComponent<host::UiRect>();
+    pr.anchorMin = pr.anchorMax = {0.5f, 0};
+    pr.pivot = {0.5f, 0};
+    pr.offset = {0, 100};
+    pr.size = {1000, 300};  // x 40..1040, y 100..400
+    panel.addComponent<host::Image>().color = {0.1f, 0.2f, 0.9f, 1};
+
+    host::GameObject& label = engine_.createObject("Title", &panel);
+    auto& lr = label.addComponent<host::UiRect>();
+    lr.anchorMin = {0, 0};
+    lr.anchorMax = {0.5f, 1};
+    lr.size = {0, 0};  // the panel's left half: x 40..540
+    auto& text = label.addComponent<host::Text>();
+    text.text = "<b>HELLO</b>";
+    text.fontSize = 120;
+    text.color = {1, 1, 1, 1};
+
+    // Two buttons of one colour, the second unpressable.
+    for (int i = 0; i < 2; ++i) {
+        host::GameObject& b = engine_.createObject(i == 0 ? "Buy" : "BuyLocked", &canvas);
+        auto& br = b.addComponent<host::UiRect>();
+        br.offset = {i == 0 ? -250.0f : 250.0f, 600};
+        br.size = {300, 150};
+        auto& img = b.addComponent<host::Image>();
+        img.color = {0.1f, 0.8f, 0.2f, 1};
+        img.cornerRadius = 30;
+        b.addComponent<host::Button>().interactable = i == 0;
+    }
+
+    engine_.runFrame(1.0f / 60.0f);
+
+    const Rgb panelPixel = at({1000, 250});  // in the panel, right of the label
+    EXPECT_NEAR(panelPixel.r, 26, 4);
+    EXPECT_NEAR(panelPixel.g, 51, 4);
+    EXPECT_NEAR(panelPixel.b, 230, 4);
+    const Rgb outside = at({540, 700});  // below the panel: the bars' colour, no camera here
+    EXPECT_LT(outside.b, 60);
+
+    int white = 0, whiteOutside = 0;
+    for (int y = 100; y < 400; y += 2)
+        for (int x = 40; x < 1040; x += 2) {
+            const Rgb p = at({static_cast<float>(x), static_cast<float>(y)});
+            const bool isWhite = p.r > 200 && p.g > 200 && p.b > 200;
+            (x < 540 ? white : whiteOutside) += isWhite ? 1 : 0;
+        }
+    EXPECT_GT(white, 200);
+    EXPECT_EQ(whiteOutside, 0);
+
+    const Rgb live = at({290, 1560});
+    const Rgb locked = at({790, 1560});
+    EXPECT_GT(live.g, 180);
+    EXPECT_LT(locked.g, live.g - 40);               // dimmer
+    EXPECT_LT(std::abs(locked.g - locked.r), 120);  // and greyer
+}
+
+TEST(DesktopProgram, WritesAScreenshotOfTheStartSceneOffscreen) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / "zigroll_desktop_shot";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path png = dir / "shot.png";
+    const std::string cmd = "SDL_VIDEODRIVER=offscreen " + std::string(ZIGROLL_BINARY) +
+                            " --data-dir " + (dir / "data").string() + " --seed 1 --screenshot " +
+                            png.string() + " --frames 3 2>" + (dir / "err.txt").string();
+    const int status = std::system(cmd.c_str());
+    std::ifstream errFile(dir / "err.txt");
+    const std::string err((std::istreambuf_iterator<char>(errFile)), {});
+    if (err.find("no window") != std::string::npos) GTEST_SKIP() << err;
+    ASSERT_EQ(WEXITSTATUS(status), 0) << err;
+    std::ifstream f(png, std::ios::binary);
+    ASSERT_TRUE(f) << "no PNG written";
+    unsigned char header[24];
+    f.read(reinterpret_cast<char*>(header), 24);
+    EXPECT_EQ(header[1], 'P');
+    // IHDR: width and height, big-endian.
+    const auto be = [&](int i) {
+        return header[i] << 24 | header[i + 1] << 16 | header[i + 2] << 8 | header[i + 3];
+    };
+    EXPECT_EQ(be(16), 540);
+    EXPECT_EQ(be(20), 960);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
