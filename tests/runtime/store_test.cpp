@@ -1,6 +1,6 @@
 // The key-value stores: the in-memory one and the SQLite save file, its durability across a
 // real process exit, corrupt-file recovery, read-only inspection and the data folder.
-#include "game/state/data_controller.h"
+#include "host/json_record.h"
 #include "runtime/data_dir.h"
 #include "runtime/memory_store.h"
 #include "runtime/sqlite_store.h"
@@ -104,6 +104,8 @@ struct StoreKind {
     const char* name;
     std::function<std::unique_ptr<host::Store>(const fs::path&, host::Log&)> make;
 };
+
+void PrintTo(const StoreKind& k, std::ostream* os) { *os << k.name; }
 
 class StoreContract : public ::testing::TestWithParam<StoreKind> {
 protected:
@@ -229,21 +231,24 @@ TEST(SqliteStore, OnlySavedWritesSurviveAProcessExit) {
     EXPECT_TRUE(log.lines.empty());
 }
 
-TEST(SqliteStore, RecordsRoundTripThroughDataControllerAcrossReopen) {
+// A record saved the game's way (its JSON text, then save) and an integer written just before
+// it without a save of its own both survive a reopen.
+TEST(SqliteStore, RecordAndEarlierIntegerSurviveReopen) {
     TempDir dir;
     RecordingLog log;
     {
         auto s = SqliteStore::open(dir.path(), log);
-        s->setInt("playTime", 9);  // no save of its own
-        DataController<Profile>::SaveData(*s, "PlayerInfo", Profile{120, 0.1f});
+        s->setInt("playTime", 9);
+        s->setString("PlayerInfo", host::toJson(Profile{120, 0.1f}));
+        s->save();
     }
     auto s = SqliteStore::open(dir.path(), log);
     EXPECT_EQ(s->getInt("playTime"), 9);
-    auto p = DataController<Profile>::LoadData(*s, "PlayerInfo", &log);
-    ASSERT_TRUE(p);
-    EXPECT_EQ(p->coin, 120);
-    EXPECT_EQ(p->speed, 0.1f);
-    EXPECT_FALSE(DataController<Profile>::LoadData(*s, "PlayerInfo0", &log));
+    auto p = host::fromJson<Profile>(s->getString("PlayerInfo"));
+    ASSERT_TRUE(p.record) << p.error;
+    EXPECT_EQ(p.record->coin, 120);
+    EXPECT_EQ(p.record->speed, 0.1f);
+    EXPECT_FALSE(s->hasKey("PlayerInfo0"));
 }
 
 // Files that are not a save file of ours, each set aside untouched with a warning naming
