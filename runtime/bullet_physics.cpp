@@ -100,8 +100,9 @@ int maskOf(int group) {
     }
 }
 
-// Average of two materials' values (see the decisions above). Pure functions: Bullet reaches
-// them through process-wide function pointers, which every world may set alike.
+// Average of two materials' values (see the decisions above). Pure functions, like
+// smoothBoxEdges below: Bullet reaches them through process-wide function pointers, which
+// every world sets alike.
 btScalar averageFriction(const btCollisionObject* a, const btCollisionObject* b) {
     return (a->getFriction() + b->getFriction()) * 0.5f;
 }
@@ -113,6 +114,66 @@ btScalar averageRollingFriction(const btCollisionObject* a, const btCollisionObj
 }
 btScalar averageSpinningFriction(const btCollisionObject* a, const btCollisionObject* b) {
     return (a->getSpinningFriction() + b->getSpinningFriction()) * 0.5f;
+}
+
+// A ball rolling over the seam between two floor boxes touches the far box's edge a little
+// before it rolls onto its top; the edge's tilted normal would kick the ball up (a hop at every
+// seam). For a dynamic sphere on a static or kinematic box, a contact whose normal is within
+// 30 degrees of one of the box's face normals is taken as a contact with that face. Real edges
+// and corners, met at steeper angles, keep their own normals; a ball rolling off a ledge stays
+// up a hair longer (its centre passes the edge by at most half a radius before it tips).
+constexpr float kEdgeSnapCos = 0.866f;  // cos 30 degrees
+
+bool smoothBoxEdges(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int /*part0*/,
+                    int /*index0*/, const btCollisionObjectWrapper* w1, int /*part1*/,
+                    int /*index1*/) {
+    const int type0 = w0->getCollisionShape()->getShapeType();
+    const int type1 = w1->getCollisionShape()->getShapeType();
+    bool sphereIsA;
+    if (type0 == SPHERE_SHAPE_PROXYTYPE && type1 == BOX_SHAPE_PROXYTYPE)
+        sphereIsA = true;
+    else if (type0 == BOX_SHAPE_PROXYTYPE && type1 == SPHERE_SHAPE_PROXYTYPE)
+        sphereIsA = false;
+    else
+        return false;
+    const btCollisionObjectWrapper* sphereWrap = sphereIsA ? w0 : w1;
+    const btCollisionObjectWrapper* boxWrap = sphereIsA ? w1 : w0;
+    if (sphereWrap->getCollisionObject()->isStaticOrKinematicObject() ||
+        !boxWrap->getCollisionObject()->isStaticOrKinematicObject())
+        return false;
+
+    const auto* boxShape = static_cast<const btBoxShape*>(boxWrap->getCollisionShape());
+    const auto* sphereShape = static_cast<const btSphereShape*>(sphereWrap->getCollisionShape());
+    const btTransform& boxPose = boxWrap->getWorldTransform();
+    const btVector3 centre = sphereWrap->getWorldTransform().getOrigin();
+    const btVector3 localCentre = boxPose.invXform(centre);
+    const btVector3 half = boxShape->getHalfExtentsWithMargin();
+    // Bullet's normal points from body B into body A; we want it out of the box.
+    const btVector3 outward = sphereIsA ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+    const btVector3 localOut = boxPose.getBasis().transpose() * outward;
+    const int axis = localOut.absolute().maxAxis();
+    const btScalar along = std::abs(localOut[axis]);
+    if (along < kEdgeSnapCos || along > 0.99999f) return false;  // a real edge, or a face already
+
+    const btScalar sign = localOut[axis] > 0 ? 1.0f : -1.0f;
+    btVector3 faceNormal(0, 0, 0);
+    faceNormal[axis] = sign;
+    btVector3 onFace = localCentre;
+    for (int i = 0; i < 3; ++i) onFace[i] = std::clamp(onFace[i], -half[i], half[i]);
+    onFace[axis] = sign * half[axis];
+    const btVector3 worldNormal = boxPose.getBasis() * faceNormal;
+    const btVector3 onBox = boxPose(onFace);
+    const btVector3 onSphere = centre - worldNormal * sphereShape->getRadius();
+
+    cp.m_normalWorldOnB = sphereIsA ? worldNormal : -worldNormal;
+    cp.m_distance1 = sign * localCentre[axis] - half[axis] - sphereShape->getRadius();
+    cp.m_positionWorldOnA = sphereIsA ? onSphere : onBox;
+    cp.m_positionWorldOnB = sphereIsA ? onBox : onSphere;
+    cp.m_localPointA =
+        w0->getCollisionObject()->getWorldTransform().invXform(cp.m_positionWorldOnA);
+    cp.m_localPointB =
+        w1->getCollisionObject()->getWorldTransform().invXform(cp.m_positionWorldOnB);
+    return true;
 }
 
 // Key that changes whenever the transform of an object or of any ancestor changes (versions
@@ -264,6 +325,7 @@ public:
         gCalculateCombinedRestitutionCallback = &averageRestitution;
         gCalculateCombinedRollingFrictionCallback = &averageRollingFriction;
         gCalculateCombinedSpinningFrictionCallback = &averageSpinningFriction;
+        gContactAddedCallback = &smoothBoxEdges;
         makeWorld();
     }
     ~BulletPhysics() override { teardown(); }
@@ -534,6 +596,7 @@ std::unique_ptr<Part> BulletPhysics::buildPart(Actor& actor, std::vector<Collide
     if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     if (!dynamic && actor.kind != ActorKind::Static)
         flags |= btCollisionObject::CF_KINEMATIC_OBJECT;  // follows a kinematic or dynamic pose
+    if (dynamic) flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;  // smoothBoxEdges
     body.setCollisionFlags(flags);
     if (actor.kind != ActorKind::Static) body.forceActivationState(DISABLE_DEACTIVATION);
 
