@@ -95,6 +95,7 @@ RowRefs buildRow(host::GameObject& card, const std::string& prefix, int index, c
     image(line, rgba(0.30f, 0.72f, 0.40f, 0.35f), 24.0f).raycastTarget = false;
     fillText(line, prefix + "CompleteMark", "<b>CLAIMED</b>", 60.0f, rgba(0.12f, 0.45f, 0.20f));
     line.setActive(false);
+    refs.completeLine = &line;
     return refs;
 }
 

@@ -1,0 +1,257 @@
+// The floor templates: the catalog and pool they fill, their walking surfaces, and seams
+// that a rolling ball crosses without a hop.
+#include "content/floors.h"
+#include "game/course/level_generator.h"
+#include "game/course/level_info.h"
+#include "game/flow/game_engine.h"
+#include "game/state/constants.h"
+#include "game/state/game_context.h"
+#include "host/physics.h"
+#include "runtime/engine.h"
+#include "runtime/memory_store.h"
+#include "runtime/seeded_random.h"
+#include "runtime/testing/null_physics.h"
+#include "runtime/testing/scripted_random.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace G = Constants::GROUND_TYPE;
+using host::Vec3;
+
+const char* const kAllGroundTypes[] = {
+    G::START_GROUND,           G::FINISH_GROUND,          G::SIMPLE_1_GROUND,
+    G::SIMPLE_2_GROUND,        G::SIMPLE_3_GROUND,        G::SIMPLE_4_GROUND,
+    G::CORNER_GROUND,          G::SIMPLE_OBSTACLE_GROUND, G::WALL_GROUND,
+    G::ROTATING_WALL_GROUND,   G::SCALABLE_GROUND,        G::PUSHER_GROUND,
+    G::BROKEN_GROUND,          G::ROTATOR_GROUND,         G::PENDULUM_GROUND,
+    G::DOUBLE_PENDULUM_GROUND, G::SIMPLE_RAMP_GROUND,     G::VERTICAL_PUSHER_GROUND,
+    G::LINE_DESTROYER_GROUND,  G::PLUS_ROTATOR_GROUND,    G::LINE_ROTATOR_GROUND,
+    G::TIGHT_GROUND,
+};
+
+struct Box {
+    Vec3 min, max;
+};
+
+// The walking collider of a piece (the solid box collider on its root) as a box in the
+// frame the piece was placed in, for a piece at `position` turned by `euler`.
+Box walkingBox(const host::GameObject& piece, Vec3 position, Vec3 euler) {
+    const host::BoxCollider* solid = nullptr;
+    for (const auto& c : piece.components())
+        if (auto* b = dynamic_cast<const host::BoxCollider*>(c.get()); b && !b->isTrigger)
+            solid = b;
+    EXPECT_NE(solid, nullptr) << piece.name();
+    if (!solid) return {};
+    const host::Quat q = host::eulerToQuat(euler);
+    Box out{Vec3{1e9f}, Vec3{-1e9f}};
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 corner =
+            solid->center +
+            solid->size * 0.5f * Vec3{i & 1 ? 1.f : -1.f, i & 2 ? 1.f : -1.f, i & 4 ? 1.f : -1.f};
+        const Vec3 p = position + q * corner;
+        out.min = glm::min(out.min, p);
+        out.max = glm::max(out.max, p);
+    }
+    return out;
+}
+
+class FloorsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GameContext::reset();
+        GameEngine::resetStatics();
+    }
+    void TearDown() override {
+        GameContext::reset();
+        GameEngine::resetStatics();
+    }
+    void makeScene(std::unique_ptr<host::Random> random, bool withPhysics) {
+        runtime::EngineServices s;
+        s.store = std::make_unique<runtime::MemoryStore>();
+        s.random = std::move(random);
+        if (!withPhysics) s.physics = std::make_unique<runtime::NullPhysics>();
+        engine_ = std::make_unique<runtime::Engine>(std::move(s));
+        host::GameObject& manager = engine_->createObject("GameManager");
+        generator_ = &manager.addComponent<LevelGenerator>();
+        content::setUpLevelGenerator(*generator_, engine_->resources());
+    }
+    host::GameObject& spawn(const char* groundType) {
+        const host::Template* t =
+            engine_->resources().load(std::string(content::kFloorFolder) + groundType);
+        EXPECT_NE(t, nullptr) << groundType;
+        return engine_->instantiate(*t, Vec3{0, -24.5f, 0}, host::kIdentityRotation);
+    }
+
+    std::unique_ptr<runtime::Engine> engine_;
+    LevelGenerator* generator_ = nullptr;
+};
+
+TEST_F(FloorsTest, CatalogHoldsAll22TemplatesNamedAsTheirGroundTypes) {
+    makeScene(std::make_unique<runtime::SeededRandom>(1), false);
+    for (const char* type : kAllGroundTypes) {
+        const host::Template* t = generator_->getGroundPrefabFromDictionary(type);
+        ASSERT_NE(t, nullptr) << type;
+        EXPECT_EQ(t->name, type);
+        EXPECT_EQ(spawn(type).name(), type);
+    }
+    EXPECT_EQ(generator_->getGroundPrefabFromDictionary("Simple5Ground"), nullptr);
+}
+
+TEST_F(FloorsTest, PoolHoldsTheNineteenBodyTypesPlainFloorsFirst) {
+    makeScene(std::make_unique<runtime::SeededRandom>(1), false);
+    const auto& pool = generator_->GroundTypeList;
+    ASSERT_EQ(pool.size(), 19u);
+    std::set<std::string> names;
+    for (const host::Template* t : pool) {
+        ASSERT_NE(t, nullptr);
+        names.insert(t->name);
+    }
+    EXPECT_EQ(names.size(), 19u);
+    for (const char* fixed : {G::START_GROUND, G::FINISH_GROUND, G::CORNER_GROUND})
+        EXPECT_EQ(names.count(fixed), 0u) << fixed;
+    EXPECT_EQ(pool[0]->name, G::SIMPLE_1_GROUND);
+    EXPECT_EQ(pool[1]->name, G::SIMPLE_2_GROUND);
+    EXPECT_EQ(pool[2]->name, G::SIMPLE_3_GROUND);
+    EXPECT_EQ(pool[3]->name, G::SIMPLE_4_GROUND);
+}
+
+TEST_F(FloorsTest, PiecesHaveTheirSurfaceAtZeroAndTheGridLengths) {
+    makeScene(std::make_unique<runtime::SeededRandom>(1), false);
+    struct Case {
+        std::string type;
+        float minX, maxX;  // along the run
+    };
+    std::vector<Case> cases = {
+        {G::START_GROUND, -3, 5}, {G::CORNER_GROUND, -3, 3}, {G::FINISH_GROUND, -3, 3}};
+    for (const std::string& body : content::groundTypePoolOrder()) cases.push_back({body, -3, 3});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        host::GameObject& piece = spawn(c.type.c_str());
+        const Box b = walkingBox(piece, piece.position(), Vec3{0});
+        EXPECT_FLOAT_EQ(b.max.y, 0.0f) << "walking surface at world y = 0";
+        EXPECT_FLOAT_EQ(b.min.x, c.minX);
+        EXPECT_FLOAT_EQ(b.max.x, c.maxX);
+        EXPECT_LE(b.max.z, 3.0f) << "no wider than a corner square";
+        EXPECT_FLOAT_EQ(b.min.z, -b.max.z) << "centred across the run";
+    }
+}
+
+TEST_F(FloorsTest, FinishPieceCarriesTheFinishTriggerOverItsSquare) {
+    makeScene(std::make_unique<runtime::SeededRandom>(1), false);
+    host::GameObject& finish = spawn(G::FINISH_GROUND);
+    host::GameObject* trigger = finish.findChild("Finish");
+    ASSERT_NE(trigger, nullptr);
+    EXPECT_TRUE(trigger->compareTag(Constants::TAGS::FINISH));
+    auto* c = trigger->getComponent<host::BoxCollider>();
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(c->isTrigger);
+    EXPECT_LE(trigger->position().y - c->size.y * 0.5f, 0.0f) << "reaches down to the surface";
+    EXPECT_GT(trigger->position().y + c->size.y * 0.5f, 1.0f) << "and over a resting ball";
+}
+
+TEST_F(FloorsTest, ObstaclePiecesNameThePartsTheirBehavioursDrive) {
+    makeScene(std::make_unique<runtime::SeededRandom>(1), false);
+    const std::pair<const char*, const char*> cases[] = {
+        {G::SIMPLE_OBSTACLE_GROUND, "Bumper1"},
+        {G::WALL_GROUND, "Wall"},
+        {G::ROTATING_WALL_GROUND, "RotatingWall"},
+        {G::SCALABLE_GROUND, "ScalableWall"},
+        {G::PUSHER_GROUND, "Pusher"},
+        {G::BROKEN_GROUND, "BreakTrigger"},
+        {G::ROTATOR_GROUND, "Rotator"},
+        {G::PENDULUM_GROUND, "Pendulum"},
+        {G::DOUBLE_PENDULUM_GROUND, "Pendulum2"},
+        {G::SIMPLE_RAMP_GROUND, "Ramp"},
+        {G::VERTICAL_PUSHER_GROUND, "VerticalPusher"},
+        {G::LINE_DESTROYER_GROUND, "LineDestroyer"},
+        {G::PLUS_ROTATOR_GROUND, "PlusRotator"},
+        {G::LINE_ROTATOR_GROUND, "LineRotator"},
+    };
+    for (auto [type, part] : cases)
+        EXPECT_NE(spawn(type).findDescendant(part), nullptr) << type << " / " << part;
+    // The breaking floor is a kinematic body until its behaviour lets it fall.
+    auto* rb = spawn(G::BROKEN_GROUND).getComponent<host::RigidBody>();
+    ASSERT_NE(rb, nullptr);
+    EXPECT_TRUE(rb->isKinematic);
+}
+
+// Consecutive pieces of generated courses meet edge to edge at the same height.
+TEST_F(FloorsTest, ConsecutivePiecesMeetWithoutStepOrGap) {
+    makeScene(std::make_unique<runtime::SeededRandom>(99), false);
+    for (int level : {3, 150, 300}) {
+        SCOPED_TRACE("hard level " + std::to_string(level));
+        GameContext::levelMode = Constants::HARD_LEVEL;
+        GameEngine::playerInfo.hardLevel = level;
+        generator_->getLevel();
+        const auto pattern = *LevelInfo::getLevelPatterns(*engine_);
+        std::vector<Box> boxes;
+        for (const FloorInfo& f : pattern) {
+            host::GameObject& piece = spawn(f.floorType.c_str());
+            const auto& p = f.floorPositionInfo;
+            const auto& r = f.floorRotationInfo;
+            boxes.push_back(walkingBox(piece, {p.x, p.y, p.z}, {r.x, r.y, r.z}));
+            engine_->destroy(piece);
+        }
+        for (std::size_t i = 1; i < boxes.size(); ++i) {
+            SCOPED_TRACE("seam before piece " + std::to_string(i));
+            const Box& a = boxes[i - 1];
+            const Box& b = boxes[i];
+            EXPECT_FLOAT_EQ(a.max.y, b.max.y);
+            const bool alongX = pattern[i].floorPositionInfo.x > pattern[i - 1].floorPositionInfo.x;
+            if (alongX) {
+                EXPECT_NEAR(a.max.x, b.min.x, 1e-4f);
+            } else {
+                EXPECT_NEAR(a.max.z, b.min.z, 1e-4f);
+            }
+        }
+        engine_->runFrame(1.0f / 60.0f);
+    }
+}
+
+// A ball rolled straight down a run of seams (start, corners, plain and narrow floors, the
+// finish) stays on the surface: no hop on an internal edge.
+TEST_F(FloorsTest, BallRollsAcrossSeamsWithoutHopping) {
+    auto scripted = std::make_unique<runtime::ScriptedRandom>();
+    runtime::ScriptedRandom& r = *scripted;
+    makeScene(std::move(scripted), true);
+    // Five bodies along +x: Simple1, Simple2, Simple3, Simple4, TightGround.
+    r.queueInts({5, 1, 0, 1, 1, 1, 2, 1, 3, 1, 6});
+    generator_->generateRandomLevel(Constants::HARD_LEVEL, 100);
+
+    host::GameObject& ball = engine_->createObject("Player");
+    ball.setPosition({0, 0.5f, 0});
+    ball.addComponent<host::SphereCollider>().radius = 0.5f;
+    auto& body = ball.addComponent<host::RigidBody>();
+    body.continuousCollision = true;
+    // Layout +x is world (1, 0, 1) / sqrt 2 after the course's turn; roll without sliding.
+    const float speed = 8.0f;
+    const Vec3 dir = glm::normalize(Vec3{1, 0, 1});
+    body.setVelocity(dir * speed);
+    body.setAngularVelocity(Vec3{dir.z, 0, -dir.x} * (speed / 0.5f));
+
+    float highest = 0.0f;
+    float fastestUp = 0.0f;
+    float travelled = 0.0f;
+    for (int frame = 0; frame < 300; ++frame) {
+        engine_->runFrame(1.0f / 60.0f);
+        const Vec3 p = ball.position();
+        travelled = glm::dot(p, dir);
+        if (travelled > 42.0f) break;  // the end of the finish square
+        highest = std::max(highest, p.y);
+        fastestUp = std::max(fastestUp, body.velocity().y);
+    }
+    EXPECT_GT(travelled, 36.0f) << "the ball reached the finish";
+    EXPECT_LT(highest, 0.55f);
+    EXPECT_LT(fastestUp, 0.3f);
+}
+
+}  // namespace

@@ -1,0 +1,433 @@
+// The course generator: length and variety by level, the grid walk, the order of its random
+// draws, the -45 degree turn, and the rebuild of a stored course.
+#include "content/floors.h"
+#include "game/course/level_generator.h"
+#include "game/course/level_info.h"
+#include "game/flow/game_engine.h"
+#include "game/state/constants.h"
+#include "game/state/game_context.h"
+#include "host/log.h"
+#include "runtime/engine.h"
+#include "runtime/memory_store.h"
+#include "runtime/seeded_random.h"
+#include "runtime/testing/null_physics.h"
+#include "runtime/testing/scripted_random.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace G = Constants::GROUND_TYPE;
+using host::Vec3;
+
+constexpr int kNormal = Constants::NORMAL_LEVEL;
+constexpr int kHard = Constants::HARD_LEVEL;
+
+class CapturingLog final : public host::Log {
+public:
+    std::vector<std::string> lines;
+    void write(host::LogLevel level, std::string_view message) override {
+        lines.push_back(std::string(host::logLevelName(level)) + ": " + std::string(message));
+    }
+    bool contains(std::string_view part) const {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    }
+};
+
+// A main scene reduced to the generator: a "GameManager" object with a LevelGenerator set up
+// with the game's floor templates, over an in-memory store and a chosen random source.
+class CourseTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GameContext::reset();
+        GameEngine::resetStatics();
+    }
+    void TearDown() override {
+        GameContext::reset();
+        GameEngine::resetStatics();
+    }
+
+    void makeScene(std::unique_ptr<host::Random> random) {
+        runtime::EngineServices s;
+        auto store = std::make_unique<runtime::MemoryStore>();
+        store_ = store.get();
+        s.store = std::move(store);
+        auto log = std::make_unique<CapturingLog>();
+        log_ = log.get();
+        s.log = std::move(log);
+        s.random = std::move(random);
+        s.physics = std::make_unique<runtime::NullPhysics>();
+        engine_ = std::make_unique<runtime::Engine>(std::move(s));
+        host::GameObject& manager = engine_->createObject("GameManager");
+        manager.setTag(Constants::TAGS::GAME_MANAGER);
+        generator_ = &manager.addComponent<LevelGenerator>();
+        content::setUpLevelGenerator(*generator_, engine_->resources());
+    }
+    runtime::ScriptedRandom& scripted() {
+        auto r = std::make_unique<runtime::ScriptedRandom>();
+        runtime::ScriptedRandom& ref = *r;
+        makeScene(std::move(r));
+        return ref;
+    }
+    void seeded(std::uint64_t seed) { makeScene(std::make_unique<runtime::SeededRandom>(seed)); }
+
+    void setLevel(int mode, int level) {
+        GameContext::levelMode = mode;
+        if (mode == kHard)
+            GameEngine::playerInfo.hardLevel = level;
+        else
+            GameEngine::playerInfo.level = level;
+    }
+
+    // The pieces of the current course (those not already on their way out).
+    std::vector<host::GameObject*> pieces() const {
+        std::vector<host::GameObject*> out;
+        host::GameObject* parent = generator_->dynamicLevel.get();
+        for (std::size_t i = 0; parent && i < parent->childCount(); ++i)
+            if (!parent->child(i)->destroyPending()) out.push_back(parent->child(i));
+        return out;
+    }
+    std::vector<FloorInfo> stored(int mode, int level) const {
+        auto p = LevelInfo::getLevelPatterns(*engine_, mode, level);
+        return p ? *p : std::vector<FloorInfo>{};
+    }
+    void flushFrame() { engine_->runFrame(1.0f / 60.0f); }
+
+    runtime::MemoryStore* store_ = nullptr;
+    CapturingLog* log_ = nullptr;
+    std::unique_ptr<runtime::Engine> engine_;
+    LevelGenerator* generator_ = nullptr;
+};
+
+// The layout position turned by -45 degrees about y (a positive turn carries +z onto +x).
+Vec3 turned(const FloorPositionInfo& p) {
+    const float c = std::sqrt(0.5f);
+    return {c * (p.x - p.z), p.y, c * (p.x + p.z)};
+}
+
+void expectNear(Vec3 a, Vec3 b, float tolerance = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, tolerance);
+    EXPECT_NEAR(a.y, b.y, tolerance);
+    EXPECT_NEAR(a.z, b.z, tolerance);
+}
+
+// --- Length bounds and type count ---------------------------------------------------------
+
+TEST(LevelGeneratorBounds, FollowTheTablesOfBothModes) {
+    struct Case {
+        int mode, level, min, max, types;
+    };
+    const Case cases[] = {
+        {kNormal, 1, 3, 6, 5},
+        {kNormal, 4, 3, 6, 5},
+        {kNormal, 5, 6, 8, 17},
+        {kNormal, 6, 3, 6, 6},
+        {kNormal, 10, 6, 8, 17},
+        {kNormal, 11, 3, 6, 7},
+        {kNormal, 51, 5, 10, 10},
+        {kNormal, 200, 17, 24, 17},
+        {kNormal, 201, 14, 22, 16},
+        {kNormal, 205, 14, 23, 16},
+        {kNormal, 240, 16, 26, 16},
+        {kNormal, 260, 17, 27, 17},
+        {kNormal, 280, 18, 29, 18},
+        {kNormal, 281, 18, 29, 19},
+        {kNormal, 372, 21, 36, 19},
+        {kNormal, 5000, 21, 36, 19},
+        {kHard, 1, 5, 9, 8},
+        {kHard, 10, 5, 10, 8},
+        {kHard, 11, 5, 10, 9},
+        {kHard, 100, 12, 21, 14},
+        {kHard, 220, 21, 36, 18},
+        {kHard, 221, 22, 36, 19},
+        {kHard, 408, 31, 59, 19},
+        {kHard, 9000, 31, 59, 19},
+        {2, 7, 0, 0, 5},
+        {-1, 7, 0, 0, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("mode " + std::to_string(c.mode) + " level " + std::to_string(c.level));
+        EXPECT_EQ(LevelGenerator::getMinLevelLength(c.mode, c.level), c.min);
+        EXPECT_EQ(LevelGenerator::getMaxLevelLength(c.mode, c.level), c.max);
+        EXPECT_EQ(LevelGenerator::getFloorTypeCount(c.mode, c.level), c.types);
+    }
+}
+
+TEST(LevelGeneratorBounds, LeaveRoomForTwoLengthsAndNeverOutgrowThePool) {
+    for (int mode : {kNormal, kHard})
+        for (int level = 1; level <= 1000; ++level) {
+            SCOPED_TRACE("mode " + std::to_string(mode) + " level " + std::to_string(level));
+            ASSERT_GE(LevelGenerator::getMaxLevelLength(mode, level),
+                      LevelGenerator::getMinLevelLength(mode, level) + 2);
+            ASSERT_LE(LevelGenerator::getFloorTypeCount(mode, level),
+                      static_cast<int>(content::groundTypePoolOrder().size()));
+        }
+}
+
+// --- The grid walk ---------------------------------------------------------------------
+
+struct Expected {
+    const char* type;
+    float x, z, rotY;
+};
+
+void expectPattern(const std::vector<FloorInfo>& got, const std::vector<Expected>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE("piece " + std::to_string(i));
+        EXPECT_EQ(got[i].floorType, want[i].type);
+        EXPECT_EQ(got[i].floorPositionInfo, FloorPositionInfo(want[i].x, -24.5f, want[i].z));
+        EXPECT_EQ(got[i].floorRotationInfo, FloorRotationInfo(0, want[i].rotY, 0));
+    }
+}
+
+TEST_F(CourseTest, WorkedExamplesDrawLengthThenDirectionAndTypePerPiece) {
+    // n = 3, directions 1, 2, 2 with type indices 0, 1, 2 of normal level 1's pool.
+    {
+        runtime::ScriptedRandom& r = scripted();
+        setLevel(kNormal, 1);
+        r.queueInts({3, 1, 0, 2, 1, 2, 2});
+        generator_->getLevel();
+        EXPECT_EQ(r.pendingInts(), 0u);
+        expectPattern(stored(kNormal, 1), {{G::START_GROUND, 0, 0, 0},
+                                           {G::CORNER_GROUND, 8, 0, 0},
+                                           {G::SIMPLE_1_GROUND, 14, 0, 0},
+                                           {G::CORNER_GROUND, 20, 0, 0},
+                                           {G::SIMPLE_2_GROUND, 20, 6, 90},
+                                           {G::SIMPLE_3_GROUND, 20, 12, 90},
+                                           {G::FINISH_GROUND, 20, 18, 0}});
+    }
+    // n = 2, directions 2, 1: a first body piece along +z brings a second corner.
+    {
+        runtime::ScriptedRandom& r = scripted();
+        setLevel(kNormal, 1);
+        r.queueInts({2, 2, 4, 1, 3});
+        generator_->getLevel();
+        EXPECT_EQ(r.pendingInts(), 0u);
+        expectPattern(stored(kNormal, 1), {{G::START_GROUND, 0, 0, 0},
+                                           {G::CORNER_GROUND, 8, 0, 0},
+                                           {G::CORNER_GROUND, 14, 0, 0},
+                                           {G::SIMPLE_OBSTACLE_GROUND, 14, 6, 90},
+                                           {G::CORNER_GROUND, 14, 12, 0},
+                                           {G::SIMPLE_4_GROUND, 20, 12, 0},
+                                           {G::FINISH_GROUND, 26, 12, 0}});
+    }
+}
+
+TEST_F(CourseTest, ModeWithoutBoundsLaysStartCornerAndFinishOnly) {
+    runtime::ScriptedRandom& r = scripted();
+    GameContext::levelMode = 2;
+    r.queueInt(0);
+    generator_->getLevel();
+    expectPattern(
+        stored(2, GameEngine::playerInfo.level),
+        {{G::START_GROUND, 0, 0, 0}, {G::CORNER_GROUND, 8, 0, 0}, {G::FINISH_GROUND, 14, 0, 0}});
+}
+
+TEST_F(CourseTest, LargestCourseHas119PiecesEveryBodyATurn) {
+    // Hard level 408: 58 body pieces, every one a turn (the first goes along +z).
+    runtime::ScriptedRandom& r = scripted();
+    setLevel(kHard, 408);
+    r.queueInt(58);
+    for (int i = 0; i < 58; ++i) r.queueInts({i % 2 == 0 ? 2 : 1, i % 19});
+    generator_->getLevel();
+    const std::vector<FloorInfo> p = stored(kHard, 408);
+    ASSERT_EQ(p.size(), 119u);
+    EXPECT_EQ(pieces().size(), 119u);
+    // Start, finish and corner pieces are never turned, also after a +z stretch.
+    for (const FloorInfo& f : p) {
+        if (f.floorType == G::START_GROUND || f.floorType == G::FINISH_GROUND ||
+            f.floorType == G::CORNER_GROUND) {
+            EXPECT_EQ(f.floorRotationInfo, FloorRotationInfo(0, 0, 0)) << f.floorType;
+        }
+    }
+    EXPECT_EQ(p[2].floorType, G::CORNER_GROUND);
+    EXPECT_EQ(p[2].floorPositionInfo, FloorPositionInfo(14, -24.5f, 0));
+    EXPECT_EQ(p.back().floorPositionInfo, FloorPositionInfo(8 + 6 * 59, -24.5f, 6 * 58));
+}
+
+// Over many levels of both modes: the body length, the pool share, the grid and the turns.
+TEST_F(CourseTest, GeneratedCoursesKeepTheLayoutRulesOverManyLevels) {
+    seeded(20240601);
+    const std::vector<std::string>& pool = content::groundTypePoolOrder();
+    std::vector<std::pair<int, int>> levels;
+    for (int l = 1; l <= 400; l += 9) levels.push_back({kNormal, l});
+    for (int l : {5, 10, 200, 205, 281}) levels.push_back({kNormal, l});
+    for (int l = 1; l <= 450; l += 13) levels.push_back({kHard, l});
+
+    for (auto [mode, level] : levels) {
+        SCOPED_TRACE("mode " + std::to_string(mode) + " level " + std::to_string(level));
+        setLevel(mode, level);
+        generator_->getLevel();
+        const std::vector<FloorInfo> p = stored(mode, level);
+        ASSERT_GE(p.size(), 3u);
+        EXPECT_EQ(p.front().floorType, G::START_GROUND);
+        EXPECT_EQ(p.front().floorPositionInfo, FloorPositionInfo(0, -24.5f, 0));
+        EXPECT_EQ(p[1].floorType, G::CORNER_GROUND);
+        EXPECT_EQ(p[1].floorPositionInfo, FloorPositionInfo(8, -24.5f, 0));
+        EXPECT_EQ(p.back().floorType, G::FINISH_GROUND);
+
+        const int types = LevelGenerator::getFloorTypeCount(mode, level);
+        int bodies = 0, corners = 0, turns = 0, previous = 1;
+        for (std::size_t i = 2; i < p.size(); ++i) {
+            const FloorInfo& a = p[i - 1];
+            const FloorInfo& b = p[i];
+            const float dx = b.floorPositionInfo.x - a.floorPositionInfo.x;
+            const float dz = b.floorPositionInfo.z - a.floorPositionInfo.z;
+            // One pitch along +x or +z: the chain never turns back or crosses itself.
+            ASSERT_TRUE((dx == 6 && dz == 0) || (dx == 0 && dz == 6)) << "piece " << i;
+            EXPECT_EQ(b.floorPositionInfo.y, -24.5f);
+            const int dir = dx == 6 ? 1 : 2;
+            if (b.floorType == G::CORNER_GROUND) {
+                // A corner stands one pitch further along the old direction.
+                ++corners;
+                EXPECT_EQ(dir, previous) << "piece " << i;
+                EXPECT_EQ(b.floorRotationInfo, FloorRotationInfo(0, 0, 0));
+            } else if (b.floorType != G::FINISH_GROUND) {
+                ++bodies;
+                // A change of direction, and only that, follows a corner of its own (the
+                // first corner at x = 8 is always there).
+                const bool turn = dir != previous;
+                const bool afterOwnCorner = a.floorType == G::CORNER_GROUND && i - 1 != 1;
+                EXPECT_EQ(turn, afterOwnCorner) << "piece " << i;
+                turns += turn ? 1 : 0;
+                EXPECT_EQ(b.floorRotationInfo, FloorRotationInfo(0, dir == 2 ? 90.0f : 0.0f, 0));
+                const auto at = std::find(pool.begin(), pool.end(), b.floorType);
+                ASSERT_NE(at, pool.end()) << b.floorType;
+                EXPECT_LT(at - pool.begin(), types) << b.floorType;
+                previous = dir;
+            } else {
+                EXPECT_EQ(dir, previous) << "the finish continues the last direction";
+            }
+        }
+        EXPECT_GE(bodies, LevelGenerator::getMinLevelLength(mode, level));
+        EXPECT_LT(bodies, LevelGenerator::getMaxLevelLength(mode, level));
+        EXPECT_EQ(corners, turns) << "one corner per change of direction";
+        EXPECT_EQ(p.size(), static_cast<std::size_t>(bodies + corners + 3));
+        EXPECT_EQ(pieces().size(), p.size());
+        flushFrame();
+    }
+}
+
+// --- World frame, rebuild and damaged records -------------------------------------------
+
+TEST_F(CourseTest, EveryBuildEndsTurnedByMinus45AndARebuildPutsPiecesWhereTheyStood) {
+    runtime::ScriptedRandom& r = scripted();
+    setLevel(kNormal, 51);
+    r.queueInts({5, 1, 0, 2, 5, 2, 9, 1, 3, 2, 7});
+    generator_->getLevel();
+    const std::vector<FloorInfo> p = stored(kNormal, 51);
+    ASSERT_EQ(p.size(), 11u);
+
+    struct Placed {
+        std::string name;
+        Vec3 position;
+        Vec3 euler;
+    };
+    auto snapshot = [&] {
+        std::vector<Placed> out;
+        for (host::GameObject* piece : pieces())
+            out.push_back({piece->name(), piece->position(), piece->eulerAngles()});
+        return out;
+    };
+    const std::vector<Placed> first = snapshot();
+    ASSERT_EQ(first.size(), p.size());
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        SCOPED_TRACE("piece " + std::to_string(i));
+        EXPECT_EQ(first[i].name, p[i].floorType);
+        expectNear(first[i].position, turned(p[i].floorPositionInfo));
+        EXPECT_NEAR(std::cos(glm::radians(first[i].euler.y - p[i].floorRotationInfo.y + 45.0f)),
+                    1.0f, 1e-5f);
+    }
+    // The start lies under the ball's starting point.
+    expectNear(first[0].position, {0, -24.5f, 0});
+
+    // A death, a mode switch and back, another death: rebuilt from the record each time,
+    // without one random draw (the scripted source would throw), piece for piece in place.
+    for (int build = 2; build <= 4; ++build) {
+        SCOPED_TRACE("build " + std::to_string(build));
+        flushFrame();
+        generator_->getLevel();
+        const std::vector<Placed> again = snapshot();
+        ASSERT_EQ(again.size(), first.size());
+        for (std::size_t i = 0; i < first.size(); ++i) {
+            EXPECT_EQ(again[i].name, first[i].name);
+            expectNear(again[i].position, first[i].position);
+            EXPECT_NEAR(std::cos(glm::radians(again[i].euler.y - first[i].euler.y)), 1.0f, 1e-5f);
+        }
+        // The parent carries every turn it was given.
+        const float parentY = generator_->dynamicLevel->localEulerAngles().y;
+        EXPECT_NEAR(std::cos(glm::radians(parentY + 45.0f * static_cast<float>(build))), 1.0f,
+                    1e-5f);
+    }
+    EXPECT_EQ(stored(kNormal, 51), p) << "a readable course is never rewritten";
+}
+
+TEST_F(CourseTest, ModesAndLevelsKeepSeparateCourses) {
+    seeded(7);
+    setLevel(kNormal, 7);
+    generator_->getLevel();
+    setLevel(kHard, 7);
+    generator_->getLevel();
+    EXPECT_TRUE(store_->hasKey("LevelPatterns07"));
+    EXPECT_TRUE(store_->hasKey("LevelPatterns17"));
+    const auto hard7 = stored(kHard, 7);
+    // A passed level moves the counter on: the next start generates under a new key, and
+    // the old record stays.
+    setLevel(kHard, 8);
+    flushFrame();
+    generator_->getLevel();
+    EXPECT_TRUE(store_->hasKey("LevelPatterns18"));
+    EXPECT_EQ(stored(kHard, 7), hard7);
+}
+
+TEST_F(CourseTest, DamagedStoredCourseIsLoggedAndReplacedByANewOne) {
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"unknown ground type",
+         R"({"levelPattern":[{"floorType":"StartGround","floorPositionInfo":{"x":0.0,"y":-24.5,"z":0.0},"floorRotationInfo":{"x":0.0,"y":0.0,"z":0.0}},{"floorType":"LavaGround","floorPositionInfo":{"x":8.0,"y":-24.5,"z":0.0},"floorRotationInfo":{"x":0.0,"y":0.0,"z":0.0}}]})",
+         "unknown ground type \"LavaGround\""},
+        {"not JSON", "{\"levelPattern\":[", "does not decode"},
+        {"wrong member type", R"({"levelPattern":"StartGround"})", "does not decode"},
+        {"no pieces", R"({"levelPattern":[]})", "holds no pieces"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        runtime::ScriptedRandom& r = scripted();
+        setLevel(kNormal, 3);
+        store_->setString("LevelPatterns03", c.text);
+        r.queueInts({3, 1, 0, 1, 0, 1, 0});
+        generator_->getLevel();
+        EXPECT_TRUE(log_->contains(c.logged));
+        EXPECT_TRUE(log_->contains("LevelPatterns03"));
+        EXPECT_EQ(r.pendingInts(), 0u) << "a new course was generated";
+        const auto p = stored(kNormal, 3);
+        ASSERT_EQ(p.size(), 6u) << "and stored over the damaged one";
+        EXPECT_EQ(pieces().size(), 6u);
+        for (host::GameObject* piece : pieces()) EXPECT_NE(piece->name(), "LavaGround");
+    }
+}
+
+TEST_F(CourseTest, RenderingAListWithAnUnknownTypeLeavesTheCurrentCourseStanding) {
+    seeded(3);
+    setLevel(kNormal, 2);
+    generator_->getLevel();
+    const std::size_t before = pieces().size();
+    std::vector<FloorInfo> bad = stored(kNormal, 2);
+    bad[1].floorType = "NoSuchGround";
+    EXPECT_FALSE(generator_->renderCurrentLevel(bad));
+    EXPECT_EQ(pieces().size(), before);
+}
+
+}  // namespace
