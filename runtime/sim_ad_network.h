@@ -36,8 +36,8 @@ public:
         double latencySeconds = 0.5;   // from load to loaded or failed
         double adLengthSeconds = 5.0;  // countdown of a shown ad before the reward / close
         // The units the network serves; a load for any other unit fails.
-        std::string rewardedAdUnitId = "sim-rewarded-unit";
-        std::string interstitialAdUnitId = "sim-interstitial-unit";
+        std::string rewardedAdUnitId = "zigroll-rewarded";
+        std::string interstitialAdUnitId = "zigroll-interstitial";
         std::uint64_t seed = 1;  // of the fill decisions
     };
 

@@ -55,7 +55,7 @@ std::shared_ptr<host::RewardedAd> loadedRewarded(SimAdNetwork& net, Recorder& re
 TEST(SimAdNetwork, LoadsAfterTheLatencyWithEventsFromItsOwnThread) {
     SimAdNetwork net;
     Recorder rec;
-    auto ad = net.createRewardedAd("sim-rewarded-unit");
+    auto ad = net.createRewardedAd("zigroll-rewarded");
     rec.watch(*ad);
     ad->loadAd(net.defaultRequest());
     EXPECT_EQ(SimAdNetwork::stateOf(ad.get()), AdLoadState::Loading);
@@ -79,9 +79,9 @@ TEST(SimAdNetwork, FailedLoads) {
         std::string event;
     };
     const Case cases[] = {
-        {"no fill", 0.0, "sim-rewarded-unit", "failed:No fill."},
+        {"no fill", 0.0, "zigroll-rewarded", "failed:No fill."},
         {"unknown unit", 1.0, "some-other-unit", "failed:Unknown ad unit."},
-        {"fill rate NaN counts as 0", std::nan(""), "sim-rewarded-unit", "failed:No fill."},
+        {"fill rate NaN counts as 0", std::nan(""), "zigroll-rewarded", "failed:No fill."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -192,7 +192,7 @@ TEST(SimAdNetwork, ShowFailures) {
     net.closeScreen();
     ad->show();
     EXPECT_EQ(rec.events.back(), "noshow:The ad has already been shown.");
-    auto unloaded = net.createRewardedAd("sim-rewarded-unit");
+    auto unloaded = net.createRewardedAd("zigroll-rewarded");
     Recorder third;
     third.watch(*unloaded);
     unloaded->show();
@@ -231,7 +231,7 @@ TEST(SimAdNetwork, ConfigurationInitialisationAndAdsThatOutliveTheNetwork) {
         EXPECT_NE(calledOn, std::this_thread::get_id());
         EXPECT_EQ(net.requestConfiguration().testDeviceIds, std::vector<std::string>{"SIMULATOR"});
         EXPECT_EQ(net.initializeCalls(), 1);
-        ad = net.createRewardedAd("sim-rewarded-unit");
+        ad = net.createRewardedAd("zigroll-rewarded");
         ad->loadAd(net.defaultRequest());
     }
     // The network is gone: the ad neither loads nor shows, and nothing crashes.
@@ -242,7 +242,7 @@ TEST(SimAdNetwork, ConfigurationInitialisationAndAdsThatOutliveTheNetwork) {
 
 TEST(SimAdNetwork, AHandlerMayCallBackIntoTheNetworkFromItsThread) {
     SimAdNetwork net;
-    auto ad = net.createRewardedAd("sim-rewarded-unit");
+    auto ad = net.createRewardedAd("zigroll-rewarded");
     // Showing from the loaded handler (on the network's thread) must not wait for itself.
     ad->onAdLoaded.add([&] { ad->show(); });
     Recorder rec;

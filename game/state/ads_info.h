@@ -1,0 +1,42 @@
+// AdsInfo: the daily counter of one rewarded-ad offer, stored as JSON under the offer's ad
+// code ("GemAd", "CoinAd", "EnergyAd", "TycoonCollectAd"). Each offer may be watched
+// DAILY_MAX_AD_COUNT times per calendar day of the local clock; the counter falls back to 0
+// at the first read on another day. AdsUtil answers whether an offer is still available and
+// counts a watch.
+//
+// Only making, resetting and counting store the record; reading today's counter stores
+// nothing. A date text that does not parse counts as no date: the counter starts afresh.
+#pragma once
+
+#include "host/world.h"
+
+#include <string>
+#include <string_view>
+
+struct AdsInfo {
+    std::string Name;            // the ad code the counter belongs to
+    int Count = 0;               // rewards earned on the day of LastUpdateDate
+    std::string LastUpdateDate;  // that day, at midnight, as date text
+
+    bool operator==(const AdsInfo&) const = default;
+
+    // Member order of the stored text.
+    template <class Self, class Visit>
+    static void fields(Self& s, Visit& v) {
+        v("Name", s.Name);
+        v("Count", s.Count);
+        v("LastUpdateDate", s.LastUpdateDate);
+    }
+
+    // Today's counter of the offer: made, or reset on another day, and then stored.
+    static AdsInfo getAdsInfo(host::World& world, std::string_view _name);
+    // Stamps LastUpdateDate with today and stores the record under _name.
+    static void saveAdsInfo(host::World& world, std::string_view _name, AdsInfo& adsInfo);
+};
+
+struct AdsUtil {
+    // Counts one watched ad of the offer.
+    static void updateAdInfo(host::World& world, std::string_view _name);
+    // Whether the offer may still be watched today.
+    static bool checkAdAvailable(host::World& world, std::string_view _name);
+};
