@@ -53,7 +53,7 @@ public:
         int y, mo, d;
         civilFromDays(days(), y, mo, d);
         const std::int64_t sec = secondsOfDay();
-        char buf[32];
+        char buf[80];  // room for six ints of any value, so no truncation is possible
         std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", y, mo, d,
                       static_cast<int>(sec / 3600), static_cast<int>(sec / 60 % 60),
                       static_cast<int>(sec % 60));
