@@ -71,4 +71,14 @@ void BM_SaveCourseRecord(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveCourseRecord)->Unit(benchmark::kMicrosecond);
 
+// The JSON part of the save alone, to tell encoding from the commit and its syncs.
+void BM_EncodeCourseRecord(benchmark::State& state) {
+    Course course = largestCourse();
+    for (auto _ : state) {
+        ++course.level;
+        benchmark::DoNotOptimize(host::toJson(course));
+    }
+}
+BENCHMARK(BM_EncodeCourseRecord)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
