@@ -10,6 +10,7 @@
 //   7. end of frame: deferred destructions, then a pending scene load
 #pragma once
 
+#include "host/ui.h"
 #include "host/world.h"
 #include "runtime/physics_backend.h"
 
@@ -21,13 +22,13 @@
 namespace runtime {
 
 struct EngineServices {
-    std::unique_ptr<host::Store> store;    // default: in-memory
-    std::unique_ptr<host::Clock> clock;    // default: the system clock
-    std::unique_ptr<host::Random> random;  // default: seeded with 0
-    std::unique_ptr<host::Log> log;        // default: standard error
-    std::unique_ptr<host::Audio> audio;    // default: silent
+    std::unique_ptr<host::Store> store;       // default: in-memory
+    std::unique_ptr<host::Clock> clock;       // default: the system clock
+    std::unique_ptr<host::Random> random;     // default: seeded with 0
+    std::unique_ptr<host::Log> log;           // default: standard error
+    std::unique_ptr<host::Audio> audio;       // default: silent
     std::unique_ptr<PhysicsBackend> physics;  // default: Bullet
-    host::AdsSdk* ads = nullptr;           // not owned; may stay null
+    host::AdsSdk* ads = nullptr;              // not owned; may stay null
 };
 
 class Engine final : public host::World {
@@ -93,6 +94,7 @@ public:
     Stats stats() const;
 
 private:
+    friend struct EngineAccess;  // the object system reaches its engine's state through it
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -1,0 +1,127 @@
+#include "runtime/ui_system.h"
+
+#include "host/render.h"
+#include "runtime/object_system.h"
+
+#include <glm/geometric.hpp>
+
+namespace runtime {
+
+namespace {
+
+bool catchesPointer(const host::GameObject& o) {
+    if (const auto* b = o.getComponent<host::Button>(); b && b->enabled()) return true;
+    if (const auto* i = o.getComponent<host::Image>(); i && i->enabled() && i->raycastTarget)
+        return true;
+    return false;
+}
+
+struct HitSearch {
+    host::Vec2 point;
+    host::GameObject* best = nullptr;
+    int bestSort = 0;
+
+    void walk(host::GameObject& o, int sort) {
+        if (!o.activeSelf()) return;
+        if (const auto* canvas = o.getComponent<host::Canvas>()) {
+            if (!canvas->enabled()) return;  // a switched-off canvas shows nothing
+            sort = canvas->sortOrder;
+        }
+        if (const auto* rect = o.getComponent<host::UiRect>();
+            rect && catchesPointer(o) && rect->worldRect().contains(point)) {
+            // Later in tree order draws on top, so ties go to the later element.
+            if (!best || sort >= bestSort) {
+                best = &o;
+                bestSort = sort;
+            }
+        }
+        for (std::size_t i = 0; i < o.childCount(); ++i) walk(*o.child(i), sort);
+    }
+};
+
+bool within(const host::GameObject* o, const host::GameObject& ancestor) {
+    for (; o; o = o->parent())
+        if (o == &ancestor) return true;
+    return false;
+}
+
+host::Rect joystickRect(const host::OnScreenJoystick& js) {
+    if (const auto* r = js.gameObject().getComponent<host::UiRect>()) return r->worldRect();
+    return host::Rect{0, 0, host::kReferenceWidth, host::kReferenceHeight};
+}
+
+}  // namespace
+
+host::GameObject* uiElementAt(const RootList& roots, host::Vec2 point) {
+    HitSearch search{point};
+    for (const auto& r : roots) search.walk(*r, 0);
+    return search.best;
+}
+
+host::Button* buttonOn(host::GameObject* element) {
+    if (!element) return nullptr;
+    auto* b = element->getComponent<host::Button>();
+    return b && b->enabled() ? b : nullptr;
+}
+
+host::OnScreenJoystick* findJoystick(const RootList& roots) {
+    for (const auto& r : roots)
+        for (auto* js : r->getComponentsInChildren<host::OnScreenJoystick>())
+            if (js->enabled()) return js;
+    return nullptr;
+}
+
+void PointerRouter::endDrag(host::Input& input) {
+    if (host::OnScreenJoystick* js = dragging_.get()) {
+        js->touching = false;
+        js->knob = js->touchOrigin;
+    }
+    dragging_ = nullptr;
+    input.setJoystick({0.0f, 0.0f});
+}
+
+void PointerRouter::process(host::Input& input, const RootList& roots, ObjectSystem& objects) {
+    const host::Vec2 p = input.pointerPosition();
+
+    if (input.pointerPressedThisFrame()) {
+        if (host::Button* old = pressed_.get()) old->pressedVisual = false;
+        pressed_ = nullptr;
+        host::GameObject* hit = uiElementAt(roots, p);
+        if (host::Button* b = buttonOn(hit)) {
+            pressed_ = b;
+            b->pressedVisual = b->interactable;
+        } else if (host::OnScreenJoystick* js = findJoystick(roots);
+                   js && (!hit || within(hit, js->gameObject())) && joystickRect(*js).contains(p)) {
+            dragging_ = js;
+            js->touching = true;
+            js->touchOrigin = p;
+            js->knob = p;
+        }
+    }
+
+    if (host::OnScreenJoystick* js = dragging_.get()) {
+        if (!js->isActiveAndEnabled()) {
+            endDrag(input);
+        } else if (input.pointerDown()) {
+            host::Vec2 offset = p - js->touchOrigin;
+            const float radius = js->radius > 0.0f ? js->radius : 1.0f;
+            const float length = glm::length(offset);
+            if (length > radius) offset *= radius / length;
+            js->knob = js->touchOrigin + offset;
+            // Screen y grows downwards; the joystick's up is +1.
+            input.setJoystick({offset.x / radius, -offset.y / radius});
+        }
+    }
+
+    if (input.pointerReleasedThisFrame()) {
+        if (host::Button* b = pressed_.get()) {
+            b->pressedVisual = false;
+            pressed_ = nullptr;
+            if (b->interactable && b->isActiveAndEnabled() && buttonOn(uiElementAt(roots, p)) == b)
+                objects.guarded(*b, "click", [&] { b->click(); });
+        }
+        if (dragging_) endDrag(input);
+    }
+}
+
+}  // namespace runtime

@@ -1,0 +1,47 @@
+// UI hit-testing and pointer routing. The runtime decides what a press lands on (not the
+// renderer), so a script's click and a finger's tap behave the same.
+//
+// Draw order, which is also hit order from the top: canvases by sortOrder (ties in tree
+// order), and within a canvas later siblings and deeper children draw over earlier ones.
+#pragma once
+
+#include "host/game_object.h"
+#include "host/input.h"
+#include "host/slot.h"
+#include "host/ui.h"
+
+#include <memory>
+#include <vector>
+
+namespace runtime {
+
+class ObjectSystem;
+
+using RootList = std::vector<std::unique_ptr<host::GameObject>>;
+
+// The topmost active element under `point` that catches the pointer (a Button, or an Image
+// with raycastTarget, on an object with a UiRect); null when the point hits none.
+host::GameObject* uiElementAt(const RootList& roots, host::Vec2 point);
+// The enabled Button on that element, or null.
+host::Button* buttonOn(host::GameObject* element);
+// The first active, enabled on-screen joystick in tree order.
+host::OnScreenJoystick* findJoystick(const RootList& roots);
+
+// Turns pointer presses into button clicks and joystick drags, once per frame.
+//  - A press remembers the button under it; the release clicks it when it lands on the same
+//    button and that button is still active and interactable.
+//  - A press that lands on no catching element (or on the joystick itself) inside the
+//    joystick's rect starts a drag: the offset from the touch point over the radius is the
+//    joystick value until the pointer goes up.
+class PointerRouter {
+public:
+    void process(host::Input& input, const RootList& roots, ObjectSystem& objects);
+
+private:
+    void endDrag(host::Input& input);
+
+    host::Ref<host::Button> pressed_;
+    host::Ref<host::OnScreenJoystick> dragging_;
+};
+
+}  // namespace runtime
