@@ -3,9 +3,6 @@
 #include "app/headless/headless_session.h"
 #include "app/headless/store_commands.h"
 
-#if defined(ZIGROLL_HAS_DESKTOP) && !__has_include("app/desktop/desktop.h")
-#undef ZIGROLL_HAS_DESKTOP  // the window's front-end is not in the tree yet
-#endif
 #ifdef ZIGROLL_HAS_DESKTOP
 #include "app/desktop/desktop.h"
 #endif

@@ -14,7 +14,7 @@
 #include "app/driver/script.h"
 #include "host/game_object.h"
 #include "host/math.h"
-#include "host/ui.h"  // before the engine, whose hit-test names host::Button
+#include "host/ui.h"
 #include "runtime/engine.h"
 #include "runtime/testing/manual_clock.h"
 

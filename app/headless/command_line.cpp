@@ -23,6 +23,10 @@ options:
   --scene NAME      start in this scene instead of the game's first one
   --script FILE|-   the script to run
 
+window options (builds with a window):
+  --screenshot FILE  write a PNG of the last frame and end
+  --frames N         run exactly N frames of 1/60 s, then end
+
 A script has one command a line; blank lines and lines starting with # are skipped.
 Exit codes of a headless run: 0 all done, 1 an expect failed (the script stops there),
 2 a bad script or a command that could not be carried out. The store commands exit with 1

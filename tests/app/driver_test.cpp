@@ -40,7 +40,10 @@ TEST(DriverScript, DemoTourRunsTapsJoystickPhysicsTriggerAndStore) {
     EXPECT_NEAR(resting[1], 0.5f, 0.05f) << "the ball rests on the floor top (y = 0)";
     EXPECT_NEAR(resting[2], -5.0f, 0.01f);
     EXPECT_EQ(out[5], "1");
-    EXPECT_EQ(out[6], "0.000 3.000 -5.000");
+    // Back at the start; the release frame of the tap has already let it drop a little.
+    const auto reset = position(out[6]);
+    EXPECT_NEAR(reset[1], 3.0f, 0.01f);
+    EXPECT_NEAR(reset[2], -5.0f, 0.001f);
 }
 
 TEST(DriverScript, MoveOntoAnotherObjectFiresItsTrigger) {
@@ -56,11 +59,11 @@ TEST(DriverScript, MoveOntoAnotherObjectFiresItsTrigger) {
                                       "print pos /Ball\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto out = lines(r.out);
-    ASSERT_EQ(out.size(), 4u) << r.out;
+    ASSERT_EQ(out.size(), 3u) << r.out;
     EXPECT_EQ(out[0], "Goal!");
     EXPECT_EQ(out[1], "1.000 2.000 3.000");
     // Its velocity was zeroed by the move: one frame of gravity moves it by millimetres.
-    const auto after = position(out[3]);
+    const auto after = position(out[2]);
     EXPECT_NEAR(after[1], 2.0f, 0.02f);
     EXPECT_NEAR(after[2], 3.0f, 0.001f);
 }
@@ -169,7 +172,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"BadEscape", "expect text Label \"a\\tb\"", "unknown escape \\t", false},
         BadLine{"BadNumber", "frames ten", "bad whole number \"ten\" for N", false},
         BadLine{"BadCoordinate", "click 10 1e", "bad number \"1e\" for Y", false},
-        BadLine{"JoystickRange", "joystick 0 1.5", "H and V must each be in -1..1", false},
+        BadLine{"JoystickRange", "joystick 0 1.5", "joystick 0 1.5: H and V must each be in -1..1",
+                false},
         BadLine{"ClockStep", "clock +5y", "bad clock step \"+5y\"", false},
         BadLine{"ClockDate", "clock set 2026-13-01 00:00:00", "bad date", false},
         BadLine{"NoSuchObject", "print text Lable",

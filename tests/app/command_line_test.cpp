@@ -1,0 +1,47 @@
+// The zigroll command line: help, and a clear message with exit code 2 for bad options.
+#include "zigroll_process.h"
+
+#include <gtest/gtest.h>
+
+namespace apptest {
+namespace {
+
+TEST(CommandLine, HelpListsTheModesAndExitsZero) {
+    const RunResult r = runZigroll({"--help"});
+    EXPECT_EQ(r.exitCode, 0);
+    for (const char* part : {"--headless", "store dump", "store get KEY", "--data-dir DIR",
+                             "--seed N", "--clock", "--script FILE|-"})
+        EXPECT_NE(r.out.find(part), std::string::npos) << part;
+}
+
+TEST(CommandLine, BadOptionsExitTwoWithAMessage) {
+    TempDir data;
+    const std::string dir = data.str();
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"--headless", "--data-dir", dir}, "--headless needs --script"},
+        {{"--headless", "--seed", "-1", "--script", "-"}, "--seed needs a whole number"},
+        {{"--headless", "--seed"}, "--seed needs a number"},
+        {{"--headless", "--clock", "2026-01-01", "--script", "-"}, "--clock needs a date"},
+        {{"--headless", "--frob", "--script", "-"}, "unknown option \"--frob\""},
+        {{"--headless", "--data-dir", dir, "--script", dir + "/none.txt"},
+         "cannot read the script"},
+        {{"--headless", "--data-dir", dir, "--scene", "Nowhere", "--script", "-"},
+         "unknown scene \"Nowhere\""},
+        {{"store"}, "store needs \"dump\" or \"get KEY\""},
+        {{"store", "list"}, "unknown store command \"list\""},
+        {{"store", "get"}, "store get needs a KEY"},
+        {{"store", "dump", "--data-dir", dir, "extra"}, "unexpected \"extra\""},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = runZigroll(c.args, "print scene\n");
+        EXPECT_EQ(r.exitCode, 2) << c.message;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "") << c.message;
+    }
+}
+
+}  // namespace
+}  // namespace apptest
