@@ -10,6 +10,7 @@
 // the joystick area comes first and the masks last.
 #include "content/art_t_scene.h"
 
+#include "content/ad_service.h"
 #include "content/balls.h"
 #include "content/daily_panel.h"
 #include "content/floors.h"
@@ -165,6 +166,8 @@ void hardModeDecoration(host::GameObject& root) {
 
 void buildArtTScene(host::World& world) {
     host::Resources& resources = world.resources();
+
+    addAdService(world);  // first: the controller looks it up as it is created
 
     // --- 2. The world --------------------------------------------------------------------
     host::GameObject& manager = world.createObject("GameManager");

@@ -1,10 +1,14 @@
 #include "app/driver/command_modules.h"
 
+#include "app/driver/ads_commands.h"
 #include "app/driver/core_commands.h"
 #include "app/driver/driver.h"
 
 namespace app {
 
-void registerCommandModules(Driver& driver) { registerCoreCommands(driver); }
+void registerCommandModules(Driver& driver) {
+    registerCoreCommands(driver);
+    registerAdsCommands(driver);
+}
 
 }  // namespace app

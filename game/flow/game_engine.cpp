@@ -37,6 +37,10 @@ void GameEngine::resetStatics() {
     isDied = false;
 }
 
+void GameEngine::awake() {
+    if (!adManager) adManager = AdManager::find(world());
+}
+
 void GameEngine::start() {
     world().time().setTargetFrameRate(60);
     checkAdsAddEvent();
@@ -100,7 +104,9 @@ void GameEngine::FinishGame() {
     const int n = store.getInt(kPlayTime, 0) + 1;
     store.setInt(kPlayTime, n);  // durable with the next record save
     if (n % kInterstitialEvery == 0) {
-        // adManager.showInterstitial() goes here with the ad service.
+        // A service held since start-up may have been a copy that removed itself.
+        if (!adManager) adManager = AdManager::find(world());
+        if (AdManager* ads = adManager.get()) ads->showInterstitial();
     }
     if (isDied)
         StartGame();  // same counters, so the same stored course is rebuilt

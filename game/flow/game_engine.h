@@ -13,6 +13,7 @@
 // them back to the launch state for tests.
 #pragma once
 
+#include "game/ads/ad_manager.h"
 #include "game/course/level_generator.h"
 #include "game/state/player.h"
 #include "host/audio.h"
@@ -57,8 +58,7 @@ public:
     host::Ref<host::AudioSource> menuButtonClickSound;
     host::Ref<host::Text> CoinText;
     host::Ref<host::Text> GemText;
-    // adManager: the ad service joins here with the ads work; until then no offer buttons are
-    // bound and FinishGame's interstitial request does nothing.
+    host::Ref<AdManager> adManager;  // the ad service; looked up by its tag when not set
 
     // End-of-level panel and unlock masks.
     host::Ref<host::Text> LevelTextTitle;
@@ -77,6 +77,7 @@ public:
     host::Ref<host::GameObject> NewShopCanvasCamera;
 
     // --- lifecycle ---
+    void awake() override;
     void start() override;
 
     // --- level run ---
