@@ -39,6 +39,11 @@
 //     as the other, so that exit is dropped.
 //   - A trigger collider on a dynamic body follows the body's pose as it was after the last
 //     step; its overlaps are found by the same narrow phase as everything else.
+//   - A ball on floor boxes treats near-face contacts at box edges as face contacts, so the
+//     seams between floor pieces are smooth (see smoothBoxEdges).
+//   - continuousCollision sweeps a sphere a little smaller than the body's thinnest part
+//     whenever it moves more than half that thickness in a step; triggers are not swept.
+//   - A zero or negative mass on a dynamic body is taken as 0.0001.
 //   - clear() builds a fresh Bullet world (scene load) and keeps the gravity.
 #include "runtime/physics_backend.h"
 
@@ -47,7 +52,6 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
