@@ -87,9 +87,11 @@ private:
     std::string id_;
 };
 
-class EngineTest : public ::testing::Test {
-protected:
-    EngineTest() : engine(services()) {}
+// An engine on test services, usable on its own (one per table case) or as a fixture.
+struct TestWorld {
+    TestWorld() : engine(services()) {}
+    TestWorld(const TestWorld&) = delete;
+    TestWorld& operator=(const TestWorld&) = delete;
 
     runtime::EngineServices services() {
         runtime::EngineServices s;
@@ -108,8 +110,10 @@ protected:
 
     runtime::NullPhysics* physics = nullptr;
     CapturingLog* log = nullptr;
-    Journal journal;
+    Journal journal;  // outlives the engine, which writes to it while it tears down
     runtime::Engine engine;
 };
+
+class EngineTest : public ::testing::Test, public TestWorld {};
 
 }  // namespace testing_support

@@ -1,0 +1,236 @@
+// UI pointer routing: what a press lands on, when a click happens, and joystick drags.
+#include "engine_fixture.h"
+
+#include "host/ui.h"
+
+#include <functional>
+
+namespace {
+
+// A full-screen canvas with a 200 x 100 button in the middle (at 540, 960).
+struct UiWorld : testing_support::TestWorld {
+    UiWorld() {
+        canvas = &engine.createObject("Canvas");
+        canvas->addComponent<host::Canvas>();
+        button = &addButton(*canvas, "PlayBtn", {0, 0}, {200, 100});
+    }
+
+    host::Button& addButton(host::GameObject& parent, std::string name, host::Vec2 offset,
+                            host::Vec2 size) {
+        auto& o = engine.createObject(std::move(name), &parent);
+        auto& rect = o.addComponent<host::UiRect>();
+        rect.offset = offset;
+        rect.size = size;
+        o.addComponent<host::Image>();
+        auto& b = o.addComponent<host::Button>();
+        b.addListener("play", [this] { ++clicks; });
+        return b;
+    }
+
+    host::GameObject& addCard(host::GameObject& parent, host::Vec2 size) {
+        auto& o = engine.createObject("Card", &parent);
+        o.addComponent<host::UiRect>().size = size;
+        o.addComponent<host::Image>();
+        return o;
+    }
+
+    void press(host::Vec2 p) {
+        engine.input().setPointer(true, p);
+        frames(1);
+    }
+    void release(host::Vec2 p) {
+        engine.input().setPointer(false, p);
+        frames(1);
+    }
+    void click(host::Vec2 p) {
+        engine.input().setPointer(true, p);
+        engine.input().setPointer(false, p);
+        frames(1);
+    }
+
+    static constexpr host::Vec2 kCentre{540, 960};
+    host::GameObject* canvas = nullptr;
+    host::Button* button = nullptr;
+    int clicks = 0;
+};
+
+class UiTest : public ::testing::Test, public UiWorld {};
+
+TEST_F(UiTest, PressAndReleaseOnAButtonClicksOnce) {
+    press(kCentre);
+    EXPECT_TRUE(button->pressedVisual);
+    EXPECT_EQ(clicks, 0);
+    release(kCentre + host::Vec2{90, 40});  // still on the button
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(button->pressedVisual);
+    frames(3);
+    EXPECT_EQ(clicks, 1);
+
+    click(kCentre);  // press and release within one frame, as a script does
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(UiTest, ReleasingAwayFromThePressedButtonDoesNotClick) {
+    press(kCentre);
+    release({100, 100});
+    EXPECT_EQ(clicks, 0);
+    press({100, 100});  // a press on nothing, released on the button
+    release(kCentre);
+    EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(UiTest, WhatCoversOrDisablesAButton) {
+    struct Case {
+        const char* what;
+        std::function<void(UiWorld&)> arrange;
+        bool clicks;
+    };
+    const Case cases[] = {
+        {"nothing", [](UiWorld&) {}, true},
+        {"a card image drawn over it",
+         [](UiWorld& t) {
+             t.addCard(*t.canvas, {400, 400});
+         },
+         false},
+        {"a card that does not catch the pointer",
+         [](UiWorld& t) {
+             t.addCard(*t.canvas, {400, 400}).getComponent<host::Image>()->raycastTarget = false;
+         },
+         true},
+        {"a switched-off card image",
+         [](UiWorld& t) {
+             t.addCard(*t.canvas, {400, 400}).getComponent<host::Image>()->setEnabled(false);
+         },
+         true},
+        {"an inactive card",
+         [](UiWorld& t) {
+             t.addCard(*t.canvas, {400, 400}).setActive(false);
+         },
+         true},
+        {"a card under it (its own background)",
+         [](UiWorld& t) {
+             auto& card = t.addCard(*t.canvas, {400, 400});
+             t.button->gameObject().setParent(&card, true);
+         },
+         true},
+        {"a later canvas with a lower sort order",
+         [](UiWorld& t) {
+             auto& other = t.engine.createObject("Behind");
+             other.addComponent<host::Canvas>().sortOrder = -1;
+             t.addCard(other, {400, 400});
+         },
+         true},
+        {"an earlier canvas with a higher sort order",
+         [](UiWorld& t) {
+             t.canvas->getComponent<host::Canvas>()->sortOrder = -5;
+             auto& other = t.engine.createObject("Popup");
+             other.addComponent<host::Canvas>().sortOrder = 0;
+             t.addCard(other, {400, 400});
+         },
+         false},
+        {"not interactable", [](UiWorld& t) { t.button->interactable = false; }, false},
+        {"inactive", [](UiWorld& t) { t.button->gameObject().setActive(false); }, false},
+        {"its canvas switched off",
+         [](UiWorld& t) { t.canvas->getComponent<host::Canvas>()->setEnabled(false); }, false},
+    };
+    for (const Case& c : cases) {
+        UiWorld t;
+        c.arrange(t);
+        t.click(kCentre);
+        EXPECT_EQ(t.clicks, c.clicks ? 1 : 0) << c.what;
+    }
+}
+
+TEST_F(UiTest, ButtonAtNamesTheTopmostButtonOrNull) {
+    EXPECT_EQ(engine.buttonAt(kCentre), button);
+    EXPECT_EQ(engine.buttonAt({10, 10}), nullptr);
+    button->interactable = false;
+    EXPECT_EQ(engine.buttonAt(kCentre), button);  // still there, just unpressable
+    auto& over = addButton(*canvas, "CloseBtn", {50, 0}, {100, 100});
+    EXPECT_EQ(engine.buttonAt(kCentre + host::Vec2{50, 0}), &over);
+    EXPECT_EQ(engine.buttonAt(kCentre + host::Vec2{-80, 0}), button);
+    addCard(*canvas, {1080, 1920});
+    EXPECT_EQ(engine.buttonAt(kCentre), nullptr);
+}
+
+TEST_F(UiTest, ListenersRunInOrderAndAThrowingOneIsLogged) {
+    std::string order;
+    button->removeAllListeners();
+    button->addListener("first", [&] { order += "1"; });
+    button->addListener("second", [&] { order += "2"; });
+    click(kCentre);
+    EXPECT_EQ(order, "12");
+    button->addListener("broken", [] { throw std::runtime_error("no panel"); });
+    click(kCentre);
+    EXPECT_TRUE(log->contains("error: exception in click of 'Canvas/PlayBtn': no panel"));
+}
+
+// The joystick covers the lower half of the screen; its radius is 160.
+class JoystickTest : public UiTest {
+protected:
+    JoystickTest() {
+        auto& o = engine.createObject("Joystick", canvas);
+        auto& rect = o.addComponent<host::UiRect>();
+        rect.anchorMin = {0, 0.5f};
+        rect.anchorMax = {1, 1};
+        rect.size = {0, 0};
+        joystick = &o.addComponent<host::OnScreenJoystick>();
+        // The play button moves into the joystick's area.
+        button->gameObject().getComponent<host::UiRect>()->offset = {0, 600};
+    }
+    host::OnScreenJoystick* joystick = nullptr;
+};
+
+TEST_F(JoystickTest, DragGivesDeflectionAndReleaseCentres) {
+    EXPECT_EQ(engine.joystickControl(), joystick);
+    const host::Vec2 start{300, 1300};
+    press(start);
+    EXPECT_TRUE(joystick->touching);
+    EXPECT_EQ(joystick->touchOrigin, start);
+
+    struct Case {
+        host::Vec2 offset;
+        float h, v;
+    };
+    for (const Case& c :
+         {Case{{80, 0}, 0.5f, 0.0f}, Case{{0, -160}, 0.0f, 1.0f}, Case{{0, 80}, 0.0f, -0.5f},
+          Case{{0, 400}, 0.0f, -1.0f}}) {  // beyond the radius: full deflection
+        engine.input().setPointer(true, start + c.offset);
+        frames(1);
+        EXPECT_NEAR(joystick->horizontal(), c.h, 1e-5f);
+        EXPECT_NEAR(joystick->vertical(), c.v, 1e-5f);
+    }
+    EXPECT_NEAR(joystick->knob.y, start.y + 160.0f, 1e-3f);  // the knob stays on the rim
+
+    release(start);
+    EXPECT_FALSE(joystick->touching);
+    EXPECT_EQ(engine.input().joystick(), host::Vec2(0.0f));
+}
+
+TEST_F(JoystickTest, PressesOnAButtonOrOutsideTheAreaDoNotDrag) {
+    press(kCentre + host::Vec2{0, 600});  // the button inside the joystick's area
+    EXPECT_FALSE(joystick->touching);
+    release(kCentre + host::Vec2{0, 600});
+    EXPECT_EQ(clicks, 1);
+
+    press({540, 200});  // upper half
+    EXPECT_FALSE(joystick->touching);
+    release({540, 200});
+
+    addCard(*canvas, {1080, 1920});  // a panel over everything
+    press({300, 1300});
+    EXPECT_FALSE(joystick->touching);
+}
+
+TEST_F(JoystickTest, SwitchingTheJoystickOffEndsTheDrag) {
+    press({300, 1300});
+    engine.input().setPointer(true, {460, 1300});
+    frames(1);
+    EXPECT_NEAR(engine.input().joystick().x, 1.0f, 1e-5f);
+    joystick->gameObject().setActive(false);
+    frames(1);
+    EXPECT_EQ(engine.input().joystick(), host::Vec2(0.0f));
+    EXPECT_EQ(engine.joystickControl(), nullptr);
+}
+
+}  // namespace
