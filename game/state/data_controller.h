@@ -25,9 +25,13 @@ struct DataController {
                                      host::Log* log = nullptr) {
         if (!store.hasKey(objectName)) return std::nullopt;
         auto decoded = host::fromJson<T>(store.getString(objectName));
-        if (!decoded.record && !decoded.error.empty() && log)
-            log->warning("record \"" + std::string(objectName) + "\" does not decode (" +
-                         decoded.error + "); treated as missing");
+        if (!decoded.record && log) {
+            // The key is present, so an empty text means an integer or an empty value sits
+            // where a record belongs: as much a broken record as malformed JSON.
+            const std::string why = decoded.error.empty() ? "no record text" : decoded.error;
+            log->warning("record \"" + std::string(objectName) + "\" does not decode (" + why +
+                         "); treated as missing");
+        }
         return std::move(decoded.record);
     }
 };
