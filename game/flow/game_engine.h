@@ -59,6 +59,11 @@ public:
     host::Ref<host::Text> CoinText;
     host::Ref<host::Text> GemText;
     host::Ref<AdManager> adManager;  // the ad service; looked up by its tag when not set
+    // The gem and coin offers (their panels open and close with the menus).
+    host::Ref<host::GameObject> GemAdsPanel;
+    host::Ref<host::Button> GemAddBtn;
+    host::Ref<host::GameObject> CoinAdsPanel;
+    host::Ref<host::Button> CoinAddBtn;
 
     // End-of-level panel and unlock masks.
     host::Ref<host::Text> LevelTextTitle;
@@ -102,6 +107,11 @@ public:
 
     // --- menus ---
     void checkAdsAddEvent();
+    void closeGemAdsPanel();
+    void closeCoinAdsPanel();
+    void addGemReward();
+    void addCoinReward();
+    void updateAdCountInfo(const char* _name);
     void openDailyRewardPanel();
     void closeDailyRewardPanel();
     void CloseNewShopPanel();
