@@ -70,12 +70,18 @@ host::GameObject& ui(host::GameObject& parent, std::string name, const Anchors& 
     return o;
 }
 
-host::Image& fill(host::GameObject& o, host::Color color, float cornerRadius = 0.0f,
-                  std::string icon = {}) {
+host::Image& fill(host::GameObject& o, host::Color color, float cornerRadius = 0.0f) {
     auto& i = o.addComponent<host::Image>();
     i.color = color;
     i.cornerRadius = cornerRadius;
-    i.icon = std::move(icon);
+    return i;
+}
+
+// A picture inside a control or card: it lets presses through to whatever lies under it.
+host::Image& glyph(host::GameObject& o, host::Color color, float cornerRadius, std::string name) {
+    host::Image& i = fill(o, color, cornerRadius);
+    i.icon = std::move(name);
+    i.raycastTarget = false;
     return i;
 }
 
@@ -275,17 +281,17 @@ void buildArtTScene(host::World& world) {
     fill(topBar, kBar);
     host::GameObject& coinBox =
         ui(topBar, "CoinBox", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {30, 0}, {330, 100}});
-    fill(coinBox, rgba(0, 0, 0, 0.35f), 50.0f);
-    fill(ui(coinBox, "CoinIcon", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {14, 0}, {72, 72}}), kGold,
-         36.0f, "coin");
+    fill(coinBox, rgba(0, 0, 0, 0.35f), 50.0f).raycastTarget = false;
+    glyph(ui(coinBox, "CoinIcon", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {14, 0}, {72, 72}}), kGold,
+          36.0f, "coin");
     host::Text& coinText =
         label(coinBox, "CoinText", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {40, 0}, {-110, 0}}, "0", 56.0f,
               kWhite, true, host::TextAlign::Left);
     host::GameObject& gemBox =
         ui(topBar, "GemBox", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-30, 0}, {330, 100}});
-    fill(gemBox, rgba(0, 0, 0, 0.35f), 50.0f);
-    fill(ui(gemBox, "GemIcon", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {14, 0}, {72, 72}}),
-         rgba(0.45f, 0.85f, 1.0f), 20.0f, "gem");
+    fill(gemBox, rgba(0, 0, 0, 0.35f), 50.0f).raycastTarget = false;
+    glyph(ui(gemBox, "GemIcon", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {14, 0}, {72, 72}}),
+          rgba(0.45f, 0.85f, 1.0f), 20.0f, "gem");
     host::Text& gemText =
         label(gemBox, "GemText", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {40, 0}, {-110, 0}}, "0", 56.0f,
               kWhite, true, host::TextAlign::Left);
@@ -301,7 +307,7 @@ void buildArtTScene(host::World& world) {
     fill(modeSwitch, rgba(0.12f, 0.10f, 0.16f, 0.9f), 40.0f);
     auto& modeButton = modeSwitch.addComponent<host::Button>();
     host::GameObject& modeImage = ui(modeSwitch, "hardModeImage", centred({0, -18}, {96, 96}));
-    host::Image& hardModeImage = fill(modeImage, kWhite, 48.0f, "skull");
+    host::Image& hardModeImage = glyph(modeImage, kWhite, 48.0f, "skull");
     label(modeSwitch, "hardLevelModeText", {{0, 1}, {1, 1}, {0.5f, 1}, {0, -8}, {0, 50}}, "HARD",
           38.0f, kWhite, true);
 
@@ -343,9 +349,9 @@ void buildArtTScene(host::World& world) {
     label(earnedCard, "CompletedText", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 180}, {0, 70}}, "COMPLETED!",
           52.0f, kGreen, true);
     host::GameObject& coinRow = ui(earnedCard, "EarnedCoinRow", centred({0, -40}, {520, 150}));
-    fill(coinRow, rgba(1.0f, 0.93f, 0.75f), 75.0f);
-    fill(ui(coinRow, "EarnedCoinIcon", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {30, 0}, {100, 100}}),
-         kGold, 50.0f, "coin");
+    fill(coinRow, rgba(1.0f, 0.93f, 0.75f), 75.0f).raycastTarget = false;
+    glyph(ui(coinRow, "EarnedCoinIcon", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {30, 0}, {100, 100}}),
+          kGold, 50.0f, "coin");
     host::Text& earnedCoins =
         label(coinRow, "EarnedCoinInfoText", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {55, 0}, {-150, 0}},
               "0", 96.0f, kInk, true);
