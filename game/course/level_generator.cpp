@@ -93,15 +93,18 @@ void LevelGenerator::generateRandomLevel(int levelMode, int level) {
     const int maxLength = getMaxLevelLength(levelMode, level);
     const int typeCount = getFloorTypeCount(levelMode, level);
 
-    // A scene set-up without these templates cannot lay out any course.
-    if (!startGround || !cornerGround || !finishGround || GroundTypeList.empty()) {
-        w.log().error(
-            "course generator is missing its start, corner or finish template or its pool; no "
-            "course built");
-        return;
-    }
     // The pool must cover the type count; a short pool only narrows the choice.
     const int drawable = std::min<int>(typeCount, static_cast<int>(GroundTypeList.size()));
+    const bool poolComplete =
+        std::all_of(GroundTypeList.begin(), GroundTypeList.begin() + std::max(drawable, 0),
+                    [](const host::Template* t) { return t != nullptr; });
+    // A scene set-up without these templates cannot lay out any course.
+    if (!startGround || !cornerGround || !finishGround || drawable <= 0 || !poolComplete) {
+        w.log().error(
+            "course generator is missing its start, corner or finish template or a body "
+            "template of its pool; no course built");
+        return;
+    }
     if (drawable < typeCount)
         w.log().error("course pool holds " + std::to_string(GroundTypeList.size()) +
                       " body templates, fewer than the level's " + std::to_string(typeCount));
@@ -138,12 +141,8 @@ void LevelGenerator::generateRandomLevel(int levelMode, int level) {
         }
         step(d);
         const int k = std::clamp(w.random().range(0, typeCount), 0, drawable - 1);
-        const host::Template* body = GroundTypeList[static_cast<std::size_t>(k)];
-        if (!body) {
-            w.log().error("course pool entry " + std::to_string(k) + " has no template");
-            body = startGround;  // unreachable with a complete pool; keeps the chain whole
-        }
-        record(*body, x, z, d == kDirectionZ ? 90.0f : 0.0f);
+        const host::Template& body = *GroundTypeList[static_cast<std::size_t>(k)];
+        record(body, x, z, d == kDirectionZ ? 90.0f : 0.0f);
         previous = d;
     }
 

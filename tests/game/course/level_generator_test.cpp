@@ -430,4 +430,31 @@ TEST_F(CourseTest, RenderingAListWithAnUnknownTypeLeavesTheCurrentCourseStanding
     EXPECT_EQ(pieces().size(), before);
 }
 
+TEST_F(CourseTest, IncompleteSceneSetUpIsLoggedInsteadOfBuildingAHole) {
+    // A pool shorter than the type count only narrows the choice.
+    {
+        runtime::ScriptedRandom& r = scripted();
+        generator_->GroundTypeList.resize(2);
+        r.queueInts({3, 1, 4, 1, 0, 1, 3});
+        generator_->generateRandomLevel(kNormal, 1);
+        EXPECT_TRUE(log_->contains("course pool holds 2 body templates, fewer than the level's 5"));
+        for (const FloorInfo& f : stored(kNormal, 1))
+            EXPECT_TRUE(f.floorType != G::SIMPLE_3_GROUND && f.floorType != G::SIMPLE_4_GROUND)
+                << f.floorType;
+    }
+    // Without a start template (or with an empty pool entry) nothing is built or stored.
+    for (bool noStart : {true, false}) {
+        SCOPED_TRACE(noStart ? "no start" : "empty pool entry");
+        scripted();
+        if (noStart)
+            generator_->startGround = nullptr;
+        else
+            generator_->GroundTypeList[1] = nullptr;
+        generator_->generateRandomLevel(kNormal, 1);
+        EXPECT_TRUE(log_->contains("no course built"));
+        EXPECT_TRUE(pieces().empty());
+        EXPECT_FALSE(store_->hasKey("LevelPatterns01"));
+    }
+}
+
 }  // namespace
