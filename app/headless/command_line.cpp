@@ -28,6 +28,7 @@ window options (builds with a window):
   --frames N         run exactly N frames of 1/60 s, then end
 
 A script has one command a line; blank lines and lines starting with # are skipped.
+The whole script is read and checked before its first command runs.
 Exit codes of a headless run: 0 all done, 1 an expect failed (the script stops there),
 2 a bad script or a command that could not be carried out. The store commands exit with 1
 when the store or the key is missing; a bad command line exits with 2.

@@ -14,6 +14,15 @@ TEST(CommandLine, HelpListsTheModesAndExitsZero) {
         EXPECT_NE(r.out.find(part), std::string::npos) << part;
 }
 
+TEST(CommandLine, HeadlessRunStartsInTheMainScene) {
+    TempDir data;
+    const RunResult r =
+        runZigroll({"--headless", "--data-dir", data.str(), "--clock", kDemoClock, "--script", "-"},
+                   "print scene\n");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "ART_T\n");
+}
+
 TEST(CommandLine, BadOptionsExitTwoWithAMessage) {
     TempDir data;
     const std::string dir = data.str();
