@@ -64,6 +64,7 @@ struct Engine::Impl {
     double accumulator = 0.0;
     std::uint64_t fixedSteps = 0;
     bool inFrame = false;
+    bool loading = false;  // a scene's set-up function runs
     std::vector<PhysicsEvent> events;
     PointerRouter pointer;
 
@@ -97,7 +98,7 @@ ObjectSystem& objectSystemOf(host::World& world) { return EngineAccess::objects(
 Engine::Engine(EngineServices services)
     : impl_(std::make_unique<Impl>(*this, std::move(services))) {}
 
-Engine::~Engine() = default;
+Engine::~Engine() { impl_->objects.shutdown(); }
 
 host::Time& Engine::time() { return impl_->time; }
 host::Input& Engine::input() { return impl_->input; }
@@ -209,17 +210,7 @@ std::vector<host::GameObject*> Engine::roots() {
     return out;
 }
 
-host::Camera* Engine::mainCamera() {
-    host::Camera* best = nullptr;
-    impl_->visit([&](host::GameObject& o) {
-        for (const auto& c : o.components())
-            if (auto* cam = dynamic_cast<host::Camera*>(c.get());
-                cam && !cam->internal().destroyed && cam->isActiveAndEnabled() &&
-                (!best || cam->depth > best->depth))
-                best = cam;
-    });
-    return best;
-}
+host::Camera* Engine::mainCamera() { return impl_->objects.mainCamera(); }
 
 host::Button* Engine::buttonAt(host::Vec2 point) {
     return buttonOn(uiElementAt(impl_->objects.roots(), point));
@@ -243,8 +234,9 @@ bool Engine::loadSceneNow(const std::string& name) {
         impl_->log->error("no scene named '" + name + "'");
         return false;
     }
-    // Mid-frame the tree is being walked: the load waits for the end of the frame.
-    if (impl_->inFrame) {
+    // Mid-frame the tree is being walked, and a set-up function is still building: the load
+    // waits for the end of the frame.
+    if (impl_->inFrame || impl_->loading) {
         impl_->pendingScene = name;
         return true;
     }
@@ -263,6 +255,7 @@ void Engine::Impl::loadNow(const std::string& name, host::SceneSetup setup) {
     sceneName = name;
     // Every object of the scene exists before the first awake.
     objects.beginSceneBuild();
+    loading = true;
     try {
         setup(self);
     } catch (const std::exception& e) {
@@ -270,6 +263,7 @@ void Engine::Impl::loadNow(const std::string& name, host::SceneSetup setup) {
     } catch (...) {
         log->error("set-up of scene '" + name + "' failed");
     }
+    loading = false;
     objects.endSceneBuild();
     std::vector<host::GameObject*> roots;
     for (const auto& r : objects.roots()) roots.push_back(r.get());

@@ -1,6 +1,7 @@
 #include "runtime/object_system.h"
 
 #include "host/physics.h"
+#include "host/render.h"
 
 #include <algorithm>
 #include <string>
@@ -42,10 +43,16 @@ ObjectSystem::ObjectSystem(host::World& world, host::Time& time, host::Log& log,
     : world_(world), time_(time), log_(log), physics_(physics), routines_(log) {}
 
 ObjectSystem::~ObjectSystem() {
+    // The engine ran shutdown() while its services were whole; whatever is left (made by a
+    // destruction callback) goes without callbacks.
+    routines_.stopAll();
+    roots_.clear();
+}
+
+void ObjectSystem::shutdown() {
     // Quitting runs the same onDisable/onDestroy as a scene load would.
     destroyRoots(false);
     routines_.stopAll();
-    roots_.clear();
 }
 
 // --- Tree -------------------------------------------------------------------------------
@@ -124,6 +131,7 @@ void ObjectSystem::componentAdded(GameObject& /*o*/, Component& c) {
     if (flags & host::kProcessFixedUpdate) fixedUpdates_.push_back(&c);
     if (flags & host::kProcessUpdate) updates_.push_back(&c);
     if (flags & host::kProcessLateUpdate) lateUpdates_.push_back(&c);
+    if (auto* camera = dynamic_cast<host::Camera*>(&c)) cameras_.push_back(camera);
     refreshComponent(c);
 }
 
@@ -318,6 +326,7 @@ void ObjectSystem::compactLists() {
     auto gone = [](Component* c) { return c->internal().destroyed; };
     for (auto* list : {&fixedUpdates_, &updates_, &lateUpdates_, &pendingStarts_})
         list->erase(std::remove_if(list->begin(), list->end(), gone), list->end());
+    cameras_.erase(std::remove_if(cameras_.begin(), cameras_.end(), gone), cameras_.end());
 }
 
 void ObjectSystem::processDestroys() {
@@ -351,6 +360,15 @@ void ObjectSystem::destroyRoots(bool keepPersistent) {
         if (!keepPersistent || !r->persistent()) doomed.push_back(r.get());
     for (GameObject* o : doomed) requestDestroy(*o);
     processDestroys();
+}
+
+host::Camera* ObjectSystem::mainCamera() const {
+    host::Camera* best = nullptr;
+    for (host::Camera* c : cameras_)
+        if (c->internal().enabledCalled && !c->internal().destroyed &&
+            (!best || c->depth > best->depth))
+            best = c;
+    return best;
 }
 
 void ObjectSystem::logHookFailure(const Component& c, const char* hook, const char* what) {

@@ -26,6 +26,8 @@
 
 namespace host {
 
+class Camera;
+
 // The runtime's view of a GameObject's private parts.
 struct GameObjectAccess {
     static std::vector<std::unique_ptr<GameObject>>& children(GameObject& o) { return o.children_; }
@@ -98,6 +100,11 @@ public:
         }
     }
 
+    // The highest-depth active, enabled camera (the first made among equals), or null.
+    host::Camera* mainCamera() const;
+    // Destroys every object with its callbacks; the engine calls it before its services go.
+    void shutdown();
+
     std::size_t objectCount() const { return objectCount_; }
     std::size_t componentCount() const { return componentCount_; }
 
@@ -128,6 +135,7 @@ private:
     std::vector<host::Component*> updates_;
     std::vector<host::Component*> lateUpdates_;
     std::vector<host::Component*> pendingStarts_;
+    std::vector<host::Camera*> cameras_;
     std::vector<host::Ref<host::GameObject>> pendingDestroys_;
     std::vector<host::GameObject*> building_;
     int sceneBuilding_ = 0;

@@ -263,6 +263,43 @@ TEST_F(EngineTest, SceneLoadKeepsPersistentObjectsAndWakesTheNewSceneAfterItsSet
     EXPECT_EQ(engine.roots()[0]->name(), "Keeper");
 }
 
+TEST_F(EngineTest, LoadsAskedForMidFrameOrDuringASetUpWaitForTheEndOfAFrame) {
+    engine.scenes().add("Boot", [&](host::World&) {
+        engine.createObject("BootLogo");
+        EXPECT_TRUE(engine.loadSceneNow("Menu"));  // deferred: Boot is still being built
+    });
+    engine.scenes().add("Menu", [&](host::World& w) {
+        auto& r = w.createObject("MenuLogic").addComponent<Recorder>(journal, "m");
+        r.onUpdate = [&] {
+            EXPECT_TRUE(engine.loadSceneNow("Main"));
+            EXPECT_EQ(engine.sceneName(), "Menu");  // still walking the Menu scene
+        };
+    });
+    engine.scenes().add("Main", [](host::World& w) { w.createObject("Course"); });
+    ASSERT_TRUE(engine.loadSceneNow("Boot"));
+    EXPECT_EQ(engine.sceneName(), "Boot");
+    EXPECT_NE(engine.find("BootLogo"), nullptr);
+    frames(1);
+    EXPECT_EQ(engine.sceneName(), "Menu");
+    frames(1);
+    EXPECT_EQ(engine.sceneName(), "Main");
+    EXPECT_EQ(engine.find("MenuLogic"), nullptr);
+    EXPECT_NE(engine.find("Course"), nullptr);
+}
+
+TEST(EngineLifetime, QuittingRunsOnDisableAndOnDestroy) {
+    testing_support::Journal journal;
+    {
+        runtime::Engine engine({nullptr, nullptr, nullptr, nullptr, nullptr,
+                                std::make_unique<runtime::NullPhysics>()});
+        auto& keeper = engine.createObject("Keeper");
+        keeper.addComponent<Quiet>(journal, "k");
+        keeper.dontDestroyOnLoad();
+        journal.take();
+    }
+    EXPECT_EQ(journal.take(), "k.onDisable k.onDestroy");
+}
+
 TEST_F(EngineTest, UnknownSceneIsAnErrorAndChangesNothing) {
     engine.createObject("Stays");
     EXPECT_FALSE(engine.loadSceneNow("Nowhere"));
