@@ -1,17 +1,7 @@
 // The floor templates: the catalog and pool they fill, their walking surfaces, and seams
 // that a rolling ball crosses without a hop.
-#include "content/floors.h"
-#include "game/course/level_generator.h"
-#include "game/course/level_info.h"
-#include "game/flow/game_engine.h"
-#include "game/state/constants.h"
-#include "game/state/game_context.h"
+#include "course_scene.h"
 #include "host/physics.h"
-#include "runtime/engine.h"
-#include "runtime/memory_store.h"
-#include "runtime/seeded_random.h"
-#include "runtime/testing/null_physics.h"
-#include "runtime/testing/scripted_random.h"
 
 #include <gtest/gtest.h>
 
@@ -64,39 +54,18 @@ Box walkingBox(const host::GameObject& piece, Vec3 position, Vec3 euler) {
     return out;
 }
 
-class FloorsTest : public ::testing::Test {
+class FloorsTest : public coursetest::CourseScene {
 protected:
-    void SetUp() override {
-        GameContext::reset();
-        GameEngine::resetStatics();
-    }
-    void TearDown() override {
-        GameContext::reset();
-        GameEngine::resetStatics();
-    }
-    void makeScene(std::unique_ptr<host::Random> random, bool withPhysics) {
-        runtime::EngineServices s;
-        s.store = std::make_unique<runtime::MemoryStore>();
-        s.random = std::move(random);
-        if (!withPhysics) s.physics = std::make_unique<runtime::NullPhysics>();
-        engine_ = std::make_unique<runtime::Engine>(std::move(s));
-        host::GameObject& manager = engine_->createObject("GameManager");
-        generator_ = &manager.addComponent<LevelGenerator>();
-        content::setUpLevelGenerator(*generator_, engine_->resources());
-    }
     host::GameObject& spawn(const char* groundType) {
         const host::Template* t =
             engine_->resources().load(std::string(content::kFloorFolder) + groundType);
         EXPECT_NE(t, nullptr) << groundType;
         return engine_->instantiate(*t, Vec3{0, -24.5f, 0}, host::kIdentityRotation);
     }
-
-    std::unique_ptr<runtime::Engine> engine_;
-    LevelGenerator* generator_ = nullptr;
 };
 
 TEST_F(FloorsTest, CatalogHoldsAll22TemplatesNamedAsTheirGroundTypes) {
-    makeScene(std::make_unique<runtime::SeededRandom>(1), false);
+    seeded(1);
     for (const char* type : kAllGroundTypes) {
         const host::Template* t = generator_->getGroundPrefabFromDictionary(type);
         ASSERT_NE(t, nullptr) << type;
@@ -107,7 +76,7 @@ TEST_F(FloorsTest, CatalogHoldsAll22TemplatesNamedAsTheirGroundTypes) {
 }
 
 TEST_F(FloorsTest, PoolHoldsTheNineteenBodyTypesPlainFloorsFirst) {
-    makeScene(std::make_unique<runtime::SeededRandom>(1), false);
+    seeded(1);
     const auto& pool = generator_->GroundTypeList;
     ASSERT_EQ(pool.size(), 19u);
     std::set<std::string> names;
@@ -125,7 +94,7 @@ TEST_F(FloorsTest, PoolHoldsTheNineteenBodyTypesPlainFloorsFirst) {
 }
 
 TEST_F(FloorsTest, PiecesHaveTheirSurfaceAtZeroAndTheGridLengths) {
-    makeScene(std::make_unique<runtime::SeededRandom>(1), false);
+    seeded(1);
     struct Case {
         std::string type;
         float minX, maxX;  // along the run
@@ -146,7 +115,7 @@ TEST_F(FloorsTest, PiecesHaveTheirSurfaceAtZeroAndTheGridLengths) {
 }
 
 TEST_F(FloorsTest, FinishPieceCarriesTheFinishTriggerOverItsSquare) {
-    makeScene(std::make_unique<runtime::SeededRandom>(1), false);
+    seeded(1);
     host::GameObject& finish = spawn(G::FINISH_GROUND);
     host::GameObject* trigger = finish.findChild("Finish");
     ASSERT_NE(trigger, nullptr);
@@ -159,7 +128,7 @@ TEST_F(FloorsTest, FinishPieceCarriesTheFinishTriggerOverItsSquare) {
 }
 
 TEST_F(FloorsTest, ObstaclePiecesNameThePartsTheirBehavioursDrive) {
-    makeScene(std::make_unique<runtime::SeededRandom>(1), false);
+    seeded(1);
     const std::pair<const char*, const char*> cases[] = {
         {G::SIMPLE_OBSTACLE_GROUND, "Bumper1"},
         {G::WALL_GROUND, "Wall"},
@@ -186,7 +155,7 @@ TEST_F(FloorsTest, ObstaclePiecesNameThePartsTheirBehavioursDrive) {
 
 // Consecutive pieces of generated courses meet edge to edge at the same height.
 TEST_F(FloorsTest, ConsecutivePiecesMeetWithoutStepOrGap) {
-    makeScene(std::make_unique<runtime::SeededRandom>(99), false);
+    seeded(99);
     for (int level : {3, 150, 300}) {
         SCOPED_TRACE("hard level " + std::to_string(level));
         GameContext::levelMode = Constants::HARD_LEVEL;
@@ -220,9 +189,7 @@ TEST_F(FloorsTest, ConsecutivePiecesMeetWithoutStepOrGap) {
 // A ball rolled straight down a run of seams (start, corners, plain and narrow floors, the
 // finish) stays on the surface: no hop on an internal edge.
 TEST_F(FloorsTest, BallRollsAcrossSeamsWithoutHopping) {
-    auto scripted = std::make_unique<runtime::ScriptedRandom>();
-    runtime::ScriptedRandom& r = *scripted;
-    makeScene(std::move(scripted), true);
+    runtime::ScriptedRandom& r = scripted(true);
     // Five bodies along +x: Simple1, Simple2, Simple3, Simple4, TightGround.
     r.queueInts({5, 1, 0, 1, 1, 1, 2, 1, 3, 1, 6});
     generator_->generateRandomLevel(Constants::HARD_LEVEL, 100);

@@ -1,23 +1,11 @@
 // The course generator: length and variety by level, the grid walk, the order of its random
 // draws, the -45 degree turn, and the rebuild of a stored course.
-#include "content/floors.h"
-#include "game/course/level_generator.h"
-#include "game/course/level_info.h"
-#include "game/flow/game_engine.h"
-#include "game/state/constants.h"
-#include "game/state/game_context.h"
-#include "host/log.h"
-#include "runtime/engine.h"
-#include "runtime/memory_store.h"
-#include "runtime/seeded_random.h"
-#include "runtime/testing/null_physics.h"
-#include "runtime/testing/scripted_random.h"
+#include "course_scene.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,82 +17,7 @@ using host::Vec3;
 constexpr int kNormal = Constants::NORMAL_LEVEL;
 constexpr int kHard = Constants::HARD_LEVEL;
 
-class CapturingLog final : public host::Log {
-public:
-    std::vector<std::string> lines;
-    void write(host::LogLevel level, std::string_view message) override {
-        lines.push_back(std::string(host::logLevelName(level)) + ": " + std::string(message));
-    }
-    bool contains(std::string_view part) const {
-        return std::any_of(lines.begin(), lines.end(),
-                           [&](const std::string& l) { return l.find(part) != std::string::npos; });
-    }
-};
-
-// A main scene reduced to the generator: a "GameManager" object with a LevelGenerator set up
-// with the game's floor templates, over an in-memory store and a chosen random source.
-class CourseTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        GameContext::reset();
-        GameEngine::resetStatics();
-    }
-    void TearDown() override {
-        GameContext::reset();
-        GameEngine::resetStatics();
-    }
-
-    void makeScene(std::unique_ptr<host::Random> random) {
-        runtime::EngineServices s;
-        auto store = std::make_unique<runtime::MemoryStore>();
-        store_ = store.get();
-        s.store = std::move(store);
-        auto log = std::make_unique<CapturingLog>();
-        log_ = log.get();
-        s.log = std::move(log);
-        s.random = std::move(random);
-        s.physics = std::make_unique<runtime::NullPhysics>();
-        engine_ = std::make_unique<runtime::Engine>(std::move(s));
-        host::GameObject& manager = engine_->createObject("GameManager");
-        manager.setTag(Constants::TAGS::GAME_MANAGER);
-        generator_ = &manager.addComponent<LevelGenerator>();
-        content::setUpLevelGenerator(*generator_, engine_->resources());
-    }
-    runtime::ScriptedRandom& scripted() {
-        auto r = std::make_unique<runtime::ScriptedRandom>();
-        runtime::ScriptedRandom& ref = *r;
-        makeScene(std::move(r));
-        return ref;
-    }
-    void seeded(std::uint64_t seed) { makeScene(std::make_unique<runtime::SeededRandom>(seed)); }
-
-    void setLevel(int mode, int level) {
-        GameContext::levelMode = mode;
-        if (mode == kHard)
-            GameEngine::playerInfo.hardLevel = level;
-        else
-            GameEngine::playerInfo.level = level;
-    }
-
-    // The pieces of the current course (those not already on their way out).
-    std::vector<host::GameObject*> pieces() const {
-        std::vector<host::GameObject*> out;
-        host::GameObject* parent = generator_->dynamicLevel.get();
-        for (std::size_t i = 0; parent && i < parent->childCount(); ++i)
-            if (!parent->child(i)->destroyPending()) out.push_back(parent->child(i));
-        return out;
-    }
-    std::vector<FloorInfo> stored(int mode, int level) const {
-        auto p = LevelInfo::getLevelPatterns(*engine_, mode, level);
-        return p ? *p : std::vector<FloorInfo>{};
-    }
-    void flushFrame() { engine_->runFrame(1.0f / 60.0f); }
-
-    runtime::MemoryStore* store_ = nullptr;
-    CapturingLog* log_ = nullptr;
-    std::unique_ptr<runtime::Engine> engine_;
-    LevelGenerator* generator_ = nullptr;
-};
+class CourseTest : public coursetest::CourseScene {};
 
 // The layout position turned by -45 degrees about y (a positive turn carries +z onto +x).
 Vec3 turned(const FloorPositionInfo& p) {

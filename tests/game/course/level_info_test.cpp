@@ -1,16 +1,9 @@
 // The level pattern record: its keys and its stored text.
-#include "game/course/level_info.h"
-#include "game/flow/game_engine.h"
-#include "game/state/constants.h"
-#include "game/state/game_context.h"
-#include "runtime/engine.h"
-#include "runtime/memory_store.h"
-#include "runtime/testing/null_physics.h"
+#include "course_scene.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <memory>
 #include <string>
 
 namespace {
@@ -26,24 +19,12 @@ TEST(LevelInfoKey, ModeDigitThenLevelNumber) {
     for (const Case& c : cases) EXPECT_EQ(LevelInfo::patternKey(c.mode, c.level), c.key);
 }
 
-class LevelInfoStore : public ::testing::Test {
+class LevelInfoStore : public coursetest::CourseScene {
 protected:
     void SetUp() override {
-        GameContext::reset();
-        GameEngine::resetStatics();
-        runtime::EngineServices s;
-        auto store = std::make_unique<runtime::MemoryStore>();
-        store_ = store.get();
-        s.store = std::move(store);
-        s.physics = std::make_unique<runtime::NullPhysics>();
-        engine_ = std::make_unique<runtime::Engine>(std::move(s));
+        CourseScene::SetUp();
+        seeded(0);
     }
-    void TearDown() override {
-        GameContext::reset();
-        GameEngine::resetStatics();
-    }
-    runtime::MemoryStore* store_ = nullptr;
-    std::unique_ptr<runtime::Engine> engine_;
 };
 
 TEST_F(LevelInfoStore, CurrentKeyFollowsTheModeAndThatModesCounter) {
