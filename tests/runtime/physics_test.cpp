@@ -442,30 +442,42 @@ TEST_F(PhysicsTest, BounceOffTheFloorExitsAndEntersAgain) {
     EXPECT_GT(b.position().y, 1.0f);
 }
 
-class SeamCrossing : public PhysicsTest, public ::testing::WithParamInterface<float> {};
+struct SeamCase {
+    const char* name;
+    float speed;
+    bool ballFirst;  // made before the floor (Bullet then pairs the two the other way round)
+};
+
+class SeamCrossing : public PhysicsTest, public ::testing::WithParamInterface<SeamCase> {};
 
 TEST_P(SeamCrossing, BallRollsOverJoinedFloorBoxesWithoutHopping) {
+    const SeamCase& c = GetParam();
+    host::GameObject* b = c.ballFirst ? &ball("Ball", Vec3{0.0f, 0.5f, 0.0f}) : nullptr;
     // Floor pieces as the courses lay them: 49-unit pillars, 6 long, tops flush at y = 0.
     for (int i = 0; i < 12; ++i)
         box("Piece", Vec3{0.0f, -24.5f, i * 6.0f}, Vec3{4.0f, 49.0f, 6.0f});
-    host::GameObject& b = ball("Ball", Vec3{0.0f, 0.5f, 0.0f});
-    auto& rb = *b.getComponent<host::RigidBody>();
-    rb.setVelocity(Vec3{0.0f, 0.0f, GetParam()});
+    if (!b) b = &ball("Ball", Vec3{0.0f, 0.5f, 0.0f});
+    auto& rb = *b->getComponent<host::RigidBody>();
+    rb.setVelocity(Vec3{0.0f, 0.0f, c.speed});
 
     float highest = 0.0f;
     float fastestUp = 0.0f;
-    for (int i = 0; i < 240 && b.position().z < 66.0f; ++i) {
+    for (int i = 0; i < 240 && b->position().z < 66.0f; ++i) {
         frames(1);
-        highest = std::max(highest, b.position().y);
+        highest = std::max(highest, b->position().y);
         fastestUp = std::max(fastestUp, rb.velocity().y);
     }
-    EXPECT_GT(b.position().z, 12.5f);  // it crossed two seams or more
+    EXPECT_GT(b->position().z, 12.5f);  // it crossed two seams or more
     EXPECT_LT(highest, 0.51f);
     EXPECT_LT(fastestUp, 0.05f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Speeds, SeamCrossing, ::testing::Values(5.0f, 15.0f, 25.0f),
-                         [](const auto& info) { return std::to_string(int(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Speeds, SeamCrossing,
+                         ::testing::Values(SeamCase{"slow", 5.0f, false},
+                                           SeamCase{"maxSpeed", 15.0f, false},
+                                           SeamCase{"fast", 25.0f, false},
+                                           SeamCase{"ballMadeFirst", 15.0f, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTest, BallLandingOnAnEdgeTipsOffOutward) {
     box("Ledge", Vec3{0.0f, -0.5f, 0.0f}, Vec3{4.0f, 1.0f, 4.0f});
