@@ -8,6 +8,7 @@
 #include "game/state/constants.h"
 #include "runtime/engine.h"
 #include "runtime/memory_store.h"
+#include "runtime/sim_ad_network.h"
 #include "runtime/testing/manual_clock.h"
 #include "runtime/testing/null_physics.h"
 #include "runtime/testing/scripted_ad_network.h"
@@ -348,3 +349,42 @@ TEST(AdManagerWithoutNetwork, OffersNothingAndBreaksNothing) {
 }
 
 }  // namespace
+
+// The same service on the simulated network, whose events come from its own thread.
+TEST(AdManagerOnTheSimulatedNetwork, LoadsWatchesAndRequestsTheNextAd) {
+    AdManager::resetStatics();
+    runtime::SimAdNetwork net;
+    runtime::EngineServices s;
+    s.physics = std::make_unique<runtime::NullPhysics>();
+    s.store = std::make_unique<runtime::MemoryStore>();
+    s.clock = std::make_unique<runtime::ManualClock>();
+    auto log = std::make_unique<RecordingLog>();
+    RecordingLog* lines = log.get();
+    s.log = std::move(log);
+    s.ads = &net;
+    runtime::Engine engine(std::move(s));
+    content::addAdService(engine);
+    AdManager& ads = *AdManager::instance;
+    auto frame = [&] {
+        net.advance(kFrame);
+        engine.runFrame(kFrame);
+    };
+    for (int i = 0; i < 30; ++i) frame();  // 0.5 s
+    EXPECT_TRUE(ads.checkRewardedAd());
+    EXPECT_EQ(lines->count("debug: Reward ad loaded."), 1);
+
+    const auto mainThread = std::this_thread::get_id();
+    std::vector<std::string> seen;
+    ads.ShowRewardedAd(
+        [&] { seen.push_back(std::this_thread::get_id() == mainThread ? "reward" : "off main"); },
+        [&] { seen.push_back(std::this_thread::get_id() == mainThread ? "close" : "off main"); });
+    for (int i = 0; i < 5 * 60; ++i) frame();  // the countdown
+    EXPECT_EQ(seen, std::vector<std::string>{"reward"});
+    ASSERT_TRUE(net.closeScreen());
+    frame();
+    EXPECT_EQ(seen, (std::vector<std::string>{"reward", "close"}));
+    EXPECT_EQ(net.counts().rewardedRequests, 2);
+    for (int i = 0; i < 30; ++i) frame();
+    EXPECT_TRUE(ads.checkRewardedAd());
+    AdManager::resetStatics();
+}
