@@ -266,7 +266,6 @@ struct Actor {
     host::RigidBody* body = nullptr;        // null for a static actor
     std::vector<ColliderEntry*> colliders;  // registration order
     bool dirty = true;                      // registrations changed: rebuild before the step
-    bool built = false;
     ActorKind kind = ActorKind::Static;
     std::unique_ptr<Part> solid;
     std::vector<std::unique_ptr<Part>> triggers;
@@ -362,7 +361,7 @@ private:
                                     bool trigger, host::Vec3 p, host::Quat q);
     void applyMaterial(Part& part);
     void applyBodySettings(Actor& actor);
-    void placeParts(Actor& actor, host::Vec3 p, host::Quat q, bool teleport);
+    void placeParts(Actor& actor, host::Vec3 p, host::Quat q);
     // Brings Bullet up to date with the scene: rebuilds, transforms, teleports.
     void syncPoses();
     void applyPending();
@@ -531,7 +530,6 @@ void BulletPhysics::destroyParts(Actor& actor) {
     drop(actor.solid);
     for (auto& t : actor.triggers) drop(t);
     actor.triggers.clear();
-    actor.built = false;
 }
 
 std::unique_ptr<Part> BulletPhysics::buildPart(Actor& actor, std::vector<ColliderEntry*> colliders,
@@ -668,7 +666,6 @@ void BulletPhysics::buildActor(Actor& actor) {
     if (actor.solid && previousPose)
         actor.solid->body->setInterpolationWorldTransform(*previousPose);
     actor.dirty = false;
-    actor.built = true;
 }
 
 void BulletPhysics::applyBodySettings(Actor& actor) {
@@ -698,9 +695,9 @@ void BulletPhysics::applyBodySettings(Actor& actor) {
     }
 }
 
-// Puts every part of the actor at the object's pose. `teleport` also resets the pose Bullet
-// measures a kinematic move from.
-void BulletPhysics::placeParts(Actor& actor, host::Vec3 p, host::Quat q, bool teleport) {
+// Puts every part of the actor at the object's pose. A kinematic part keeps the pose Bullet
+// measures its move from (last step's), so the move gives it a velocity.
+void BulletPhysics::placeParts(Actor& actor, host::Vec3 p, host::Quat q) {
     auto place = [&](Part& part) {
         const btTransform pose = makeTransform(p + q * part.offset, q);
         btRigidBody& b = *part.body;
@@ -708,7 +705,7 @@ void BulletPhysics::placeParts(Actor& actor, host::Vec3 p, host::Quat q, bool te
             b.setCenterOfMassTransform(pose);
         } else {
             b.setWorldTransform(pose);
-            if (teleport || actor.kind == ActorKind::Static) b.setInterpolationWorldTransform(pose);
+            if (actor.kind == ActorKind::Static) b.setInterpolationWorldTransform(pose);
         }
         world_->updateSingleAabb(&b);
     };
@@ -749,7 +746,7 @@ void BulletPhysics::syncPoses() {
         }
         if (key != actor.key) {
             // Moved by game code (or by a parent): follow, or teleport a dynamic body.
-            placeParts(actor, o.position(), o.rotation(), false);
+            placeParts(actor, o.position(), o.rotation());
             actor.key = key;
         }
     }
