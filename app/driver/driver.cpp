@@ -81,11 +81,10 @@ void Driver::addFrameHook(std::function<void(Driver&)> hook) {
     frameHooks_.push_back(std::move(hook));
 }
 
-const Driver::Command& Driver::commandFor(std::vector<ScriptWord>& words, std::string& name) const {
+const Driver::Command& Driver::commandFor(std::vector<ScriptWord>& words) const {
     if (words.size() >= 2 && !words[0].quoted && !words[1].quoted) {
         const std::string two = words[0].text + " " + words[1].text;
         if (auto it = commands_.find(two); it != commands_.end()) {
-            name = two;
             words.erase(words.begin(), words.begin() + 2);
             return it->second;
         }
@@ -93,7 +92,6 @@ const Driver::Command& Driver::commandFor(std::vector<ScriptWord>& words, std::s
     const std::string& first = words[0].text;
     if (!words[0].quoted) {
         if (auto it = commands_.find(first); it != commands_.end()) {
-            name = first;
             words.erase(words.begin());
             return it->second;
         }
@@ -123,10 +121,9 @@ bool Driver::load(std::istream& script) {
         try {
             std::vector<ScriptWord> words = splitScriptLine(text);
             if (words.empty()) continue;
-            std::string name;
-            const Command& command = commandFor(words, name);
+            const Command& command = commandFor(words);
             CommandStep step = command.parser(CommandArgs(command.usage, std::move(words)));
-            lines.push_back({number, text, std::move(step)});
+            lines.push_back({number, std::move(step)});
         } catch (const ScriptError& e) {
             err_ << "line " << number << ": " << e.what() << '\n';
             bad = true;
@@ -270,8 +267,12 @@ host::GameObject& Driver::object(const std::string& name) {
         throw ScriptError("no object \"" + name + "\" in scene \"" + engine().sceneName() + "\"" +
                           (near.empty() ? "" : "; candidates: " + near));
     }
+    // A course repeats its piece names hundreds of times; a dozen paths show the pattern.
+    constexpr std::size_t kListed = 12;
     std::string list;
-    for (host::GameObject* o : found) list += (list.empty() ? "" : ", ") + o->path();
+    for (std::size_t i = 0; i < found.size() && i < kListed; ++i)
+        list += (list.empty() ? "" : ", ") + found[i]->path();
+    if (found.size() > kListed) list += ", and " + std::to_string(found.size() - kListed) + " more";
     throw ScriptError("\"" + name + "\" matches " + std::to_string(found.size()) +
                       " objects: " + list + " (give a path)");
 }

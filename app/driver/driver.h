@@ -130,12 +130,11 @@ private:
     };
     struct Line {
         int number = 0;
-        std::string text;
         CommandStep step;
     };
 
-    // Finds the command a line names; fills `args` with the words after its name.
-    const Command& commandFor(std::vector<ScriptWord>& words, std::string& name) const;
+    // Finds the command a line names and drops its name from `words`.
+    const Command& commandFor(std::vector<ScriptWord>& words) const;
 
     DriverHost& host_;
     std::ostream& out_;
