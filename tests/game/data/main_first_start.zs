@@ -42,3 +42,11 @@ expect inactive EarnedInfoPanel
 expect text LevelTxt "Level 2"
 # item 7: the next level's new course
 print store LevelPatterns02
+
+# Rolling off the course for real: the ball falls into the death area under it.
+tap TapToStartClick
+move Player 0 1 -10
+seconds 2
+expect store playTime "3"
+expect text LevelTxt "Level 2"
+expect active TapToClickPanel
