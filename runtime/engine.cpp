@@ -13,6 +13,7 @@
 #include "runtime/system_clock.h"
 #include "runtime/ui_system.h"
 
+#include <cmath>
 #include <optional>
 #include <utility>
 
@@ -276,6 +277,8 @@ void Engine::Impl::loadNow(const std::string& name, host::SceneSetup setup) {
 void Engine::runFrame(float unscaledSeconds) {
     Impl& m = *impl_;
     m.inFrame = true;
+    // A clock that went backwards (or a broken front-end) must not run time in reverse.
+    if (!(unscaledSeconds > 0.0f) || !std::isfinite(unscaledSeconds)) unscaledSeconds = 0.0f;
     m.time.beginFrame(unscaledSeconds);
 
     m.pointer.process(m.input, m.objects.roots(), m.objects);
