@@ -6,6 +6,8 @@
 #include "game/state/player.h"
 #include "host/world.h"
 
+#include <string>
+
 namespace DR = Constants::DAILY_REWARD;
 
 void DailyRewardController::onEnable() {
@@ -67,36 +69,56 @@ void DailyRewardController::markClaimed(host::Button* claimBtn, host::GameObject
     if (completeLine && !completeLine->activeSelf()) completeLine->setActive(true);
 }
 
-// A claim does not test the goal again: its button is interactable only while the quest may
-// be claimed.
+// A claim pays only while the quest may be claimed: its goal reached today and no claim yet
+// today. The button is interactable only then, but the record is read again here, so a
+// second call in the same moment, or a panel left open across midnight, pays nothing; the
+// rows are then shown afresh.
+bool DailyRewardController::claimTask(const char* taskName, int goal, host::Button* claimBtn,
+                                      host::GameObject* completeLine) {
+    const DailyRewardInfo r = DailyRewardInfo::getDailyRewardInfo(world(), taskName);
+    if (DailyRewardInfo::isToday(world(), r.lastCollectDate) || r.playerStatus < goal) {
+        world().log().info("daily quest \"" + std::string(taskName) +
+                           "\" cannot be claimed now; nothing paid");
+        getDailyTasks();
+        checkDailyTasks();
+        return false;
+    }
+    DailyRewardInfo::claimDailyReward(world(), taskName);
+    markClaimed(claimBtn, completeLine);
+    return true;
+}
 
 void DailyRewardController::claimDailyNormalTask() {
-    DailyRewardInfo::claimDailyReward(world(), DR::DAILY_NORMAL_LEVEL_QUEST_TASK_NAME);
-    markClaimed(dailyNormalTaskClaimBtn.get(), dailyNormalTaskCompleteLine.get());
+    if (!claimTask(DR::DAILY_NORMAL_LEVEL_QUEST_TASK_NAME, DR::DAILY_NORMAL_LEVEL_QUEST_TASK,
+                   dailyNormalTaskClaimBtn.get(), dailyNormalTaskCompleteLine.get()))
+        return;
     Player& p = GameEngine::playerInfo;
     p.coin += p.level + 50;
     Player::updatePlayer(world(), p);
 }
 
 void DailyRewardController::claimDailyHardTask() {
-    DailyRewardInfo::claimDailyReward(world(), DR::DAILY_HARD_LEVEL_QUEST_TASK_NAME);
-    markClaimed(dailyHardTaskClaimBtn.get(), dailyHardTaskCompleteLine.get());
+    if (!claimTask(DR::DAILY_HARD_LEVEL_QUEST_TASK_NAME, DR::DAILY_HARD_LEVEL_QUEST_TASK,
+                   dailyHardTaskClaimBtn.get(), dailyHardTaskCompleteLine.get()))
+        return;
     Player& p = GameEngine::playerInfo;
     p.coin += 2 * p.hardLevel + 120;
     Player::updatePlayer(world(), p);
 }
 
 void DailyRewardController::claimDailyChallengeTask() {
-    DailyRewardInfo::claimDailyReward(world(), DR::DAILY_CHALLENGE_LEVEL_QUEST_TASK_NAME);
-    markClaimed(dailyChallengeTaskClaimBtn.get(), dailyChallengeTaskCompleteLine.get());
+    if (!claimTask(DR::DAILY_CHALLENGE_LEVEL_QUEST_TASK_NAME, DR::DAILY_CHALLENGE_LEVEL_QUEST_TASK,
+                   dailyChallengeTaskClaimBtn.get(), dailyChallengeTaskCompleteLine.get()))
+        return;
     Player& p = GameEngine::playerInfo;
     p.gem += 2;
     Player::updatePlayer(world(), p);
 }
 
 void DailyRewardController::claimDailyAdsTask() {
-    DailyRewardInfo::claimDailyReward(world(), DR::DAILY_ADS_WATCH_QUEST_TASK_NAME);
-    markClaimed(dailyAdsWatchTaskClaimBtn.get(), dailyAdsWatchTaskCompleteLine.get());
+    if (!claimTask(DR::DAILY_ADS_WATCH_QUEST_TASK_NAME, DR::DAILY_ADS_WATCH_QUEST_TASK,
+                   dailyAdsWatchTaskClaimBtn.get(), dailyAdsWatchTaskCompleteLine.get()))
+        return;
     Player& p = GameEngine::playerInfo;
     p.gem += 3;
     Player::updatePlayer(world(), p);

@@ -2,7 +2,7 @@
 // shown it reloads the four quests and shows, per quest, its progress text, its claim button
 // (interactable when the goal is reached and not yet claimed today) and its claimed mark.
 // The claim buttons call the four claim actions, which pay into the in-memory profile and
-// store it.
+// store it, once a day and only when the goal is reached.
 #pragma once
 
 #include "game/quests/daily_reward_info.h"
@@ -64,6 +64,10 @@ public:
     void claimDailyAdsTask();
 
 private:
+    // Marks a claimable quest claimed (record, button, mark); false when it may not be
+    // claimed now, with nothing changed but the rows shown afresh.
+    bool claimTask(const char* taskName, int goal, host::Button* claimBtn,
+                   host::GameObject* completeLine);
     void checkTaskComplete(const DailyRewardInfo& info, const std::string& label,
                            host::Button* claimBtn, host::GameObject* completeLine,
                            host::Text* infoText, int goal);

@@ -188,6 +188,34 @@ TEST_F(DailyQuestTest, ClaimPaysItsRewardIntoTheStoredProfileOnceADay) {
     }
 }
 
+// The claim actions read the record again: a quest below its goal, one already claimed
+// today, or one whose day ended while the panel stood open pays nothing.
+TEST_F(DailyQuestTest, ClaimThatMayNotBeMadeNowPaysNothing) {
+    DailyRewardController& c = show();
+    const Quest& q = kQuests[0];
+    progress(q, q.goal - 1);
+    c.claimDailyNormalTask();
+    EXPECT_EQ(GameEngine::playerInfo.coin, 0) << "below the goal";
+    EXPECT_EQ(rowText(q), "Normal (19/20)") << "the rows were shown afresh";
+    EXPECT_FALSE(claimedMarkShown(q));
+
+    progress(q, 1);
+    show();
+    c.claimDailyNormalTask();
+    c.claimDailyNormalTask();
+    EXPECT_EQ(GameEngine::playerInfo.coin, 51) << "one claim a day";
+
+    const Quest& ads = kQuests[3];
+    progress(ads, ads.goal);
+    show();
+    ASSERT_TRUE(claimBtn(ads).interactable);
+    clock_->set(at(2024, 3, 11, 0, 0, 5));  // midnight passes while the panel is open
+    claimBtn(ads).click();
+    EXPECT_EQ(GameEngine::playerInfo.gem, 0);
+    EXPECT_EQ(rowText(ads), "Ads Watch (0/5)");
+    EXPECT_FALSE(claimBtn(ads).interactable);
+}
+
 TEST_F(DailyQuestTest, AnotherCalendarDayStartsEveryQuestAgain) {
     const Quest& q = kQuests[0];
     progress(q, q.goal);
