@@ -123,6 +123,12 @@ TEST_F(EngineTest, DestroyDuringUpdateIsDeferredToTheEndOfTheFrame) {
     EXPECT_FALSE(childRef);
     EXPECT_FALSE(bRecorder);
     EXPECT_EQ(engine.find("B"), nullptr);
+    // New objects reuse the freed slots under a new generation: old handles stay null.
+    auto& reuse = engine.createObject("Reuse");
+    reuse.addComponent<host::Text>();
+    EXPECT_FALSE(bRef);
+    EXPECT_FALSE(bRecorder);
+    engine.destroy(reuse);
     frames(1);
     EXPECT_EQ(journal.take(), "a.fixedUpdate a.update a.lateUpdate");
     EXPECT_EQ(engine.stats().objects, 1u);
