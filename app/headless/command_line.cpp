@@ -28,7 +28,13 @@ window options (builds with a window):
   --frames N         run exactly N frames of 1/60 s, then end
 
 A script has one command a line; blank lines and lines starting with # are skipped.
-The whole script is read and checked before its first command runs.
+The whole script is read and checked before its first command runs. Commands:
+  frames N | seconds S | tap NAME | click X Y | tap-object NAME | joystick H V
+  move NAME X Y Z | move NAME @OTHER [DX DY DZ] | clock +N(s|m|h|d) | clock set DATE TIME
+  print text|active|pos NAME | print scene | print clock | print store KEY
+  expect text NAME "TEXT" | expect active|inactive NAME | expect scene NAME
+  expect store KEY "TEXT" | dump store | dump scene | quit
+NAME is an object's name or a slash path of names ("/Canvas/Label" from a root).
 Exit codes of a headless run: 0 all done, 1 an expect failed (the script stops there),
 2 a bad script or a command that could not be carried out. The store commands exit with 1
 when the store or the key is missing; a bad command line exits with 2.
