@@ -276,7 +276,16 @@ void Engine::Impl::loadNow(const std::string& name, host::SceneSetup setup) {
 
 void Engine::runFrame(float unscaledSeconds) {
     Impl& m = *impl_;
-    m.inFrame = true;
+    if (m.inFrame) {
+        m.log->error("runFrame called from inside a frame; ignored");
+        return;
+    }
+    // Cleared however the frame ends (a render callback may throw).
+    struct FrameScope {
+        bool& flag;
+        explicit FrameScope(bool& f) : flag(f) { flag = true; }
+        ~FrameScope() { flag = false; }
+    } scope(m.inFrame);
     // A clock that went backwards (or a broken front-end) must not run time in reverse.
     if (!(unscaledSeconds > 0.0f) || !std::isfinite(unscaledSeconds)) unscaledSeconds = 0.0f;
     m.time.beginFrame(unscaledSeconds);
@@ -313,7 +322,6 @@ void Engine::runFrame(float unscaledSeconds) {
         if (const host::SceneSetup* setup = m.scenes.find(name)) m.loadNow(name, *setup);
     }
     m.input.endFrame();
-    m.inFrame = false;
 }
 
 }  // namespace runtime
