@@ -118,6 +118,21 @@ host::GameObject& overlay(host::GameObject& canvas, std::string name, host::Colo
     return o;
 }
 
+// A hidden full-screen unlock announcement ("<name>Mask") with its title, a line of help
+// and the close control, named after the operation it calls.
+host::GameObject& unlockMask(host::GameObject& canvas, const std::string& name,
+                             host::Color backdrop, std::string title, host::Color titleColor,
+                             std::string info, host::Color buttonColor,
+                             const std::string& closeOperation, std::function<void()> close) {
+    host::GameObject& mask = overlay(canvas, name + "Mask", backdrop);
+    label(mask, name + "Title", centred({0, -260}, {960, 140}), std::move(title), 84.0f, titleColor,
+          true);
+    label(mask, name + "Info", centred({0, -90}, {900, 160}), std::move(info), 48.0f, kWhite);
+    button(mask, closeOperation + "Btn", centred({0, 200}, {520, 150}), buttonColor, "OK", 64.0f,
+           closeOperation, std::move(close));
+    return mask;
+}
+
 // --- 2. The world ------------------------------------------------------------------------
 
 // The death area lies under every course: the longest course runs about 510 units ahead
@@ -360,25 +375,14 @@ void buildArtTScene(host::World& world) {
     button(earnedCard, "TapToContinueBtn", {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -50}, {560, 150}},
            kGreen, "CONTINUE", 64.0f, "TapToContinueClick", call(&GameEngine::TapToContinueClick));
 
-    host::GameObject& hardMask =
-        overlay(canvas, "HardUnlockedMask", rgba(0.05f, 0.02f, 0.07f, 0.94f));
-    label(hardMask, "HardUnlockedTitle", centred({0, -260}, {960, 140}), "HARD MODE UNLOCKED!",
-          84.0f, rgba(1.0f, 0.45f, 0.40f), true);
-    label(hardMask, "HardUnlockedInfo", centred({0, -90}, {900, 160}),
-          "Tap the HARD sign at the top to switch modes.", 48.0f, kWhite);
-    button(hardMask, "closeHardModeUnlockedEffectBtn", centred({0, 200}, {520, 150}), kHardRed,
-           "OK", 64.0f, "closeHardModeUnlockedEffect",
-           call(&GameEngine::closeHardModeUnlockedEffect));
-
-    host::GameObject& challengeMask =
-        overlay(canvas, "ChallengeUnlockedMask", rgba(0.03f, 0.06f, 0.14f, 0.94f));
-    label(challengeMask, "ChallengeUnlockedTitle", centred({0, -260}, {960, 140}),
-          "CHALLENGE UNLOCKED!", 84.0f, kGold, true);
-    label(challengeMask, "ChallengeUnlockedInfo", centred({0, -90}, {900, 160}),
-          "A hand-built level waits in the challenge menu.", 48.0f, kWhite);
-    button(challengeMask, "closeChallengeUnlockedEffectBtn", centred({0, 200}, {520, 150}), kAccent,
-           "OK", 64.0f, "closeChallengeUnlockedEffect",
-           call(&GameEngine::closeChallengeUnlockedEffect));
+    host::GameObject& hardMask = unlockMask(
+        canvas, "HardUnlocked", rgba(0.05f, 0.02f, 0.07f, 0.94f), "HARD MODE UNLOCKED!",
+        rgba(1.0f, 0.45f, 0.40f), "Tap the HARD sign at the top to switch modes.", kHardRed,
+        "closeHardModeUnlockedEffect", call(&GameEngine::closeHardModeUnlockedEffect));
+    host::GameObject& challengeMask = unlockMask(
+        canvas, "ChallengeUnlocked", rgba(0.03f, 0.06f, 0.14f, 0.94f), "CHALLENGE UNLOCKED!", kGold,
+        "A hand-built level waits in the challenge menu.", kAccent, "closeChallengeUnlockedEffect",
+        call(&GameEngine::closeChallengeUnlockedEffect));
 
     // --- 5. Wiring -----------------------------------------------------------------------
     engine.TapToClickPanel = tapPanel;

@@ -10,8 +10,8 @@
 #include "game/state/player.h"
 #include "host/physics.h"
 #include "host/ui.h"
-#include "runtime/engine.h"
-#include "runtime/memory_store.h"
+
+#include "game/flow/main_scene_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,6 @@
 namespace {
 
 using host::Vec3;
-constexpr float kFrame = 1.0f / 60.0f;
 
 // A challenge run controller that records how it was told the run ended.
 class RecordingLevelService final : public LevelService {
@@ -37,27 +36,14 @@ public:
     }
 };
 
-class BallTest : public ::testing::Test {
+// No scene is loaded: each test puts up the few objects it needs.
+class BallTest : public testing_support::MainSceneTest {
 protected:
     void SetUp() override {
-        resetClassState();
-        runtime::EngineServices s;
-        auto store = std::make_unique<runtime::MemoryStore>();
-        store_ = store.get();
-        s.store = std::move(store);
-        engine_ = std::make_unique<runtime::Engine>(std::move(s));
+        MainSceneTest::SetUp();
         host::GameObject& stick = engine_->createObject("Joystick");
         stick.setTag("PlayerJoystick");
         stick.addComponent<host::OnScreenJoystick>();
-    }
-    void TearDown() override {
-        engine_.reset();
-        resetClassState();
-    }
-    static void resetClassState() {
-        GameContext::reset();
-        GameEngine::resetStatics();
-        LevelService::resetStatics();
     }
 
     // A free ball (no floor under it); without gravity it floats where it is put.
@@ -95,13 +81,8 @@ protected:
         manager.addComponent<GameEngine>().setEnabled(false);
         return manager.addComponent<RecordingLevelService>();
     }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine_->runFrame(kFrame);
-    }
     void joystick(float h, float v) { engine_->input().setJoystick({h, v}); }
 
-    runtime::MemoryStore* store_ = nullptr;
-    std::unique_ptr<runtime::Engine> engine_;
     host::RigidBody* rb_ = nullptr;
 };
 
