@@ -107,6 +107,9 @@ TEST(DriverScript, SimulatedClockMovesWithFramesAndCommands) {
                                       "print clock\n"
                                       "clock set 2026-02-28 23:59:59\n"
                                       "clock +1s\n"
+                                      "print clock\n"
+                                      "seconds 0.5\n"
+                                      "seconds 0.5\n"
                                       "print clock\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out,
@@ -114,7 +117,8 @@ TEST(DriverScript, SimulatedClockMovesWithFramesAndCommands) {
               "2026-01-01 09:00:00\n"
               "2026-01-01 09:00:01\n"
               "2026-01-02 11:01:31\n"
-              "2026-03-01 00:00:00\n");
+              "2026-03-01 00:00:00\n"
+              "2026-03-01 00:00:01\n");
 }
 
 TEST(DriverScript, FailedExpectStopsTheScriptWithExitOne) {
