@@ -173,11 +173,6 @@ void ObjectSystem::refresh(GameObject& o) {
     for (GameObject* ch : childrenOf(o)) refresh(*ch);
 }
 
-void ObjectSystem::wake(GameObject& o) {
-    refresh(o);
-    routines_.stopOrphans();
-}
-
 void ObjectSystem::activeChanged(GameObject& o) {
     refresh(o);
     routines_.stopOrphans();

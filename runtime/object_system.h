@@ -72,7 +72,7 @@ public:
     void endBuild() { building_.pop_back(); }
     void beginSceneBuild() { ++sceneBuilding_; }
     void endSceneBuild() { --sceneBuilding_; }
-    void wake(host::GameObject& o);
+    void wake(host::GameObject& o) { activeChanged(o); }
     bool wakeSuppressed(const host::GameObject& o) const;
 
     // --- Frame phases -------------------------------------------------------------------
