@@ -86,18 +86,19 @@ struct InitializationStatus {
     std::string description;
 };
 
-class RewardedAd {
+// What rewarded and interstitial ads share: a unit, loading, and one show over the whole
+// screen.
+class FullScreenAd {
 public:
-    virtual ~RewardedAd() = default;
+    virtual ~FullScreenAd() = default;
 
     virtual const std::string& adUnitId() const = 0;
     // Starts loading; `onAdLoaded` or `onAdFailedToLoad` follows later.
     virtual void loadAd(const AdRequest& request) = 0;
     // Loaded and not yet shown.
     virtual bool isLoaded() const = 0;
-    // Shows the ad over the whole screen: `onAdOpening`, then (when the user has watched
-    // long enough) `onUserEarnedReward`, then `onAdClosed` when the user closes it; or
-    // `onAdFailedToShow`.
+    // Shows the ad over the whole screen: `onAdOpening`, then `onAdClosed` when the user
+    // closes it; or `onAdFailedToShow`.
     virtual void show() = 0;
 
     AdEvent<> onAdLoaded;
@@ -105,26 +106,17 @@ public:
     AdEvent<> onAdOpening;
     AdEvent<const AdError&> onAdFailedToShow;
     AdEvent<> onAdClosed;
+};
+
+// Between opening and close, once the user has watched long enough: `onUserEarnedReward`.
+class RewardedAd : public FullScreenAd {
+public:
     AdEvent<const AdReward&> onUserEarnedReward;
     AdEvent<> onAdDidRecordImpression;
     AdEvent<const AdValue&> onPaidEvent;
 };
 
-class InterstitialAd {
-public:
-    virtual ~InterstitialAd() = default;
-
-    virtual const std::string& adUnitId() const = 0;
-    virtual void loadAd(const AdRequest& request) = 0;
-    virtual bool isLoaded() const = 0;
-    virtual void show() = 0;
-
-    AdEvent<> onAdLoaded;
-    AdEvent<const AdError&> onAdFailedToLoad;
-    AdEvent<> onAdOpening;
-    AdEvent<const AdError&> onAdFailedToShow;
-    AdEvent<> onAdClosed;
-};
+class InterstitialAd : public FullScreenAd {};
 
 class AdsSdk {
 public:

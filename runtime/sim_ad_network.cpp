@@ -374,12 +374,7 @@ int SimAdNetwork::initializeCalls() const {
     return core_->initializeCalls;
 }
 
-AdLoadState SimAdNetwork::stateOf(const host::RewardedAd* ad) {
-    const auto* sim = dynamic_cast<const SimAd*>(ad);
-    return sim ? sim->state.load() : AdLoadState::None;
-}
-
-AdLoadState SimAdNetwork::stateOf(const host::InterstitialAd* ad) {
+AdLoadState SimAdNetwork::stateOf(const host::FullScreenAd* ad) {
     const auto* sim = dynamic_cast<const SimAd*>(ad);
     return sim ? sim->state.load() : AdLoadState::None;
 }

@@ -90,8 +90,7 @@ public:
     int initializeCalls() const;
 
     // The network's view of one of its ad objects; None for null or a foreign object.
-    static AdLoadState stateOf(const host::RewardedAd* ad);
-    static AdLoadState stateOf(const host::InterstitialAd* ad);
+    static AdLoadState stateOf(const host::FullScreenAd* ad);
 
     struct Core;  // shared with the ad objects, which may outlive the network
 
