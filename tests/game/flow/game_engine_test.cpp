@@ -271,4 +271,36 @@ TEST_F(MainScene, DailyPanelOpensAndClosesFromItsControls) {
     EXPECT_FALSE(shown("DailyReward"));
 }
 
+TEST_F(MainScene, DeathAreaLiesUnderEveryCourseUpToTheLongest) {
+    boot();
+    host::GameObject& dieArea = object("DieArea");
+    const auto* box = dieArea.getComponent<host::BoxCollider>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isTrigger);
+    const Vec3 lo = dieArea.position() + box->center - box->size * 0.5f;
+    const Vec3 hi = dieArea.position() + box->center + box->size * 0.5f;
+    EXPECT_LT(hi.y, -1.0f) << "below the walking surface and the ball resting on it";
+    constexpr float kPieceReach = 6.0f;  // a piece's footprint around its origin, with margin
+    std::size_t longest = 0;
+    // Hard courses are the longest (up to 59 body pieces); a few normal ones for their shape.
+    for (auto [mode, count] :
+         {std::pair{Constants::NORMAL_LEVEL, 5}, {Constants::HARD_LEVEL, 25}}) {
+        GameContext::levelMode = mode;
+        for (int level = 400; level < 400 + count; ++level) {
+            (mode == 0 ? GameEngine::playerInfo.level : GameEngine::playerInfo.hardLevel) = level;
+            game().StartGame();
+            const auto pieces = course();
+            longest = std::max(longest, pieces.size());
+            for (const auto& piece : pieces) {
+                ASSERT_GT(piece.position.x - kPieceReach, lo.x) << level;
+                ASSERT_LT(piece.position.x + kPieceReach, hi.x) << level;
+                ASSERT_GT(piece.position.z - kPieceReach, lo.z) << level;
+                ASSERT_LT(piece.position.z + kPieceReach, hi.z) << level;
+            }
+            frames(1);  // the replaced course goes at the end of the frame
+        }
+    }
+    EXPECT_GE(longest, 90u) << "the sample reaches the longest courses";
+}
+
 }  // namespace
