@@ -77,6 +77,13 @@ host::GameObject& solidBox(host::GameObject& parent, std::string name, host::Vec
     return o;
 }
 
+// A part that its behaviour will move, turn or scale: a kinematic body, so that it pushes
+// the ball as it goes instead of passing through it.
+host::GameObject& moving(host::GameObject& part) {
+    part.addComponent<host::RigidBody>().isKinematic = true;
+    return part;
+}
+
 // The pillar of a piece on its root object: one collider, 49 units tall and centred on the
 // origin, whose top is the walking surface. The top plate is drawn over the upper end of
 // the pillar's sides, so the two never draw in the same plane. `centerX` shifts the pillar
@@ -162,7 +169,7 @@ void buildRotatingWall(host::GameObject& o) {
     obstacleFloor(o);
     host::GameObject& pivot =
         child(o, "RotatingWall", {0.0f, surface(0.0f), 0.0f}, {0.0f, 30.0f, 0.0f});
-    solidBox(pivot, "Wall", {0.0f, 0.75f, 0.0f}, {0.5f, 1.5f, 4.4f}, kObstacleColor);
+    moving(solidBox(pivot, "Wall", {0.0f, 0.75f, 0.0f}, {0.5f, 1.5f, 4.4f}, kObstacleColor));
 }
 
 // A wall that grows across the run and shrinks back (its local scale is driven; the box
@@ -172,25 +179,26 @@ void buildScalable(host::GameObject& o) {
     host::GameObject& wall = child(o, "ScalableWall", {0.0f, surface(0.75f), 0.0f});
     mesh(wall, host::MeshShape::Box, host::Vec3{1.0f}, kObstacleColor);
     boxCollider(wall, host::Vec3{1.0f});
+    moving(wall);
     wall.setLocalScale({0.6f, 1.5f, 2.0f});
 }
 
 // A block that shuttles across the run between its two end positions.
 void buildPusher(host::GameObject& o) {
     obstacleFloor(o);
-    solidBox(o, "Pusher", {0.0f, surface(0.6f), -2.2f}, {1.4f, 1.2f, 1.4f}, kObstacleColor);
+    moving(solidBox(o, "Pusher", {0.0f, surface(0.6f), -2.2f}, {1.4f, 1.2f, 1.4f}, kObstacleColor));
 }
 
 // The whole pillar is a kinematic body that drops away shortly after the ball touches the
-// trigger over its top.
+// trigger over its top. The trigger sits on the pillar itself, so the behaviour on this object
+// hears the touch and the volume falls with the floor.
 void buildBroken(host::GameObject& o) {
     const host::Color top = rgb(0.80f, 0.66f, 0.50f);
     pillar(o, kPieceLength, 6.0f, top);
     auto& rb = o.addComponent<host::RigidBody>();
     rb.isKinematic = true;
     rb.mass = 5.0f;
-    host::GameObject& trigger = child(o, "BreakTrigger", {0.0f, surface(0.3f), 0.0f});
-    boxCollider(trigger, {kPieceLength, 0.6f, 6.0f}, host::Vec3{0.0f}, true);
+    boxCollider(o, {kPieceLength, 0.6f, 6.0f}, {0.0f, surface(0.3f), 0.0f}, true);
     for (auto [name, x, yaw] :
          {std::tuple{"Crack1", -1.2f, 35.0f}, std::tuple{"Crack2", 1.4f, -25.0f}}) {
         host::GameObject& crack = child(o, name, {x, surface(0.005f), 0.0f}, {0.0f, yaw, 0.0f});
@@ -203,7 +211,7 @@ void buildBroken(host::GameObject& o) {
 void buildRotator(host::GameObject& o) {
     obstacleFloor(o);
     host::GameObject& pivot = child(o, "Rotator", {0.0f, surface(0.5f), 0.0f}, {90.0f, 0.0f, 0.0f});
-    solidBox(pivot, "RotatorBar", host::Vec3{0.0f}, {4.4f, 0.4f, 0.6f}, kObstacleColor);
+    moving(solidBox(pivot, "RotatorBar", host::Vec3{0.0f}, {4.4f, 0.4f, 0.6f}, kObstacleColor));
     host::GameObject& hub = child(o, "RotatorHub", {0.0f, surface(0.5f), 0.0f});
     mesh(hub, host::MeshShape::Cylinder, {0.7f, 1.0f, 0.7f}, kMetalColor);
 }
@@ -225,7 +233,7 @@ void pendulum(host::GameObject& o, const std::string& name, float x) {
     mesh(arm, host::MeshShape::Box, {0.15f, 3.0f, 0.15f}, kMetalColor);
     host::GameObject& weight = child(swing, name + "Weight", {0.0f, -3.3f, 0.0f});
     mesh(weight, host::MeshShape::Sphere, host::Vec3{1.2f}, kObstacleColor);
-    auto& c = weight.addComponent<host::SphereCollider>();
+    auto& c = moving(weight).addComponent<host::SphereCollider>();
     c.radius = 0.6f;  // the drawn sphere's: 1.2 across
 }
 
@@ -258,13 +266,15 @@ void buildSimpleRamp(host::GameObject& o) {
 // A block that rises out of the floor and sinks back, on one half of the run's width.
 void buildVerticalPusher(host::GameObject& o) {
     obstacleFloor(o);
-    solidBox(o, "VerticalPusher", {0.0f, surface(0.6f), -1.5f}, {2.0f, 1.2f, 3.0f}, kObstacleColor);
+    moving(solidBox(o, "VerticalPusher", {0.0f, surface(0.6f), -1.5f}, {2.0f, 1.2f, 3.0f},
+                    kObstacleColor));
 }
 
 // A bar across the whole width that sweeps along the run.
 void buildLineDestroyer(host::GameObject& o) {
     obstacleFloor(o);
-    solidBox(o, "LineDestroyer", {-2.4f, surface(0.4f), 0.0f}, {0.4f, 0.8f, 6.0f}, kObstacleColor);
+    moving(solidBox(o, "LineDestroyer", {-2.4f, surface(0.4f), 0.0f}, {0.4f, 0.8f, 6.0f},
+                    kObstacleColor));
 }
 
 // A plus of two bars spinning flat over the floor (see buildRotator for the pivot's pose).
@@ -272,8 +282,10 @@ void buildPlusRotator(host::GameObject& o) {
     obstacleFloor(o);
     host::GameObject& pivot =
         child(o, "PlusRotator", {0.0f, surface(0.5f), 0.0f}, {90.0f, 0.0f, 0.0f});
-    solidBox(pivot, "PlusRotatorBar1", host::Vec3{0.0f}, {5.0f, 0.4f, 0.6f}, kObstacleColor);
-    solidBox(pivot, "PlusRotatorBar2", host::Vec3{0.0f}, {0.4f, 5.0f, 0.6f}, kObstacleColor);
+    moving(
+        solidBox(pivot, "PlusRotatorBar1", host::Vec3{0.0f}, {5.0f, 0.4f, 0.6f}, kObstacleColor));
+    moving(
+        solidBox(pivot, "PlusRotatorBar2", host::Vec3{0.0f}, {0.4f, 5.0f, 0.6f}, kObstacleColor));
 }
 
 // A paddle across the full width turning about the cross axis: the ball passes under it
@@ -281,7 +293,7 @@ void buildPlusRotator(host::GameObject& o) {
 void buildLineRotator(host::GameObject& o) {
     obstacleFloor(o);
     host::GameObject& pivot = child(o, "LineRotator", {0.0f, surface(2.4f), 0.0f});
-    solidBox(pivot, "LineRotatorBar", host::Vec3{0.0f}, {4.6f, 0.4f, 6.0f}, kObstacleColor);
+    moving(solidBox(pivot, "LineRotatorBar", host::Vec3{0.0f}, {4.6f, 0.4f, 6.0f}, kObstacleColor));
     host::GameObject& axle = child(o, "LineRotatorAxle", {0.0f, surface(2.4f), 0.0f});
     mesh(axle, host::MeshShape::Box, {0.3f, 0.3f, 6.6f}, kMetalColor);
 }

@@ -129,28 +129,50 @@ TEST_F(FloorsTest, FinishPieceCarriesTheFinishTriggerOverItsSquare) {
 
 TEST_F(FloorsTest, ObstaclePiecesNameThePartsTheirBehavioursDrive) {
     seeded(1);
-    const std::pair<const char*, const char*> cases[] = {
-        {G::SIMPLE_OBSTACLE_GROUND, "Bumper1"},
-        {G::WALL_GROUND, "Wall"},
-        {G::ROTATING_WALL_GROUND, "RotatingWall"},
-        {G::SCALABLE_GROUND, "ScalableWall"},
-        {G::PUSHER_GROUND, "Pusher"},
-        {G::BROKEN_GROUND, "BreakTrigger"},
-        {G::ROTATOR_GROUND, "Rotator"},
-        {G::PENDULUM_GROUND, "Pendulum"},
-        {G::DOUBLE_PENDULUM_GROUND, "Pendulum2"},
-        {G::SIMPLE_RAMP_GROUND, "Ramp"},
-        {G::VERTICAL_PUSHER_GROUND, "VerticalPusher"},
-        {G::LINE_DESTROYER_GROUND, "LineDestroyer"},
-        {G::PLUS_ROTATOR_GROUND, "PlusRotator"},
-        {G::LINE_ROTATOR_GROUND, "LineRotator"},
+    // Parts that will move carry kinematic bodies (on the part or on what hangs from it),
+    // so that they push the ball instead of passing through it.
+    struct Case {
+        const char* type;
+        const char* part;
+        bool moves;
     };
-    for (auto [type, part] : cases)
-        EXPECT_NE(spawn(type).findDescendant(part), nullptr) << type << " / " << part;
-    // The breaking floor is a kinematic body until its behaviour lets it fall.
-    auto* rb = spawn(G::BROKEN_GROUND).getComponent<host::RigidBody>();
+    const Case cases[] = {
+        {G::SIMPLE_OBSTACLE_GROUND, "Bumper1", false},
+        {G::WALL_GROUND, "Wall", false},
+        {G::ROTATING_WALL_GROUND, "RotatingWall", true},
+        {G::SCALABLE_GROUND, "ScalableWall", true},
+        {G::PUSHER_GROUND, "Pusher", true},
+        {G::ROTATOR_GROUND, "Rotator", true},
+        {G::PENDULUM_GROUND, "Pendulum", true},
+        {G::DOUBLE_PENDULUM_GROUND, "Pendulum2", true},
+        {G::SIMPLE_RAMP_GROUND, "Ramp", false},
+        {G::VERTICAL_PUSHER_GROUND, "VerticalPusher", true},
+        {G::LINE_DESTROYER_GROUND, "LineDestroyer", true},
+        {G::PLUS_ROTATOR_GROUND, "PlusRotator", true},
+        {G::LINE_ROTATOR_GROUND, "LineRotator", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " / " + c.part);
+        host::GameObject* part = spawn(c.type).findDescendant(c.part);
+        ASSERT_NE(part, nullptr);
+        const auto bodies = part->getComponentsInChildren<host::RigidBody>();
+        EXPECT_EQ(!bodies.empty(), c.moves);
+        for (const host::RigidBody* b : bodies) EXPECT_TRUE(b->isKinematic);
+    }
+    // The breaking floor is a kinematic body until its behaviour lets it fall, with the
+    // volume that hears the ball on the same object, over the walking surface.
+    host::GameObject& broken = spawn(G::BROKEN_GROUND);
+    auto* rb = broken.getComponent<host::RigidBody>();
     ASSERT_NE(rb, nullptr);
     EXPECT_TRUE(rb->isKinematic);
+    const host::BoxCollider* trigger = nullptr;
+    for (const auto& c : broken.components())
+        if (auto* b = dynamic_cast<const host::BoxCollider*>(c.get()); b && b->isTrigger)
+            trigger = b;
+    ASSERT_NE(trigger, nullptr);
+    EXPECT_GT(trigger->center.y, 24.5f);
+    EXPECT_LT(trigger->center.y - trigger->size.y * 0.5f, 24.5f + 0.5f)
+        << "a resting ball is inside";
 }
 
 // Consecutive pieces of generated courses meet edge to edge at the same height.
