@@ -202,12 +202,12 @@ struct Actor;
 struct Part;
 
 // The geometry a collider was built with; a difference from the live collider rebuilds.
-struct ShapeSpec {
+struct ShapeDesc {
     ShapeType type = ShapeType::Box;
     bool isTrigger = false;
     host::Vec3 center{0.0f};
     host::Vec3 size{0.0f};  // box size, or (radius, 0, 0)
-    bool operator==(const ShapeSpec&) const = default;
+    bool operator==(const ShapeDesc&) const = default;
 };
 
 struct ColliderEntry {
@@ -216,13 +216,13 @@ struct ColliderEntry {
     host::Ref<host::Collider> ref;
     std::uint64_t id = 0;  // registration number: orders pairs and events
     Actor* actor = nullptr;
-    ShapeSpec built;
+    ShapeDesc built;
     host::PhysicsMaterial material;
 };
 
-ShapeSpec specOf(const ColliderEntry& e) {
+ShapeDesc descOf(const ColliderEntry& e) {
     const host::Collider& c = *e.collider;
-    ShapeSpec s;
+    ShapeDesc s;
     s.type = e.type;
     s.isTrigger = c.isTrigger;
     s.center = c.center;
@@ -545,18 +545,18 @@ std::unique_ptr<Part> BulletPhysics::buildPart(Actor& actor, std::vector<Collide
     float inner = std::numeric_limits<float>::max();
     std::vector<host::Vec3> centers;
     for (ColliderEntry* entry : part->colliders) {
-        const ShapeSpec& spec = entry->built;
-        if (spec.type == ShapeType::Box) {
+        const ShapeDesc& desc = entry->built;
+        if (desc.type == ShapeType::Box) {
             const host::Vec3 half =
-                glm::max(glm::abs(spec.size) * scale * 0.5f, host::Vec3{kMinExtent});
+                glm::max(glm::abs(desc.size) * scale * 0.5f, host::Vec3{kMinExtent});
             part->childShapes.push_back(std::make_unique<btBoxShape>(toBt(half)));
             inner = std::min({inner, half.x, half.y, half.z});
         } else {
-            const float r = std::max(std::abs(spec.size.x) * largest, kMinExtent);
+            const float r = std::max(std::abs(desc.size.x) * largest, kMinExtent);
             part->childShapes.push_back(std::make_unique<btSphereShape>(r));
             inner = std::min(inner, r);
         }
-        centers.push_back(spec.center * signedScale);
+        centers.push_back(desc.center * signedScale);
     }
 
     if (part->childShapes.size() == 1) {
@@ -646,7 +646,7 @@ void BulletPhysics::buildActor(Actor& actor) {
 
     std::vector<ColliderEntry*> solid;
     for (ColliderEntry* entry : actor.colliders) {
-        entry->built = specOf(*entry);
+        entry->built = descOf(*entry);
         entry->material = entry->collider->material;
         if (entry->built.isTrigger)
             actor.triggers.push_back(buildPart(actor, {entry}, true, p, q));
@@ -726,7 +726,7 @@ void BulletPhysics::syncPoses() {
         // Geometry and material of the colliders.
         bool rebuild = false;
         for (ColliderEntry* entry : actor.colliders) {
-            if (!(specOf(*entry) == entry->built)) {
+            if (!(descOf(*entry) == entry->built)) {
                 rebuild = true;
                 break;
             }
