@@ -58,10 +58,15 @@ host::GameObject* uiElementAt(const RootList& roots, host::Vec2 point) {
     return search.best;
 }
 
+// The button an element belongs to: its own, or that of the nearest ancestor, so that a
+// press on a button's icon or caption presses the button (as a finger expects). The search
+// stops at a canvas.
 host::Button* buttonOn(host::GameObject* element) {
-    if (!element) return nullptr;
-    auto* b = element->getComponent<host::Button>();
-    return b && b->enabled() ? b : nullptr;
+    for (host::GameObject* o = element; o; o = o->parent()) {
+        if (auto* b = o->getComponent<host::Button>()) return b->enabled() ? b : nullptr;
+        if (o->getComponent<host::Canvas>()) break;
+    }
+    return nullptr;
 }
 
 host::OnScreenJoystick* findJoystick(const RootList& roots) {

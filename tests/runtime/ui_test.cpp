@@ -70,6 +70,22 @@ TEST_F(UiTest, PressAndReleaseOnAButtonClicksOnce) {
     EXPECT_EQ(clicks, 2);
 }
 
+TEST_F(UiTest, APressOnAButtonsIconPressesTheButton) {
+    // The icon is a pointer-catching image drawn on top of the button's own image.
+    auto& icon = engine.createObject("Icon", &button->gameObject());
+    icon.addComponent<host::UiRect>().size = {40, 40};
+    icon.addComponent<host::Image>();
+    EXPECT_EQ(engine.buttonAt(kCentre), button);
+    click(kCentre);
+    EXPECT_EQ(clicks, 1);
+
+    // A card of its own under the canvas still blocks, since no button holds it.
+    addCard(*canvas, {400, 400});
+    EXPECT_EQ(engine.buttonAt(kCentre), nullptr);
+    click(kCentre);
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(UiTest, ReleasingAwayFromThePressedButtonDoesNotClick) {
     press(kCentre);
     release({100, 100});
