@@ -112,6 +112,9 @@ void LevelGenerator::generateRandomLevel(int levelMode, int level) {
     destroyCurrentLevel();
     std::vector<FloorInfo> pattern;
 
+    // Each piece is recorded with the layout place it was put at: the world place with the
+    // course parent at the origin, before the parent's turn (for the start piece, its place
+    // relative to the parent). Rotations are recorded as laid out, exactly 0 or 90.
     auto record = [&](const host::Template& t, float x, float z, float rotY) {
         placePiece(t, {x, kPieceHeight, z}, {0.0f, rotY, 0.0f});
         pattern.push_back({t.name, {x, kPieceHeight, z}, {0.0f, rotY, 0.0f}});
