@@ -44,13 +44,16 @@ void GameEngine::awake() {
 void GameEngine::start() {
     world().time().setTargetFrameRate(60);
     checkAdsAddEvent();
-    std::optional<Player> stored;
-    if (world().store().hasKey(Constants::PLAYER_INFO)) stored = Player::loadPlayer(world());
-    // A profile that does not decode was logged by the load and counts as missing.
-    if (stored)
+    if (const std::optional<Player> stored = Player::loadPlayer(world())) {
         playerInfo = *stored;
-    else
+    } else {
+        // A profile that does not decode counts as missing and a fresh one is stored over it,
+        // so its text goes to the log first rather than vanish.
+        if (world().store().hasKey(Constants::PLAYER_INFO))
+            world().log().warning("replacing the unreadable profile; it read: " +
+                                  world().store().getString(Constants::PLAYER_INFO));
         Player::initPlayer(world());
+    }
     instantiatePlayer();
     refreshCoinText();
     levelGenerator = gameObject().getComponent<LevelGenerator>();

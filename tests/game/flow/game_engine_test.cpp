@@ -79,6 +79,7 @@ TEST_F(MainScene, UndecodableProfileIsLoggedAndReplacedByAFreshOne) {
     boot();
 
     EXPECT_TRUE(log_->contains("PlayerInfo"));
+    EXPECT_TRUE(log_->contains(R"({"coin":"lots"})")) << "the old text survives in the log";
     EXPECT_EQ(GameEngine::playerInfo, Player{.lastEnergySpendDate = "2025-03-01 10:00:00"});
     EXPECT_EQ(Player::loadPlayer(*engine_).value(), GameEngine::playerInfo);
     EXPECT_EQ(text("LevelTxt"), "Level 1");
