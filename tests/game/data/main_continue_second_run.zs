@@ -6,3 +6,11 @@ expect store playTime "1"
 print store LevelPatterns02
 dump scene
 print store PlayerInfo
+
+# The joystick steers the ball of this run: held up (world +z) for half a second.
+tap TapToStartClick
+joystick 0 1
+seconds 0.5
+joystick 0 0
+# item 3: the ball's position
+print pos Player

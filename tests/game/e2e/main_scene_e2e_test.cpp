@@ -159,11 +159,18 @@ TEST_F(MainSceneDriver, SecondRunContinuesAtTheStoredLevelOnTheStoredCourse) {
     const ScriptRun second = run("main_continue_second_run");
     ASSERT_EQ(second.exitCode, 0) << second.err;
     ASSERT_EQ(first.items.size(), 3u);
-    ASSERT_EQ(second.items.size(), 3u);
+    ASSERT_EQ(second.items.size(), 4u);
     EXPECT_EQ(second.items[0], first.items[0]);
     EXPECT_FALSE(coursePieces(first.items[1]).empty());
     EXPECT_EQ(coursePieces(second.items[1]), coursePieces(first.items[1]));
     EXPECT_EQ(second.items[2], first.items[2]);
+
+    // The held joystick rolled the ball forward from the start, still on the start piece.
+    float x = 0, y = 0, z = 0;
+    ASSERT_EQ(std::sscanf(second.items[3].c_str(), "%f %f %f", &x, &y, &z), 3) << second.items[3];
+    EXPECT_GT(z, 0.5f);
+    EXPECT_NEAR(x, 0.0f, 0.1f);
+    EXPECT_NEAR(y, 0.5f, 0.05f) << "resting on the walking surface";
 }
 
 }  // namespace
