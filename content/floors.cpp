@@ -8,6 +8,8 @@
 // attached they stand still in their starting pose.
 #include "content/floors.h"
 
+#include "content/obstacles.h"
+
 #include "game/course/level_generator.h"
 #include "game/state/constants.h"
 #include "host/physics.h"
@@ -156,6 +158,7 @@ void buildSimpleObstacle(host::GameObject& o) {
         mesh(b, host::MeshShape::Cylinder, size, kObstacleColor);
         boxCollider(b, size);
     }
+    obstacles::bumpers(o);
 }
 
 // A fixed wall across most of the run, with a gap on one side.
@@ -170,6 +173,7 @@ void buildRotatingWall(host::GameObject& o) {
     host::GameObject& pivot =
         child(o, "RotatingWall", {0.0f, surface(0.0f), 0.0f}, {0.0f, 30.0f, 0.0f});
     moving(solidBox(pivot, "Wall", {0.0f, 0.75f, 0.0f}, {0.5f, 1.5f, 4.4f}, kObstacleColor));
+    obstacles::rotatingWall(o);
 }
 
 // A wall that grows across the run and shrinks back (its local scale is driven; the box
@@ -181,12 +185,14 @@ void buildScalable(host::GameObject& o) {
     boxCollider(wall, host::Vec3{1.0f});
     moving(wall);
     wall.setLocalScale({0.6f, 1.5f, 2.0f});
+    obstacles::scalableWall(o);
 }
 
 // A block that shuttles across the run between its two end positions.
 void buildPusher(host::GameObject& o) {
     obstacleFloor(o);
     moving(solidBox(o, "Pusher", {0.0f, surface(0.6f), -2.2f}, {1.4f, 1.2f, 1.4f}, kObstacleColor));
+    obstacles::pusher(o);
 }
 
 // The whole pillar is a kinematic body that drops away shortly after the ball touches the
@@ -204,6 +210,7 @@ void buildBroken(host::GameObject& o) {
         host::GameObject& crack = child(o, name, {x, surface(0.005f), 0.0f}, {0.0f, yaw, 0.0f});
         mesh(crack, host::MeshShape::Box, {0.12f, 0.01f, 4.5f}, shade(top, 0.5f));
     }
+    obstacles::brokenFloor(o);
 }
 
 // A bar that spins flat over the floor. The spinner turns about its own z axis, which the
@@ -214,6 +221,7 @@ void buildRotator(host::GameObject& o) {
     moving(solidBox(pivot, "RotatorBar", host::Vec3{0.0f}, {4.4f, 0.4f, 0.6f}, kObstacleColor));
     host::GameObject& hub = child(o, "RotatorHub", {0.0f, surface(0.5f), 0.0f});
     mesh(hub, host::MeshShape::Cylinder, {0.7f, 1.0f, 0.7f}, kMetalColor);
+    obstacles::rotator(o);
 }
 
 // One pendulum hanging from a beam across the run, swinging across it. The holder turns
@@ -240,12 +248,14 @@ void pendulum(host::GameObject& o, const std::string& name, float x) {
 void buildPendulum(host::GameObject& o) {
     obstacleFloor(o);
     pendulum(o, "Pendulum", 0.0f);
+    obstacles::pendulums(o);
 }
 
 void buildDoublePendulum(host::GameObject& o) {
     obstacleFloor(o);
     pendulum(o, "Pendulum1", -1.5f);
     pendulum(o, "Pendulum2", 1.5f);
+    obstacles::pendulums(o);
 }
 
 // A pad set into the floor, flush with it, that shoves the ball along a world axis.
@@ -261,6 +271,7 @@ void buildSimpleRamp(host::GameObject& o) {
                   {0.0f, 45.0f, 0.0f});
         mesh(arrow, host::MeshShape::Box, {0.7f, 0.01f, 0.2f}, rgb(1.0f, 1.0f, 1.0f));
     }
+    obstacles::ramp(o);
 }
 
 // A block that rises out of the floor and sinks back, on one half of the run's width.
@@ -268,6 +279,7 @@ void buildVerticalPusher(host::GameObject& o) {
     obstacleFloor(o);
     moving(solidBox(o, "VerticalPusher", {0.0f, surface(0.6f), -1.5f}, {2.0f, 1.2f, 3.0f},
                     kObstacleColor));
+    obstacles::verticalPusher(o);
 }
 
 // A bar across the whole width that sweeps along the run.
@@ -275,6 +287,7 @@ void buildLineDestroyer(host::GameObject& o) {
     obstacleFloor(o);
     moving(solidBox(o, "LineDestroyer", {-2.4f, surface(0.4f), 0.0f}, {0.4f, 0.8f, 6.0f},
                     kObstacleColor));
+    obstacles::lineDestroyer(o);
 }
 
 // A plus of two bars spinning flat over the floor (see buildRotator for the pivot's pose).
@@ -286,6 +299,7 @@ void buildPlusRotator(host::GameObject& o) {
         solidBox(pivot, "PlusRotatorBar1", host::Vec3{0.0f}, {5.0f, 0.4f, 0.6f}, kObstacleColor));
     moving(
         solidBox(pivot, "PlusRotatorBar2", host::Vec3{0.0f}, {0.4f, 5.0f, 0.6f}, kObstacleColor));
+    obstacles::plusRotator(o);
 }
 
 // A paddle across the full width turning about the cross axis: the ball passes under it
@@ -296,6 +310,7 @@ void buildLineRotator(host::GameObject& o) {
     moving(solidBox(pivot, "LineRotatorBar", host::Vec3{0.0f}, {4.6f, 0.4f, 6.0f}, kObstacleColor));
     host::GameObject& axle = child(o, "LineRotatorAxle", {0.0f, surface(2.4f), 0.0f});
     mesh(axle, host::MeshShape::Box, {0.3f, 0.3f, 6.6f}, kMetalColor);
+    obstacles::lineRotator(o);
 }
 
 struct FloorDef {
