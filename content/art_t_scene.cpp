@@ -146,7 +146,7 @@ constexpr float kCameraPitch = 42.8f;
 
 host::GameObject& camera(host::World& world, std::string name, host::Color background) {
     host::GameObject& o = world.createObject(std::move(name));
-    o.setPosition({0.0f, 26.0f, -26.0f});
+    o.setPosition({0.0f, 26.0f, -27.0f});  // where the follower puts it over the start
     o.setEulerAngles({kCameraPitch, 0.0f, 0.0f});
     auto& cam = o.addComponent<host::Camera>();
     cam.fieldOfView = 50.0f;
@@ -171,7 +171,7 @@ void hardModeDecoration(host::GameObject& root) {
         for (float side : {-1.0f, 1.0f}) {
             host::GameObject& o = root.world().createObject(
                 "HardBeacon" + std::to_string(i) + (side < 0 ? "L" : "R"), &root);
-            o.setPosition({side * (30.0f + 6.0f * static_cast<float>(i % 3)), -8.0f,
+            o.setPosition({side * (30.0f + 6.0f * static_cast<float>(i % 3)), -12.0f,
                            40.0f * static_cast<float>(i)});
             auto& m = o.addComponent<host::MeshRenderer>();
             m.shape = host::MeshShape::Cylinder;
