@@ -131,15 +131,24 @@ void GameEngine::instantiatePlayer() {
         world().destroy(*old);
     }
     PlayerObject = nullptr;
+    auto templateOf = [this](int type) -> const host::Template* {
+        if (type < 0 || static_cast<std::size_t>(type) >= PlayerPrefabList.size()) return nullptr;
+        return PlayerPrefabList[static_cast<std::size_t>(type)];
+    };
     const int type = GameContext::playerType;
-    if (type >= 0 && static_cast<std::size_t>(type) < PlayerPrefabList.size() &&
-        PlayerPrefabList[static_cast<std::size_t>(type)]) {
-        host::GameObject& ball = world().instantiate(
-            *PlayerPrefabList[static_cast<std::size_t>(type)], kBallStart, host::kIdentityRotation);
+    const host::Template* ballTemplate = templateOf(type);
+    if (!ballTemplate) {
+        // A ball type this build has no template for: the default ball, which every player
+        // owns, keeps the game playable; the profile keeps its choice.
+        world().log().warning("no ball template for ball type " + std::to_string(type) +
+                              "; the default ball plays instead");
+        ballTemplate = templateOf(0);
+    }
+    if (ballTemplate) {
+        host::GameObject& ball =
+            world().instantiate(*ballTemplate, kBallStart, host::kIdentityRotation);
         ball.setName(Constants::PLAYER);
         PlayerObject = ball;
-    } else {
-        world().log().error("no ball template for ball type " + std::to_string(type));
     }
     CloseNewShopPanel();
 }

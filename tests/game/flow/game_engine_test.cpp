@@ -74,6 +74,17 @@ TEST_F(MainScene, StoredProfileIsLoadedAndItsBallSpawned) {
     EXPECT_TRUE(store_->hasKey("LevelPatterns025"));
 }
 
+TEST_F(MainScene, BallTypeWithoutATemplatePlaysTheDefaultBall) {
+    storeProfile(*store_, Player{.type = 42});
+    boot();
+    EXPECT_TRUE(log_->contains("ball type 42"));
+    host::GameObject& type0 = engine_->instantiate(*game().PlayerPrefabList[0]);
+    EXPECT_EQ(ball().getComponent<host::MeshRenderer>()->color,
+              type0.getComponent<host::MeshRenderer>()->color);
+    EXPECT_EQ(GameEngine::playerInfo.type, 42) << "the profile keeps its choice";
+    EXPECT_EQ(text("LevelTxt"), "Level 1");
+}
+
 TEST_F(MainScene, UndecodableProfileIsLoggedAndReplacedByAFreshOne) {
     store_->setString("PlayerInfo", R"({"coin":"lots"})");
     boot();
