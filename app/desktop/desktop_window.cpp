@@ -7,6 +7,9 @@
 #include <imgui_impl_sdl.h>
 #include <stb_image_write.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <cstring>
 #include <filesystem>
 
@@ -15,18 +18,32 @@ namespace {
 
 constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-// Glyphs are baked at this size and scaled to each label's size; big enough that the
-// largest labels at full-screen size stay crisp.
-constexpr float kFontBakeSize = 64.0f;
+// Glyphs are baked once at this size and scaled to each label's size: the common label
+// sizes at the default window scale stay sharp, and the atlas stays small (a software
+// renderer keeps a copy of every texture).
+constexpr float kFontBakeSize = 52.0f;
 
 ImFont* addFont(const char* path) {
     if (!std::filesystem::exists(path)) return nullptr;
     ImFontConfig config;
-    config.OversampleH = 2;
+    config.OversampleH = 1;
     config.OversampleV = 1;
     static const ImWchar ranges[] = {0x0020, 0x00FF, 0x2013, 0x2026, 0x2190, 0x2193,
                                      0x2605, 0x2606, 0x2713, 0x2715, 0};
     return ImGui::GetIO().Fonts->AddFontFromFileTTF(path, kFontBakeSize, &config, ranges);
+}
+
+// The system's OpenGL driver keeps some allocations until the process ends. SDL unloads it
+// when it quits, which would leave those blocks unreachable (and, to a leak checker,
+// anonymous); once a context exists, every library loaded so far is kept for good.
+void pinLoadedLibraries() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            if (info->dlpi_name && info->dlpi_name[0] == '/')
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
 }
 
 }  // namespace
@@ -58,6 +75,7 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowOptions& options,
         return nullptr;
     }
     SDL_GL_MakeCurrent(w->window_, w->context_);
+    pinLoadedLibraries();
     if (epoxy_gl_version() < 33) {
         error = "OpenGL 3.3 is needed, this driver gives " +
                 std::to_string(epoxy_gl_version() / 10) + "." +
@@ -79,6 +97,9 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowOptions& options,
     if (!w->fonts_.bold) w->fonts_.bold = w->fonts_.regular;
     ImGui_ImplSDL2_InitForOpenGL(w->window_, w->context_);
     ImGui_ImplOpenGL3_Init("#version 330 core");
+    // The atlas lives on in the GL texture; the CPU copies are not needed after the upload.
+    ImGui_ImplOpenGL3_CreateFontsTexture();
+    io.Fonts->ClearTexData();
     w->imguiReady_ = true;
     return w;
 }
@@ -153,7 +174,13 @@ Image8 DesktopWindow::readPixels() const {
     return img;
 }
 
-void DesktopWindow::present() { SDL_GL_SwapWindow(window_); }
+// At most one frame in flight: without a display to pace it (offscreen), a software renderer
+// would queue frame after frame ahead of the screen, and memory with them. Waiting here also
+// makes the measured frame time the whole frame's.
+void DesktopWindow::present() {
+    SDL_GL_SwapWindow(window_);
+    glFinish();
+}
 
 void DesktopWindow::toggleFullscreen() {
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;

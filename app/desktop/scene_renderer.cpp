@@ -36,8 +36,9 @@ void main() {
 }
 )";
 
-// Lambert with a soft highlight; the shadow map is sampled with hardware comparison at four
-// offsets (each a bilinear 2 x 2 compare), which gives soft-edged shadows cheaply.
+// Lambert with a soft highlight. The shadow map is read with the hardware's bilinear depth
+// comparison (a 2 x 2 filter in one fetch): soft enough edges, and a software renderer keeps
+// its frame rate (every extra fetch costs there on each lit pixel).
 constexpr const char* kLitFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
@@ -65,13 +66,7 @@ float shadowFactor(vec3 n) {
     if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
     float slope = 1.0 - max(dot(n, -uDirDir), 0.0);
     float bias = 0.0015 + 0.003 * slope;
-    float s = 0.0;
-    vec2 o = vec2(uShadowTexel * 0.75);
-    s += texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), p.z - bias));
-    s += texture(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), p.z - bias));
-    s += texture(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), p.z - bias));
-    s += texture(uShadowMap, vec3(p.xy + vec2(o.x, o.y), p.z - bias));
-    return s * 0.25;
+    return texture(uShadowMap, vec3(p.xy, p.z - bias));
 }
 
 void main() {
@@ -103,6 +98,10 @@ void main() {
             spec += pow(max(dot(n, h), 0.0), 48.0) * 0.3 * fall * pd;
         }
         color = base * light + vec3(spec);
+        // Ambient and sun together overshoot 1 on bright floors; roll the brightest channel
+        // off smoothly (scaling all three) so colours keep their hue instead of washing out.
+        float m = max(color.r, max(color.g, color.b));
+        if (m > 0.8) color *= (0.8 + 0.2 * (1.0 - exp(-(m - 0.8) / 0.2))) / m;
     }
     float dist = length(uEye - vWorld);
     float fog = 1.0 - exp(-max(dist - 60.0, 0.0) * uFogDensity);
@@ -144,7 +143,9 @@ void main() {
     vec3 d = normalize(uForward + vNdc.x * uTanHalfFov * uAspect * uRight + vNdc.y * uTanHalfFov * uUp);
     vec3 c;
     if (d.y >= 0.0) c = mix(uHorizon, uTop, pow(d.y, 0.55));
-    else c = mix(uHorizon, uHorizon * 0.8, clamp(-d.y * 3.0, 0.0, 1.0));
+    // Below the horizon (a camera looking down at the course sees mostly this) the gradient
+    // runs back towards the top colour, so the backdrop stays the sky's hue, never grey.
+    else c = mix(uHorizon, uTop, clamp(-d.y * 1.4, 0.0, 1.0) * 0.55);
     fragColor = vec4(c, 1.0);
 }
 )";
@@ -293,7 +294,11 @@ void SceneRenderer::collect(host::GameObject& object) {
         if (const auto* mesh = dynamic_cast<const host::MeshRenderer*>(c.get())) {
             host::Mat4 model = glm::translate(object.localToWorld(), mesh->offset);
             model = glm::scale(model, mesh->size);
-            items_.push_back({model, mesh->color, mesh->shape, mesh->castShadows, mesh->emissive});
+            // Highest world y of the unit mesh's bounding box under this transform.
+            const float top = model[3].y + 0.5f * (std::abs(model[0].y) + std::abs(model[1].y) +
+                                                   std::abs(model[2].y));
+            items_.push_back(
+                {model, mesh->color, top, mesh->shape, mesh->castShadows, mesh->emissive});
         } else if (const auto* light = dynamic_cast<const host::Light*>(c.get())) {
             const host::Vec3 color = rgb(light->color) * light->intensity;
             if (light->kind == host::LightKind::Directional) {
@@ -314,7 +319,7 @@ void SceneRenderer::collect(host::GameObject& object) {
 
 // ---- shadow pass ---------------------------------------------------------------------------
 
-void SceneRenderer::drawShadowPass(const host::Mat4& lightViewProj) {
+void SceneRenderer::drawShadowPass(const host::Mat4& lightViewProj, float floorLevel) {
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, kShadowMapSize, kShadowMapSize);
     glDisable(GL_SCISSOR_TEST);
@@ -327,6 +332,7 @@ void SceneRenderer::drawShadowPass(const host::Mat4& lightViewProj) {
     glPolygonOffset(1.5f, 2.0f);
     for (const DrawItem& item : items_) {
         if (!item.castShadows || item.emissive || item.color.a < 0.5f) continue;
+        if (item.top <= floorLevel + 0.01f) continue;
         const host::Mat4 mvp = lightViewProj * item.model;
         glUniformMatrix4fv(depthMvp_, 1, GL_FALSE, glm::value_ptr(mvp));
         const Mesh& m = meshes_[static_cast<int>(item.shape)];
@@ -388,7 +394,13 @@ void SceneRenderer::render(host::World& world, const Letterbox& box, int drawabl
     if (shadows) {
         const host::Vec3 fwd = camRotation * host::Vec3{0, 0, 1};
         float t = 30.0f;
-        if (fwd.y < -0.05f) t = std::clamp(-cameraPosition_.y / fwd.y, 5.0f, 80.0f);
+        // The walking surface is world y = 0; casters wholly below it only matter when the
+        // camera looks down onto it from above.
+        float floorLevel = -1e9f;
+        if (fwd.y < -0.05f && cameraPosition_.y > 0.0f) {
+            t = std::clamp(-cameraPosition_.y / fwd.y, 5.0f, 80.0f);
+            floorLevel = 0.0f;
+        }
         const host::Vec3 focus = cameraPosition_ + fwd * t;
         const float radius = 45.0f;
         const host::Vec3 dir = directionalDir_;
@@ -402,7 +414,7 @@ void SceneRenderer::render(host::World& world, const Letterbox& box, int drawabl
         lightViewProj = glm::ortho(-radius, radius, -radius, radius, 1.0f, 260.0f) * lightView;
         glEnable(GL_DEPTH_TEST);
         glDepthMask(GL_TRUE);
-        drawShadowPass(lightViewProj);
+        drawShadowPass(lightViewProj, floorLevel);
     }
 
     glViewport(vp[0], vp[1], vp[2], vp[3]);

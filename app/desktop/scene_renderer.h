@@ -29,7 +29,7 @@ public:
     // the scene inside the letterbox `box` (drawable pixels).
     void render(host::World& world, const Letterbox& box, int drawableWidth, int drawableHeight);
 
-    static constexpr int kShadowMapSize = 2048;
+    static constexpr int kShadowMapSize = 1024;
     static constexpr int kMaxPointLights = 4;
     // Colour of the bars beside the letterboxed view.
     static constexpr host::Color kBarColor{0.06f, 0.06f, 0.09f, 1.0f};
@@ -38,6 +38,7 @@ private:
     struct DrawItem {
         host::Mat4 model;
         host::Color color;
+        float top;  // world y of its highest point
         host::MeshShape shape;
         bool castShadows;
         bool emissive;
@@ -54,7 +55,10 @@ private:
     };
 
     void collect(host::GameObject& object);
-    void drawShadowPass(const host::Mat4& lightViewProj);
+    // Casters entirely below `floorLevel` (the floor the camera looks at) are left out: the
+    // pillars under the course cannot shade anything the player sees, and they would fill
+    // most of the map.
+    void drawShadowPass(const host::Mat4& lightViewProj, float floorLevel);
     void drawItems(bool transparent);
 
     std::array<Mesh, 3> meshes_{};

@@ -201,6 +201,19 @@ void UiPainter::paintIcon(const std::string& icon, const host::Rect& r, host::Co
                                {c.x - rad * 0.15f, c.y + rad * 0.45f},
                                {c.x + rad * 0.65f, c.y - rad * 0.5f}};
         draw_->AddPolyline(pts, 3, col(1, 1, 1), 0, t);
+    } else if (icon == "skull") {
+        const ImU32 bone = col(0.96f, 0.94f, 0.9f), hole = col(0.1f, 0.08f, 0.12f);
+        draw_->AddCircleFilled({c.x, c.y - rad * 0.12f}, rad * 0.78f, bone, 32);
+        draw_->AddRectFilled({c.x - rad * 0.45f, c.y + rad * 0.3f},
+                             {c.x + rad * 0.45f, c.y + rad * 0.85f}, bone, rad * 0.15f);
+        draw_->AddCircleFilled({c.x - rad * 0.3f, c.y - rad * 0.1f}, rad * 0.2f, hole, 20);
+        draw_->AddCircleFilled({c.x + rad * 0.3f, c.y - rad * 0.1f}, rad * 0.2f, hole, 20);
+        draw_->AddTriangleFilled({c.x, c.y + rad * 0.12f}, {c.x - rad * 0.1f, c.y + rad * 0.3f},
+                                 {c.x + rad * 0.1f, c.y + rad * 0.3f}, hole);
+        for (int i = -1; i <= 1; i += 2)
+            draw_->AddLine({c.x + rad * 0.15f * static_cast<float>(i), c.y + rad * 0.55f},
+                           {c.x + rad * 0.15f * static_cast<float>(i), c.y + rad * 0.85f}, hole,
+                           std::max(1.0f, rad * 0.07f));
     } else if (icon == "ball") {
         draw_->AddCircleFilled(c, rad, col(1, 1, 1), 32);
         draw_->AddCircleFilled({c.x - rad * 0.3f, c.y - rad * 0.3f}, rad * 0.3f, col(1, 1, 1, 0.5f),

@@ -1,0 +1,111 @@
+// The desktop front-end's cost on this machine's renderer (offscreen, 540 x 960): a whole
+// frame of the main scene (game, physics, 3-D view with shadows, UI, present) on the first
+// normal level and on the longest hard course, and start-up to the first picture. Peak
+// resident memory is reported as a counter (MB).
+#include "app/desktop/desktop_window.h"
+#include "app/desktop/game_view.h"
+#include "content/content.h"
+#include "game/state/constants.h"
+#include "game/state/data_controller.h"
+#include "game/state/game_context.h"
+#include "game/state/player.h"
+#include "runtime/engine.h"
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+double peakResidentMb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_maxrss) / 1024.0;
+}
+
+struct Session {
+    std::unique_ptr<desktop::DesktopWindow> window;
+    std::unique_ptr<runtime::Engine> engine;
+    std::unique_ptr<desktop::GameView> view;
+
+    // The main scene at `level` of `mode`, started, the ball pushed forward.
+    bool open(int mode, int level, std::string& error) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        desktop::WindowOptions options;
+        options.vsync = false;
+        window = desktop::DesktopWindow::open(options, error);
+        if (!window) return false;
+        engine = std::make_unique<runtime::Engine>();
+        content::registerAll(engine->resources(), engine->scenes());
+        Player p;
+        p.level = mode == Constants::NORMAL_LEVEL ? level : 21;
+        p.hardLevel = mode == Constants::HARD_LEVEL ? level : 1;
+        DataController<Player>::SaveData(engine->store(), Constants::PLAYER_INFO, p);
+        GameContext::reset();
+        GameContext::levelMode = mode;
+        view = std::make_unique<desktop::GameView>(*window);
+        engine->setRenderCallback([this] { view->draw(*engine); });
+        if (!engine->loadSceneNow(content::startScene())) {
+            error = "no start scene";
+            return false;
+        }
+        return true;
+    }
+    void frame() {
+        engine->runFrame(1.0f / 60.0f);
+        window->present();
+    }
+    void start() {
+        for (host::GameObject* o : engine->findAll("TapToStartBtn"))
+            if (auto* b = o->getComponent<host::Button>()) b->click();
+        engine->input().setJoystick({0.3f, 1.0f});
+    }
+    ~Session() {
+        view.reset();
+        engine.reset();
+        window.reset();
+        GameContext::reset();
+    }
+};
+
+void BM_DesktopFrame(benchmark::State& state) {
+    const int mode = static_cast<int>(state.range(0));
+    const int level = static_cast<int>(state.range(1));
+    Session s;
+    std::string error;
+    if (!s.open(mode, level, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    s.start();
+    for (int i = 0; i < 30; ++i) s.frame();  // shaders compiled, caches warm
+    for (auto _ : state) s.frame();
+    state.counters["objects"] = static_cast<double>(s.engine->stats().objects);
+    state.counters["peak_rss_mb"] = peakResidentMb();
+}
+BENCHMARK(BM_DesktopFrame)
+    ->ArgNames({"hard", "level"})
+    ->Args({Constants::NORMAL_LEVEL, 1})
+    ->Args({Constants::HARD_LEVEL, 400})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
+
+// Window, GL context, engine, scene and the first frame drawn and shown.
+void BM_DesktopFirstFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        Session s;
+        std::string error;
+        if (!s.open(Constants::NORMAL_LEVEL, 1, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        s.frame();
+    }
+    state.counters["peak_rss_mb"] = peakResidentMb();
+}
+BENCHMARK(BM_DesktopFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
