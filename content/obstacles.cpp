@@ -46,9 +46,9 @@ void reshape(host::GameObject& o, host::Vec3 size) {
     if (auto* m = o.getComponent<host::MeshRenderer>()) m->size = size;
 }
 
-// The spinners' bars: 3.4 long, so that a ball rolling 2.35 from the middle keeps clear of
-// the sweep and still has floor under it.
-constexpr float kSpinnerBar = 3.4f;
+// The spinners' bars: 3 long, so that a ball rolling 2.25 from the middle keeps clear of the
+// sweep and still has floor under it.
+constexpr float kSpinnerBar = 3.0f;
 
 GroundMovement& shuttle(host::GameObject& o, host::Vec3 from, host::Vec3 to) {
     auto& move = o.addComponent<GroundMovement>();
@@ -82,8 +82,12 @@ void rotatingWall(host::GameObject& piece) {
     host::GameObject* pivot = part(piece, "RotatingWall");
     host::GameObject* wall = part(piece, "Wall");
     if (!pivot || !wall) return;
-    // Two degrees a second would leave the wall standing still for a whole run.
+    // Two degrees a second would leave the wall standing still for a whole run. It starts
+    // along the run and is 3.6 long, so a ball beside it passes while it stands within 45
+    // degrees of that, three seconds of every six.
     pivot->addComponent<GroundRotationalMovement>().turnSpeed = 30.0f;
+    pivot->setLocalEulerAngles({0.0f, 90.0f, 0.0f});
+    reshape(*wall, {0.5f, 1.5f, 3.6f});
     kinematic(*wall);
 }
 

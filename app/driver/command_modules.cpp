@@ -1,6 +1,7 @@
 #include "app/driver/command_modules.h"
 
 #include "app/driver/ads_commands.h"
+#include "app/driver/bot_commands.h"
 #include "app/driver/core_commands.h"
 #include "app/driver/driver.h"
 
@@ -9,6 +10,7 @@ namespace app {
 void registerCommandModules(Driver& driver) {
     registerCoreCommands(driver);
     registerAdsCommands(driver);
+    registerBotCommands(driver);
 }
 
 }  // namespace app

@@ -1,0 +1,82 @@
+// Autopilot: steers the ball along the current course through the joystick alone, as a
+// careful player would.
+//
+// It reads the course from the stored level pattern and the pieces standing in the scene
+// under "dynamicLevel", lays a path from piece to piece (the middle of corners, a lane across
+// each body piece), and each frame turns the gap between the ball's velocity and the wanted
+// one into a joystick deflection. Before a stretch with moving parts it waits at a safe spot
+// until its look-ahead says a lane is clear all the way through: the look-ahead runs each
+// moving part's own rule forward in time (spinners, turning walls, pendulums, shuttles,
+// growing walls) and tests the ball's passage against the parts' colliders. Parts whose
+// behaviour is switched off are taken as standing still.
+//
+// The autopilot never moves the ball or the parts itself; it only chooses the joystick.
+#pragma once
+
+#include "host/game_object.h"
+#include "host/math.h"
+#include "host/slot.h"
+#include "host/world.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace bot {
+
+class Autopilot {
+public:
+    struct Settings {
+        float cruiseSpeed = 10.0f;    // plain floors
+        float obstacleSpeed = 6.5f;   // floors with parts to pass
+        float narrowSpeed = 6.0f;     // floors under 3 wide
+        float cornerSpeed = 6.0f;     // at the middle of a corner
+        float breakingSpeed = 12.0f;  // over a floor that falls away
+        float brake = 11.0f;          // deceleration planned for, units per second squared
+        float clearance = 0.2f;       // kept between the ball and any part
+        float horizon = 8.0f;         // seconds of look-ahead for a passage
+    };
+
+    explicit Autopilot(host::World& world);
+    Autopilot(host::World& world, Settings settings);
+    ~Autopilot();
+    Autopilot(const Autopilot&) = delete;
+    Autopilot& operator=(const Autopilot&) = delete;
+
+    // The joystick for the coming frame. Reads the scene; re-plans when the course changed.
+    host::Vec2 steer();
+
+    // What the autopilot is doing, for the driver's log and tests.
+    enum class Phase { NoCourse, Rolling, Waiting, Finishing };
+    Phase phase() const { return phase_; }
+    // Number of pieces of the course in use (0 before the first one is read).
+    std::size_t pieceCount() const;
+    // Ground type of the piece the ball is over (empty when none).
+    std::string currentPieceType() const;
+
+private:
+    struct Piece;
+    struct Waypoint;
+    struct Mover;
+
+    bool courseChanged() const;
+    void readCourse();
+    void buildPath();
+    bool planStage(std::size_t holdIndex);
+    host::Vec2 follow(host::Vec3 position, host::Vec3 velocity);
+
+    host::World& world_;
+    Settings settings_;
+    std::vector<std::unique_ptr<Piece>> pieces_;
+    std::vector<Waypoint> path_;
+    std::size_t segment_ = 0;
+    Phase phase_ = Phase::NoCourse;
+    host::Ref<host::GameObject> firstPiece_;
+    host::Ref<host::GameObject> lastPiece_;
+    // When each shuttle was last seen to begin a stop, by the shuttle's object.
+    std::map<const host::GameObject*, double> stopSeenAt_;
+};
+
+}  // namespace bot

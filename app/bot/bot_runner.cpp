@@ -1,0 +1,105 @@
+#include "app/bot/bot_runner.h"
+
+#include "game/flow/game_engine.h"
+#include "game/state/constants.h"
+#include "game/state/game_context.h"
+#include "host/physics.h"
+#include "host/ui.h"
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace bot {
+
+namespace {
+
+// The store counter of finished runs: it grows by one whenever a run ends, passed or not.
+constexpr const char* kPlayTime = "playTime";
+
+bool pressIn(host::GameObject& o, const std::string& operation) {
+    if (!o.activeInHierarchy()) return false;
+    if (auto* b = o.getComponent<host::Button>();
+        b && b->interactable && b->hasOperation(operation)) {
+        b->click();
+        return true;
+    }
+    for (std::size_t i = 0; i < o.childCount(); ++i)
+        if (pressIn(*o.child(i), operation)) return true;
+    return false;
+}
+
+}  // namespace
+
+BotRunner::BotRunner(host::World& world, FrameFn frame, Autopilot::Settings settings)
+    : world_(world), frame_(std::move(frame)), autopilot_(world, settings) {}
+
+bool BotRunner::press(host::World& world, const std::string& operation) {
+    for (host::GameObject* root : world.roots())
+        if (pressIn(*root, operation)) return true;
+    return false;
+}
+
+bool BotRunner::startRun() {
+    // The panels between runs, in the order a player meets them.
+    static const char* const kOperations[] = {"TapToContinueClick", "closeHardModeUnlockedEffect",
+                                              "closeChallengeUnlockedEffect", "TapToStartClick"};
+    for (int round = 0; round < 8; ++round) {
+        bool pressed = false;
+        for (const char* op : kOperations)
+            if (press(world_, op)) {
+                pressed = true;
+                frame_({0.0f, 0.0f});
+            }
+        if (!pressed && GameEngine::isGamePlay) return true;
+        if (!pressed) frame_({0.0f, 0.0f});
+    }
+    return GameEngine::isGamePlay;
+}
+
+RunRecord BotRunner::playRun(double timeLimit) {
+    RunRecord r;
+    if (!startRun()) {
+        r.result = "no run";
+        return r;
+    }
+    r.levelMode = GameContext::levelMode;
+    r.level = r.levelMode == Constants::HARD_LEVEL ? GameEngine::playerInfo.hardLevel
+                                                   : GameEngine::playerInfo.level;
+    const int finishedBefore = world_.store().getInt(kPlayTime, 0);
+    const long limit = std::lround(timeLimit * 60.0);
+    const long giveUpFor = 10 * 60;
+    for (long frame = 0;; ++frame) {
+        host::Vec2 stick = autopilot_.steer();
+        if (frame >= limit) {
+            // Given up: roll off the side, as a player would who starts again.
+            r.result = "timeout";
+            stick = {1.0f, 0.0f};
+            if (frame >= limit + giveUpFor) {
+                r.result = "stuck";
+                r.seconds = static_cast<double>(frame) / 60.0;
+                return r;
+            }
+        }
+        const std::string piece = autopilot_.currentPieceType();
+        if (!piece.empty()) r.lastPiece = piece;
+        frame_(stick);
+        if (world_.store().getInt(kPlayTime, 0) != finishedBefore) {
+            r.seconds = static_cast<double>(frame + 1) / 60.0;
+            if (r.result != "timeout") r.result = GameEngine::isGamePlay ? "died" : "passed";
+            return r;
+        }
+    }
+}
+
+std::string BotRunner::describe(const RunRecord& r) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.2f", r.seconds);
+    std::string line =
+        std::string("mode=") + (r.levelMode == Constants::HARD_LEVEL ? "hard" : "normal") +
+        " level=" + std::to_string(r.level) + " result=" + r.result + " seconds=" + seconds;
+    if (r.result != "passed" && !r.lastPiece.empty()) line += " piece=" + r.lastPiece;
+    return line;
+}
+
+}  // namespace bot

@@ -1,0 +1,67 @@
+#include "app/driver/bot_commands.h"
+
+#include "app/bot/bot_runner.h"
+#include "app/driver/driver.h"
+
+#include <ostream>
+#include <string>
+
+namespace app {
+
+namespace {
+
+// A bot that gives up on a level this many times in a row has met a course it cannot pass.
+constexpr int kMaxRunsPerLevel = 200;
+
+bot::BotRunner runnerFor(Driver& d) {
+    return bot::BotRunner(d.engine(), [&d](host::Vec2 stick) {
+        d.setJoystick(stick);
+        d.runFrames(1);
+    });
+}
+
+}  // namespace
+
+void registerBotCommands(Driver& driver) {
+    driver.addCommand("bot play", "bot play N (level runs, one line each)",
+                      [](const CommandArgs& a) -> CommandStep {
+                          a.require(1);
+                          const auto n = a.integer(0, "N", 1, 1000000);
+                          return [n](Driver& d) {
+                              bot::BotRunner runner = runnerFor(d);
+                              for (std::int64_t i = 0; i < n; ++i) {
+                                  const bot::RunRecord r = runner.playRun();
+                                  d.out() << bot::BotRunner::describe(r) << '\n';
+                                  if (r.result == "no run")
+                                      throw ScriptError("no level run can be started here");
+                              }
+                              d.setJoystick({0.0f, 0.0f});
+                          };
+                      });
+    driver.addCommand(
+        "bot levels", "bot levels N (play until N levels are passed, one line per run)",
+        [](const CommandArgs& a) -> CommandStep {
+            a.require(1);
+            const auto n = a.integer(0, "N", 1, 100000);
+            return [n](Driver& d) {
+                bot::BotRunner runner = runnerFor(d);
+                std::int64_t passed = 0;
+                int triesOnThisLevel = 0;
+                while (passed < n) {
+                    const bot::RunRecord r = runner.playRun();
+                    d.out() << bot::BotRunner::describe(r) << '\n';
+                    if (r.result == "no run") throw ScriptError("no level run can be started here");
+                    if (r.result == "passed") {
+                        ++passed;
+                        triesOnThisLevel = 0;
+                    } else if (++triesOnThisLevel >= kMaxRunsPerLevel) {
+                        throw ScriptError("the bot failed " + std::to_string(kMaxRunsPerLevel) +
+                                          " runs in a row on one level");
+                    }
+                }
+                d.setJoystick({0.0f, 0.0f});
+            };
+        });
+}
+
+}  // namespace app
