@@ -1,0 +1,190 @@
+// Section index: opening (store, clock, engine, sound); frames and pacing; keys; screenshots.
+#include "app/desktop/desktop_session.h"
+
+#include "app/desktop/ui_painter.h"
+#include "content/content.h"
+#include "runtime/data_dir.h"
+#include "runtime/seeded_random.h"
+#include "runtime/sqlite_store.h"
+#include "runtime/system_clock.h"
+
+#include <algorithm>
+#include <ctime>
+#include <exception>
+
+namespace app {
+namespace {
+
+constexpr float kMaxFrameSeconds = DesktopSession::kMaxCatchUpSteps * host::Time::kFixedDeltaTime;
+constexpr double kTargetFrameSeconds = 1.0 / 60.0;
+
+double secondsSince(DesktopSession::SteadyClock::time_point t) {
+    return std::chrono::duration<double>(DesktopSession::SteadyClock::now() - t).count();
+}
+
+}  // namespace
+
+DesktopSession::~DesktopSession() { engine_.reset(); }
+
+bool DesktopSession::open(const DesktopOptions& options, std::string& error) {
+    const runtime::DataDirResult dir = runtime::prepareDataDir(options.dataDir);
+    if (dir.path.empty()) {
+        error = "no data folder: " + dir.error;
+        return false;
+    }
+    dataDir_ = dir.path;
+    exact_ = options.frames.has_value() || options.screenshotFile.has_value();
+
+    runtime::EngineServices services;
+    try {
+        services.store = runtime::SqliteStore::open(dir.path, log_);
+    } catch (const std::exception& e) {
+        error = std::string("cannot open the store: ") + e.what();
+        return false;
+    }
+    // A script's clock commands need a clock that moves only with the frames; so does an
+    // exact run that must give the same picture each time.
+    if (options.clock || options.script || exact_) {
+        auto clock = std::make_unique<runtime::ManualClock>(
+            options.clock.value_or(runtime::SystemClock().now()));
+        manualClock_ = clock.get();
+        services.clock = std::move(clock);
+    } else {
+        services.clock = std::make_unique<runtime::SystemClock>();
+    }
+    services.random = std::make_unique<runtime::SeededRandom>(options.seed);
+    services.log = std::make_unique<ForwardingLog>(log_);
+    // An exact run stays silent: it is for pictures and measurements.
+    auto audio = std::make_unique<desktop::AudioMixer>(log_, !exact_);
+    audio_ = audio.get();
+    services.audio = std::move(audio);
+    engine_ = std::make_unique<runtime::Engine>(std::move(services));
+    engine_->setMaxFixedStepsPerFrame(kMaxCatchUpSteps);
+    audio_->setMuted(engine_->store().getInt(kMutedKey, 0) != 0);
+
+    content::registerAll(engine_->resources(), engine_->scenes());
+    startScene_ = options.scene.value_or(content::startScene());
+    view_ = std::make_unique<desktop::GameView>(window_);
+    engine_->setRenderCallback([this] { draw(); });
+    return true;
+}
+
+bool DesktopSession::start(std::string& error) {
+    if (engine_->loadSceneNow(startScene_)) return true;
+    std::string known;
+    for (const std::string& name : engine_->scenes().names())
+        known += (known.empty() ? "" : ", ") + name;
+    error = "unknown scene \"" + startScene_ + "\" (scenes: " + known + ")";
+    return false;
+}
+
+void DesktopSession::frame(float seconds, bool playerInput) {
+    const SteadyClock::time_point begin = SteadyClock::now();
+    pumpEvents(playerInput);
+    if (playerInput) input_.applyTo(engine_->input());
+    engine_->runFrame(seconds);
+    if (manualClock_) manualClock_->advance(seconds);
+    if (!quit_ || exact_) window_.present();
+    const double spent = secondsSince(begin);
+    if (frames_ == 0) firstFrameSeconds_ = secondsSince(started_);
+    ++frames_;
+    frameSecondsTotal_ += spent;
+    frameSecondsMax_ = std::max(frameSecondsMax_, spent);
+    if (!exact_ && !quit_) {
+        const double rest = kTargetFrameSeconds - secondsSince(begin);
+        if (rest > 0.0005) SDL_Delay(static_cast<Uint32>(rest * 1000.0));
+    }
+}
+
+void DesktopSession::play() {
+    SteadyClock::time_point last = SteadyClock::now();
+    while (!quit_) {
+        const SteadyClock::time_point now = SteadyClock::now();
+        const float dt =
+            std::min(static_cast<float>(std::chrono::duration<double>(now - last).count()),
+                     kMaxFrameSeconds);
+        last = now;
+        frame(dt, true);
+    }
+}
+
+void DesktopSession::runExactFrames(int count, bool capture) {
+    for (int i = 0; i < count; ++i) {
+        capture_ = capture && i == count - 1;
+        frame(host::Time::kFixedDeltaTime, false);
+    }
+    capture_ = false;
+}
+
+void DesktopSession::logTimings() {
+    if (frames_ == 0) return;
+    int w, h;
+    window_.drawableSize(w, h);
+    log_.info("desktop: " + std::to_string(frames_) + " frames at " + std::to_string(w) + " x " +
+              std::to_string(h) + "; first frame after " +
+              std::to_string(static_cast<int>(firstFrameSeconds_ * 1000.0)) +
+              " ms; frame time mean " + std::to_string(frameSecondsTotal_ / frames_ * 1000.0) +
+              " ms, max " + std::to_string(frameSecondsMax_ * 1000.0) + " ms");
+}
+
+void DesktopSession::draw() {
+    view_->draw(*engine_);
+    if (capture_ || screenshotRequested_) picture_ = window_.readPixels();
+    if (screenshotRequested_) {
+        screenshotRequested_ = false;
+        saveScreenshot();
+    }
+}
+
+void DesktopSession::pumpEvents(bool playerInput) {
+    SDL_Event e;
+    int ww, wh;
+    window_.windowSize(ww, wh);
+    const desktop::Letterbox box = desktop::Letterbox::fit(ww, wh);
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) quit_ = true;
+        if (e.type == SDL_KEYDOWN && !e.key.repeat) key(e.key.keysym.sym, playerInput);
+        if (playerInput) input_.handle(e, box, ww, wh);
+    }
+}
+
+void DesktopSession::key(SDL_Keycode k, bool playerInput) {
+    switch (k) {
+        case SDLK_F11: window_.toggleFullscreen(); break;
+        case SDLK_F12: screenshotRequested_ = true; break;
+        case SDLK_m: {
+            const bool muted = !audio_->muted();
+            audio_->setMuted(muted);
+            engine_->store().setInt(kMutedKey, muted ? 1 : 0);
+            engine_->store().save();
+            break;
+        }
+        case SDLK_SPACE:
+        case SDLK_ESCAPE: {
+            if (!playerInput) break;
+            desktop::UiPainter::buttonsInDrawOrder(*engine_, buttons_);
+            host::Button* b = k == SDLK_SPACE ? desktop::startOrContinueButton(buttons_)
+                                              : desktop::closeButton(buttons_);
+            if (b) b->click();
+            break;
+        }
+        default: break;
+    }
+}
+
+void DesktopSession::saveScreenshot() {
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char name[64];
+    std::strftime(name, sizeof name, "screenshot-%Y%m%d-%H%M%S.png", &local);
+    const std::string path = (dataDir_ / name).string();
+    std::string error;
+    if (desktop::writePng(path, picture_, error)) {
+        log_.info("screenshot saved: " + path);
+    } else {
+        log_.warning(error);
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,99 @@
+// A game in the window: the engine with its store in the data folder, the sound mixer, the
+// window's input and the picture of every frame. Also a DriverHost, so a script can drive
+// it while the window shows what happens.
+#pragma once
+
+#include "app/desktop/audio_mixer.h"
+#include "app/desktop/desktop.h"
+#include "app/desktop/desktop_input.h"
+#include "app/desktop/desktop_window.h"
+#include "app/desktop/game_view.h"
+#include "app/driver/driver.h"
+#include "app/headless/stream_log.h"
+#include "runtime/engine.h"
+#include "runtime/testing/manual_clock.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace app {
+
+class DesktopSession final : public DriverHost {
+public:
+    using SteadyClock = std::chrono::steady_clock;
+
+    // A slow frame is caught up with at most this many fixed steps; the rest of the time is
+    // dropped, so a long stall never snowballs into a longer one.
+    static constexpr int kMaxCatchUpSteps = 5;
+
+    DesktopSession(desktop::DesktopWindow& window, SteadyClock::time_point started,
+                   std::ostream& logStream = std::cerr)
+        : log_(logStream), window_(window), started_(started) {}
+    ~DesktopSession() override;
+    DesktopSession(const DesktopSession&) = delete;
+    DesktopSession& operator=(const DesktopSession&) = delete;
+
+    // Makes the data folder, opens save.db, builds the engine with the game's content and
+    // the mixer (silent for exact runs), and restores the player's mute choice.
+    bool open(const DesktopOptions& options, std::string& error);
+    // Loads the start scene; false, with `error` naming the scenes there are, if unknown.
+    bool start(std::string& error);
+
+    // DriverHost: a script's frames are exact 1/60 s frames, drawn as they run.
+    runtime::Engine& engine() override { return *engine_; }
+    void runFrame() override { frame(host::Time::kFixedDeltaTime, false); }
+    runtime::ManualClock* manualClock() override { return manualClock_; }
+    void keepAlive(std::shared_ptr<void> helper) override { kept_.push_back(std::move(helper)); }
+
+    // One frame: events, input (when the player's, not a script's), the engine's frame
+    // (which draws), the picture shown, and unless exact a wait that holds 60 frames a second.
+    void frame(float seconds, bool playerInput);
+    // Plays until the window closes: real frame times, capped for catch-up.
+    void play();
+    // Exact frames, the last one kept as a picture when asked.
+    void runExactFrames(int count, bool capture);
+
+    // What a key does: F11 full screen, F12 a screenshot into the data folder, M mute
+    // (remembered), and for the player Space start or continue, Esc close the top panel.
+    void key(SDL_Keycode key, bool playerInput);
+
+    const desktop::Image8& captured() const { return picture_; }
+    bool quitRequested() const { return quit_; }
+    desktop::AudioMixer& audio() { return *audio_; }
+    const std::filesystem::path& dataDir() const { return dataDir_; }
+    // One log line: frames run, first-frame time, mean and worst frame time.
+    void logTimings();
+
+private:
+    void draw();
+    void pumpEvents(bool playerInput);
+    void saveScreenshot();
+
+    // Declared first so they outlive the engine (the store logs here until it closes, and
+    // the engine may point at kept helpers).
+    StreamLog log_;
+    std::vector<std::shared_ptr<void>> kept_;
+    desktop::DesktopWindow& window_;
+    SteadyClock::time_point started_;
+    std::unique_ptr<runtime::Engine> engine_;
+    std::unique_ptr<desktop::GameView> view_;
+    desktop::DesktopInput input_;
+    runtime::ManualClock* manualClock_ = nullptr;  // owned by the engine
+    desktop::AudioMixer* audio_ = nullptr;         // owned by the engine
+    std::filesystem::path dataDir_;
+    std::string startScene_;
+    std::vector<host::Button*> buttons_;
+    desktop::Image8 picture_;
+    bool exact_ = false, quit_ = false;
+    bool capture_ = false, screenshotRequested_ = false;
+    long frames_ = 0;
+    double firstFrameSeconds_ = 0, frameSecondsTotal_ = 0, frameSecondsMax_ = 0;
+};
+
+}  // namespace app
