@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -172,6 +173,34 @@ TEST_F(OffscreenRender, DrawsThePanelTheLabelAndTheUnpressableLookWhereTheLayout
     EXPECT_GT(live.g, 180);
     EXPECT_LT(locked.g, live.g - 40);               // dimmer
     EXPECT_LT(std::abs(locked.g - locked.r), 120);  // and greyer
+}
+
+TEST_F(OffscreenRender, DrawsTheJoystickWhereTheFingerWentDownWithTheKnobFollowing) {
+    host::GameObject& canvas = engine_.createObject("Canvas");
+    canvas.addComponent<host::Canvas>();
+    auto& area = canvas.addComponent<host::UiRect>();
+    area.anchorMin = {0, 0.5f};
+    area.anchorMax = {1, 1};
+    area.size = {0, 0};
+    auto& catcher = canvas.addComponent<host::Image>();
+    catcher.color = {0, 0, 0, 0};
+    canvas.addComponent<host::OnScreenJoystick>().radius = 160;
+
+    engine_.input().setPointer(true, {540, 1400});
+    engine_.runFrame(1.0f / 60.0f);
+    engine_.input().setPointer(true, {640, 1400});
+    engine_.runFrame(1.0f / 60.0f);
+    const Rgb knob = at({640, 1400});
+    EXPECT_GT(knob.r, 180);  // the knob, light, under the finger
+    // The base: a shaded disc round where the finger went down, with a light rim.
+    const Rgb outside = at({540, 1100});
+    EXPECT_LT(at({460, 1400}).r, outside.r);
+    int rim = 0;
+    for (float x = 370; x <= 390; x += 1) rim = std::max(rim, at({x, 1400}).r);
+    EXPECT_GT(rim, 100);
+    engine_.input().setPointer(false, {640, 1400});
+    engine_.runFrame(1.0f / 60.0f);
+    EXPECT_LT(at({640, 1400}).r, 60);  // released: gone
 }
 
 TEST(DesktopProgram, WritesAScreenshotOfTheStartSceneOffscreen) {
