@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 namespace host {
 
@@ -19,7 +20,11 @@ public:
     std::uint64_t frameCount() const { return frameCount_; }
 
     float timeScale() const { return timeScale_; }
-    void setTimeScale(float s) { timeScale_ = s < 0.0f ? 0.0f : s; }
+    // A negative scale, or one that is no finite number, is taken as 0: a NaN would
+    // otherwise stay in the game clock and the fixed-step accumulator for good.
+    void setTimeScale(float s) {
+        timeScale_ = s > 0.0f && s <= std::numeric_limits<float>::max() ? s : 0.0f;
+    }
     int targetFrameRate() const { return targetFrameRate_; }
     void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
 

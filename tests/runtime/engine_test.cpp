@@ -7,6 +7,7 @@
 #include "runtime/memory_store.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -496,6 +497,23 @@ TEST_F(EngineTest, TimeScaleZeroFreezesScaledTimeOnly) {
     EXPECT_NEAR(engine.time().unscaledTime(), 0.5, 1e-6);
     EXPECT_EQ(engine.time().deltaTime(), 0.0f);
     EXPECT_NEAR(engine.time().unscaledDeltaTime(), kFrame, 1e-9);
+}
+
+TEST_F(EngineTest, TimeScaleThatIsNoNumberCountsAsZero) {
+    auto& counter = engine.createObject("C").addComponent<StepCounter>();
+    for (const float bad :
+         {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -2.0f}) {
+        engine.time().setTimeScale(bad);
+        EXPECT_EQ(engine.time().timeScale(), 0.0f) << bad;
+        const int steps = counter.steps;
+        frames(3);
+        EXPECT_EQ(counter.steps, steps) << bad;
+        // Back at scale 1, nothing of the bad value is left in the clock or the steps.
+        engine.time().setTimeScale(1.0f);
+        frames(3);
+        EXPECT_EQ(counter.steps, steps + 3) << bad;
+        EXPECT_TRUE(std::isfinite(engine.time().time())) << bad;
+    }
 }
 
 TEST_F(EngineTest, MaxFixedStepsPerFrameIsSettable) {
