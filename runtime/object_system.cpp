@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_set>
 
 namespace runtime {
 
@@ -286,8 +287,10 @@ void ObjectSystem::dispatch(const std::vector<PhysicsEvent>& events) {
 
 // --- Destruction --------------------------------------------------------------------------
 
-void ObjectSystem::destroyCallbacks(GameObject& o) {
+void ObjectSystem::destroyCallbacks(GameObject& o, std::vector<GameObject*>& dying,
+                                    std::unordered_set<const GameObject*>& seen) {
     GameObjectAccess::markDestroyPending(o);
+    if (seen.insert(&o).second) dying.push_back(&o);
     const std::vector<Component*> components = componentsOf(o);
     for (Component* c : components)
         if (!c->internal().destroyed) setEnabledState(*c, false);
@@ -297,7 +300,7 @@ void ObjectSystem::destroyCallbacks(GameObject& o) {
         if (in.awoken) guarded(*c, "onDestroy", [&] { c->onDestroy(); });
         in.destroyed = true;
     }
-    for (GameObject* ch : childrenOf(o)) destroyCallbacks(*ch);
+    for (GameObject* ch : childrenOf(o)) destroyCallbacks(*ch, dying, seen);
 }
 
 void ObjectSystem::releaseSubtree(GameObject& o) {
@@ -326,19 +329,25 @@ void ObjectSystem::compactLists() {
 
 void ObjectSystem::processDestroys() {
     if (pendingDestroys_.empty()) return;
-    // 1. Callbacks (onDisable, onDestroy); they may ask for more destructions.
+    // 1. Callbacks (onDisable, onDestroy); they may ask for more destructions and move
+    //    objects about. Every object whose callbacks ran is in `dying`, wherever a callback
+    //    put it afterwards; an object moved under a dying one after that one's walk gets its
+    //    own callbacks and goes with it.
     std::vector<GameObject*> dying;
+    std::unordered_set<const GameObject*> seen;
     while (!pendingDestroys_.empty()) {
-        const auto batch = std::move(pendingDestroys_);
-        pendingDestroys_.clear();
-        for (const auto& ref : batch) {
-            if (GameObject* o = ref.get()) {
-                destroyCallbacks(*o);
-                dying.push_back(o);
-            }
+        while (!pendingDestroys_.empty()) {
+            const auto batch = std::move(pendingDestroys_);
+            pendingDestroys_.clear();
+            for (const auto& ref : batch)
+                if (GameObject* o = ref.get()) destroyCallbacks(*o, dying, seen);
         }
+        for (std::size_t i = 0; i < dying.size(); ++i)
+            for (GameObject* ch : childrenOf(*dying[i]))
+                if (!seen.count(ch)) requestDestroy(*ch);
     }
-    // 2. No game code from here on (but destructors): handles go null, lists forget.
+    // 2. No game code from here on (but destructors): handles go null, lists forget. An
+    //    object lifted out of a dying subtree after its callbacks ran is a top of its own.
     std::vector<GameObject*> tops;
     for (GameObject* o : dying)
         if (!underDestroyed(*o)) tops.push_back(o);
@@ -350,11 +359,20 @@ void ObjectSystem::processDestroys() {
 }
 
 void ObjectSystem::destroyRoots(bool keepPersistent) {
-    std::vector<GameObject*> doomed;
-    for (const auto& r : roots_)
-        if (!keepPersistent || !r->persistent()) doomed.push_back(r.get());
-    for (GameObject* o : doomed) requestDestroy(*o);
-    processDestroys();
+    // Destruction callbacks may make new root objects; they belong to what is being torn
+    // down too, so the sweep repeats until none is left. A callback that makes an object in
+    // every round would never let it end: after a bounded number of rounds the rest stays.
+    constexpr int kMaxRounds = 16;
+    for (int round = 0; round < kMaxRounds; ++round) {
+        std::vector<GameObject*> doomed;
+        for (const auto& r : roots_)
+            if (!keepPersistent || !r->persistent()) doomed.push_back(r.get());
+        if (doomed.empty()) return;
+        for (GameObject* o : doomed) requestDestroy(*o);
+        processDestroys();
+    }
+    log_.error("destruction callbacks kept making objects; " + std::to_string(roots_.size()) +
+               " root objects are left standing");
 }
 
 host::Camera* ObjectSystem::mainCamera() const {

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace host {
@@ -117,7 +118,8 @@ private:
     void runPhase(std::vector<host::Component*>& list, void (host::Component::*hook)(),
                   const char* name);
     void ensureStarted(host::Component& c);
-    void destroyCallbacks(host::GameObject& o);
+    void destroyCallbacks(host::GameObject& o, std::vector<host::GameObject*>& dying,
+                          std::unordered_set<const host::GameObject*>& seen);
     void releaseSubtree(host::GameObject& o);
     std::unique_ptr<host::GameObject> detach(host::GameObject& o);
     void compactLists();

@@ -157,6 +157,43 @@ TEST_F(EngineTest, TreeChangesInsideCallbacksAreSafe) {
     EXPECT_EQ(engine.stats().components, 0u);
 }
 
+// A component that moves an object about from its own destruction callback.
+class MovesOnDestroy : public host::Component {
+public:
+    host::GameObject* target = nullptr;
+    host::GameObject* newParent = nullptr;
+    void onDestroy() override { target->setParent(newParent); }
+};
+
+TEST_F(EngineTest, ObjectsMovedInOrOutOfADyingSubtreeByItsCallbacksGoWhole) {
+    // Out: a sibling lifted to the roots after its own callbacks ran must not stay behind
+    // half destroyed. In: a live object put under a dying one gets its callbacks and goes.
+    auto& parent = engine.createObject("Parent");
+    auto& first = engine.createObject("First", &parent);
+    auto& second = engine.createObject("Second", &parent);
+    second.addComponent<Quiet>(journal, "second");
+    auto& bystander = engine.createObject("Bystander");
+    bystander.addComponent<Quiet>(journal, "by");
+    auto& lifter = first.addComponent<MovesOnDestroy>();
+    lifter.target = &second;
+    auto& adopter = second.addComponent<MovesOnDestroy>();
+    adopter.target = &bystander;
+    adopter.newParent = &first;
+    host::Ref<host::GameObject> secondRef = &second;
+    host::Ref<host::GameObject> bystanderRef = &bystander;
+    frames(1);
+    journal.take();
+
+    engine.destroy(parent);
+    frames(1);
+    EXPECT_EQ(journal.take(), "second.onDisable second.onDestroy by.onDisable by.onDestroy");
+    EXPECT_FALSE(secondRef);
+    EXPECT_FALSE(bystanderRef);
+    EXPECT_EQ(engine.roots().size(), 0u);
+    EXPECT_EQ(engine.stats().objects, 0u);
+    EXPECT_EQ(engine.stats().components, 0u);
+}
+
 TEST_F(EngineTest, ExceptionInAHookIsLoggedAndTheFrameGoesOn) {
     auto& bad = engine.createObject("Bad").addComponent<Recorder>(journal, "bad");
     engine.createObject("Good").addComponent<Recorder>(journal, "good");
@@ -292,6 +329,32 @@ TEST_F(EngineTest, LoadsAskedForMidFrameOrDuringASetUpWaitForTheEndOfAFrame) {
     EXPECT_EQ(engine.sceneName(), "Main");
     EXPECT_EQ(engine.find("MenuLogic"), nullptr);
     EXPECT_NE(engine.find("Course"), nullptr);
+}
+
+// Leaves something behind when it goes, as an effect or a sound object would.
+class LeavesAnObject : public host::Component {
+public:
+    void onDestroy() override {
+        world().createObject("Leftover").addComponent<Quiet>(journal_, "leftover");
+    }
+    explicit LeavesAnObject(testing_support::Journal& journal) : journal_(journal) {}
+
+private:
+    testing_support::Journal& journal_;
+};
+
+TEST_F(EngineTest, ObjectsMadeWhileASceneIsTornDownGoWithIt) {
+    engine.scenes().add("Old", [&](host::World& w) {
+        w.createObject("Crate").addComponent<LeavesAnObject>(journal);
+    });
+    engine.scenes().add("New", [](host::World& w) { w.createObject("Course"); });
+    ASSERT_TRUE(engine.loadSceneNow("Old"));
+    journal.take();
+    ASSERT_TRUE(engine.loadSceneNow("New"));
+    EXPECT_EQ(journal.take(),
+              "leftover.awake leftover.onEnable leftover.onDisable leftover.onDestroy");
+    ASSERT_EQ(engine.roots().size(), 1u);
+    EXPECT_EQ(engine.roots()[0]->name(), "Course");
 }
 
 TEST(EngineLifetime, QuittingRunsOnDisableAndOnDestroy) {
