@@ -244,8 +244,9 @@ void registerCoreCommands(Driver& driver) {
                           const std::int64_t seconds = clockStep(a);
                           return [seconds](Driver& d) {
                               runtime::ManualClock& c = simulatedClock(d);
-                              const host::DateTime to = c.now().addSeconds(seconds);
-                              if (to.year() > 9999 || to < c.now())
+                              // The calendar stops at its end rather than pass it, so ask
+                              // before moving: a clamped step would go unnoticed.
+                              if (host::DateTime::maxValue().secondsSince(c.now()) < seconds)
                                   throw ScriptError("the clock would run past 9999-12-31");
                               c.advance(static_cast<double>(seconds));
                           };

@@ -121,6 +121,20 @@ TEST(DriverScript, SimulatedClockMovesWithFramesAndCommands) {
               "2026-03-01 00:00:01\n");
 }
 
+TEST(DriverScript, ClockStepPastTheCalendarsEndIsRefused) {
+    TempDir data;
+    const RunResult r = runDemoScript(data,
+                                      "clock set 9999-12-31 23:59:00\n"
+                                      "clock +59s\n"  // to the calendar's last second
+                                      "print clock\n"
+                                      "clock +1s\n"
+                                      "print clock\n");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "9999-12-31 23:59:59\n");
+    EXPECT_NE(r.err.find("line 4: the clock would run past 9999-12-31"), std::string::npos)
+        << r.err;
+}
+
 TEST(DriverScript, FailedExpectStopsTheScriptWithExitOne) {
     TempDir data;
     const RunResult r = runDemoScript(data,
