@@ -1,6 +1,7 @@
 // Section index: no display; runDesktop; command line.
 #include "app/desktop/desktop.h"
 
+#include "app/bot/attract_demo.h"
 #include "app/desktop/desktop_session.h"
 #include "app/desktop/desktop_window.h"
 #include "app/driver/command_modules.h"
@@ -24,6 +25,9 @@
 
 namespace app {
 namespace {
+
+// Level runs the attract demo plays when there is no display.
+constexpr int kAttractDemoRuns = 5;
 
 // True when SDL could only give a window nobody sees (no display), and the player did not
 // ask for that on purpose.
@@ -56,11 +60,13 @@ int runDesktop(const DesktopOptions& options) {
     const bool exact = options.frames.has_value() || options.screenshotFile.has_value();
     std::string why;
     if (!exact && noDisplay(why)) {
-        std::cerr
-            << "zigroll: no display to open a window on (" << why
-            << "); play headless instead: zigroll --headless --script FILE (see zigroll --help)\n";
+        // Nothing to show a window on: the autopilot plays a few runs headless instead (in a
+        // temporary folder, never the player's save), saying so in one line.
         SDL_Quit();
-        return 2;
+        HeadlessOptions demo;
+        demo.seed = options.seed;
+        demo.clock = options.clock;
+        return runAttractDemo(demo, kAttractDemoRuns, std::cout, std::cerr);
     }
 
     desktop::WindowOptions wo;

@@ -37,7 +37,8 @@ struct DesktopOptions {
 inline constexpr const char* kMutedKey = "settingsMuted";
 
 // Runs the window until it is closed (or the frames are done). Exit code: 0, or 2 when no
-// window, store or scene could be had; with a script, the script's own exit code.
+// window, store or scene could be had; with a script, the script's own exit code. With no
+// display at all (and no picture asked for) the autopilot's attract demo plays instead.
 int runDesktop(const DesktopOptions& options);
 
 // Reads the desktop options from the command line's leftover words, then runDesktop.

@@ -231,4 +231,25 @@ TEST(DesktopProgram, WritesAScreenshotOfTheStartSceneOffscreen) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(DesktopProgram, WithoutADisplaySaysSoInOneLineAndLetsTheAutopilotPlay) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / "zigroll_desktop_nodisplay";
+    std::filesystem::create_directories(dir);
+    const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
+                            std::string(ZIGROLL_BINARY) + " --seed 2 >" +
+                            (dir / "out.txt").string() + " 2>" + (dir / "err.txt").string();
+    const int status = std::system(cmd.c_str());
+    std::ifstream errFile(dir / "err.txt"), outFile(dir / "out.txt");
+    const std::string err((std::istreambuf_iterator<char>(errFile)), {});
+    const std::string out((std::istreambuf_iterator<char>(outFile)), {});
+    EXPECT_EQ(WEXITSTATUS(status), 0) << err;
+    std::size_t lines = 0;
+    for (std::size_t at = err.find("no display"); at != std::string::npos;
+         at = err.find("no display", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << err;
+    EXPECT_NE(out.find("result="), std::string::npos) << out;
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
