@@ -1,7 +1,8 @@
 // Renders known scenes offscreen (SDL_VIDEODRIVER=offscreen) and reads the pixels back: the
 // ball where the camera must see it, the left-handed view, a shadow on the floor, a panel's
-// colour where its layout puts it, a label's pixels inside its rect, and the unpressable
-// look. Skipped where no OpenGL 3.3 context can be made.
+// colour where its layout puts it, a label's pixels inside its rect, the unpressable and
+// pressed looks, the on-screen joystick. Also the program's own picture and its no-display
+// path. Skipped where no OpenGL 3.3 context can be made.
 #include "app/desktop/desktop_window.h"
 #include "app/desktop/game_view.h"
 #include "runtime/engine.h"
@@ -111,7 +112,7 @@ TEST_F(OffscreenRender, CastsAShadowOnTheFloorBelowAFloatingBox) {
     EXPECT_LT(shadowed.r + 40, lit.r) << shadowed.r << " vs " << lit.r;
 }
 
-TEST_F(OffscreenRender, DrawsThePanelTheLabelAndTheUnpressableLookWhereTheLayoutPutsThem) {
+TEST_F(OffscreenRender, DrawsThePanelTheLabelAndTheButtonLooksWhereTheLayoutPutsThem) {
     host::GameObject& canvas = engine_.createObject("Canvas");
     canvas.addComponent<host::Canvas>();
     auto& full = canvas.addComponent<host::UiRect>();
@@ -137,16 +138,21 @@ TEST_F(OffscreenRender, DrawsThePanelTheLabelAndTheUnpressableLookWhereTheLayout
     text.fontSize = 120;
     text.color = {1, 1, 1, 1};
 
-    // Two buttons of one colour, the second unpressable.
-    for (int i = 0; i < 2; ++i) {
-        host::GameObject& b = engine_.createObject(i == 0 ? "Buy" : "BuyLocked", &canvas);
+    // Three buttons of one colour: as it is, unpressable, and held down.
+    for (int i = 0; i < 3; ++i) {
+        host::GameObject& b = engine_.createObject(i == 0   ? "Buy"
+                                                   : i == 1 ? "BuyLocked"
+                                                            : "BuyHeld",
+                                                   &canvas);
         auto& br = b.addComponent<host::UiRect>();
-        br.offset = {i == 0 ? -250.0f : 250.0f, 600};
+        br.offset = {i == 2 ? 0.0f : i == 0 ? -250.0f : 250.0f, i == 2 ? 800.0f : 600.0f};
         br.size = {300, 150};
         auto& img = b.addComponent<host::Image>();
         img.color = {0.1f, 0.8f, 0.2f, 1};
         img.cornerRadius = 30;
-        b.addComponent<host::Button>().interactable = i == 0;
+        auto& button = b.addComponent<host::Button>();
+        button.interactable = i != 1;
+        button.pressedVisual = i == 2;
     }
 
     engine_.runFrame(1.0f / 60.0f);
@@ -173,6 +179,11 @@ TEST_F(OffscreenRender, DrawsThePanelTheLabelAndTheUnpressableLookWhereTheLayout
     EXPECT_GT(live.g, 180);
     EXPECT_LT(locked.g, live.g - 40);               // dimmer
     EXPECT_LT(std::abs(locked.g - locked.r), 120);  // and greyer
+    const Rgb held = at({540, 1760});
+    EXPECT_LT(held.g, live.g - 15);  // darker while held
+    EXPECT_GT(held.g, held.r * 3);   // but still its colour
+    // Held, it also shrinks a little: its former edge shows what lies behind.
+    EXPECT_LT(at({540 - 148, 1760}).g, 60);
 }
 
 TEST_F(OffscreenRender, DrawsTheJoystickWhereTheFingerWentDownWithTheKnobFollowing) {
