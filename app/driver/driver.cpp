@@ -129,6 +129,12 @@ bool Driver::load(std::istream& script) {
             bad = true;
         }
     }
+    // A read error (a folder given as the script, a failing disk) ends the loop as the end
+    // of the text would: the script is not whole, so it must not run.
+    if (script.bad()) {
+        err_ << "line " << number + 1 << ": the script could not be read\n";
+        bad = true;
+    }
     if (bad) {
         err_ << "the script did not run: fix the lines above\n";
         return false;

@@ -289,6 +289,13 @@ TEST(DriverScript, ReadsAScriptFile) {
                                     "--script", (data.path() / "s.txt").string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "Demo\nZigroll demo\n");
+
+    // A folder opens like a file but cannot be read: refused, not taken as an empty script.
+    const RunResult folder = runZigroll(
+        {"--headless", "--data-dir", data.str(), "--scene", "Demo", "--script", data.str()});
+    EXPECT_EQ(folder.exitCode, 2);
+    EXPECT_NE(folder.err.find("line 1: the script could not be read"), std::string::npos)
+        << folder.err;
 }
 
 }  // namespace
