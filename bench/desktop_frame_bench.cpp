@@ -1,6 +1,6 @@
 // The desktop front-end's cost on this machine's renderer (offscreen, 540 x 960): a whole
 // frame of the main scene (game, physics, 3-D view with shadows, UI, present) on the first
-// normal level and on the longest hard course, and start-up to the first picture. Peak
+// normal level and on the longest normal and hard courses, and start-up to the first picture. Peak
 // resident memory is reported as a counter (MB).
 #include "app/desktop/desktop_window.h"
 #include "app/desktop/game_view.h"
@@ -89,6 +89,7 @@ void BM_DesktopFrame(benchmark::State& state) {
 BENCHMARK(BM_DesktopFrame)
     ->ArgNames({"hard", "level"})
     ->Args({Constants::NORMAL_LEVEL, 1})
+    ->Args({Constants::NORMAL_LEVEL, 360})
     ->Args({Constants::HARD_LEVEL, 400})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3.0);
