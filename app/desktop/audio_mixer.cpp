@@ -9,8 +9,9 @@
 
 namespace desktop {
 
-bool Mixer::play(const std::vector<float>* clip, float volume, const void* loopKey) {
-    if (!clip || clip->empty()) return false;
+bool Mixer::play(const Clip* clip, float volume, const void* loopKey) {
+    if (!clip || (clip->ready.load(std::memory_order_acquire) && clip->samples.empty()))
+        return false;
     if (loopKey) stop(loopKey);
     for (Voice& v : voices_)
         if (!v.clip) {
@@ -39,8 +40,8 @@ int Mixer::activeVoices() const {
 void Mixer::mix(float* out, int frames) {
     std::fill(out, out + frames, 0.0f);
     for (Voice& v : voices_) {
-        if (!v.clip) continue;
-        const std::vector<float>& s = *v.clip;
+        if (!v.clip || !v.clip->ready.load(std::memory_order_acquire)) continue;
+        const std::vector<float>& s = v.clip->samples;
         for (int i = 0; i < frames; ++i) {
             if (v.position >= s.size()) {
                 if (!v.loopKey) {
@@ -84,6 +85,7 @@ AudioMixer::~AudioMixer() {
         SDL_CloseAudioDevice(device_);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
+    for (std::thread& t : workers_) t.join();
 }
 
 void AudioMixer::lock() const {
@@ -107,18 +109,29 @@ void AudioMixer::callback(void* self, std::uint8_t* stream, int bytes) {
     }
 }
 
-const std::vector<float>* AudioMixer::clip(const std::string& name) {
+const Clip* AudioMixer::clip(const std::string& name) {
     auto it = clips_.find(name);
     if (it == clips_.end()) {
-        auto samples = std::make_unique<std::vector<float>>(synthesizeClip(name));
-        if (samples->empty()) log_.warning("no sound is made for the clip \"" + name + "\"");
-        it = clips_.emplace(name, std::move(samples)).first;
+        if (name.starts_with("music")) {
+            auto c = std::make_unique<Clip>();
+            Clip* target = c.get();
+            workers_.emplace_back([target, name] {
+                target->samples = synthesizeClip(name);
+                target->ready.store(true, std::memory_order_release);
+            });
+            it = clips_.emplace(name, std::move(c)).first;
+        } else {
+            auto c = std::make_unique<Clip>(synthesizeClip(name));
+            if (c->samples.empty()) log_.warning("no sound is made for the clip \"" + name + "\"");
+            it = clips_.emplace(name, std::move(c)).first;
+        }
     }
-    return it->second->empty() ? nullptr : it->second.get();
+    const Clip* c = it->second.get();
+    return c->ready.load(std::memory_order_acquire) && c->samples.empty() ? nullptr : c;
 }
 
 void AudioMixer::playOneShot(const std::string& name, float volume) {
-    const std::vector<float>* c = clip(name);
+    const Clip* c = clip(name);
     if (!c) return;
     lock();
     mixer_.play(c, volume);
@@ -126,7 +139,7 @@ void AudioMixer::playOneShot(const std::string& name, float volume) {
 }
 
 void AudioMixer::startLoop(const void* source, const std::string& name, float volume) {
-    const std::vector<float>* c = clip(name);
+    const Clip* c = clip(name);
     lock();
     if (c) {
         mixer_.play(c, volume, source);

@@ -1,19 +1,35 @@
 // The sound of the desktop game: host::Audio on an SDL audio device. Clips are synthesised
 // on first use and kept; one-shots and loops (one per playing source) are summed by the
 // mixer on SDL's audio thread. With no audio device the game runs silent, unchanged.
+//
+// Music takes a good part of a second to synthesise, so it is made on a worker thread: the
+// loop's voice exists at once (the game sees it playing) and is heard from the moment its
+// samples are ready, so start-up never waits for it.
 #pragma once
 
 #include "host/audio.h"
 #include "host/log.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace desktop {
+
+// Samples of one clip. `ready` is set (release) once `samples` is complete and never
+// changes after; a reader must see it set (acquire) before touching the samples.
+struct Clip {
+    std::vector<float> samples;
+    std::atomic<bool> ready{false};
+
+    Clip() = default;
+    explicit Clip(std::vector<float> s) : samples(std::move(s)) { ready.store(true); }
+};
 
 // The voices and their sum; no device and no locking (AudioMixer guards it). Clips are
 // referenced, not owned: they must outlive the voices that play them.
@@ -22,7 +38,7 @@ public:
     static constexpr int kMaxVoices = 32;
 
     // False when every voice is busy (the sound is dropped).
-    bool play(const std::vector<float>* clip, float volume, const void* loopKey = nullptr);
+    bool play(const Clip* clip, float volume, const void* loopKey = nullptr);
     void stop(const void* loopKey);
     bool playing(const void* loopKey) const;
     int activeVoices() const;
@@ -34,7 +50,7 @@ public:
 
 private:
     struct Voice {
-        const std::vector<float>* clip = nullptr;
+        const Clip* clip = nullptr;  // a voice whose clip is not ready yet waits silently
         std::size_t position = 0;
         float volume = 1;
         const void* loopKey = nullptr;  // non-null: loops until stopped
@@ -63,7 +79,9 @@ public:
     bool looping(const void* source) const;
 
 private:
-    const std::vector<float>* clip(const std::string& name);
+    // The clip of a name, made now (one-shots) or on the worker (music); null when the game
+    // has no sound of that name.
+    const Clip* clip(const std::string& name);
     static void callback(void* self, std::uint8_t* stream, int bytes);
     void lock() const;
     void unlock() const;
@@ -72,8 +90,9 @@ private:
     std::uint32_t device_ = 0;
     int channels_ = 1;
     Mixer mixer_;
-    // Touched only on the game's thread; the vectors never move once made.
-    std::map<std::string, std::unique_ptr<std::vector<float>>, std::less<>> clips_;
+    // Touched only on the game's thread; a clip never moves once made.
+    std::map<std::string, std::unique_ptr<Clip>, std::less<>> clips_;
+    std::vector<std::thread> workers_;  // joined before the clips go
     std::vector<float> mono_;  // the callback's scratch buffer, sized when the device opens
 };
 

@@ -81,7 +81,7 @@ TEST(DesktopInput, SpaceAndEscapeFindTheTopmostMatchingButton) {
 }
 
 TEST(Mixer, OneShotsEndLoopsRunUntilStoppedAndMuteSilences) {
-    const std::vector<float> clip(100, 0.5f);
+    const desktop::Clip clip(std::vector<float>(100, 0.5f));
     desktop::Mixer m;
     int key = 0;
     ASSERT_TRUE(m.play(&clip, 1.0f));
@@ -104,7 +104,7 @@ TEST(Mixer, OneShotsEndLoopsRunUntilStoppedAndMuteSilences) {
 }
 
 TEST(Mixer, DropsSoundsWhenEveryVoiceIsBusyAndClampsTheSum) {
-    const std::vector<float> clip(10, 0.5f);
+    const desktop::Clip clip(std::vector<float>(10, 0.5f));
     desktop::Mixer m;
     for (int i = 0; i < desktop::Mixer::kMaxVoices; ++i) ASSERT_TRUE(m.play(&clip, 1.0f));
     EXPECT_FALSE(m.play(&clip, 1.0f));
