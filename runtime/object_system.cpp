@@ -1,5 +1,6 @@
 #include "runtime/object_system.h"
 
+#include "host/audio.h"
 #include "host/physics.h"
 #include "host/render.h"
 
@@ -311,6 +312,10 @@ void ObjectSystem::releaseSubtree(GameObject& o) {
             in.enabledCalled = false;
             unregisterPhysics(*c);
         }
+        // A loop started while its object was inactive never hears onDisable; the mixer
+        // knows it by its source's address, so it must end before the source goes.
+        if (auto* sound = dynamic_cast<host::AudioSource*>(c.get()); sound && sound->isPlaying())
+            sound->stop();
         in.destroyed = true;
         c->releaseSlot();
         --componentCount_;

@@ -5,6 +5,7 @@
 #include "host/physics.h"
 #include "host/render.h"
 #include "runtime/memory_store.h"
+#include "runtime/silent_audio.h"
 
 #include <cmath>
 #include <limits>
@@ -652,6 +653,27 @@ TEST_F(EngineTest, PhysicsEventsReachEveryComponentOfTheReceiver) {
               "r1.fixedUpdate r2.fixedUpdate r1.triggerEnter(Finish) r2.triggerEnter(Finish) "
               "r1.collisionEnter(Finish) r2.collisionEnter(Finish) r1.update r2.update "
               "r1.lateUpdate r2.lateUpdate");
+}
+
+TEST(EngineSound, ALoopEndsWithItsSourceAlsoWhenItsObjectNeverWasActive) {
+    auto audio = std::make_unique<runtime::SilentAudio>();
+    runtime::SilentAudio& mixer = *audio;
+    runtime::Engine e({nullptr, nullptr, nullptr, nullptr, std::move(audio),
+                       std::make_unique<runtime::NullPhysics>()});
+    host::GameObject& shown = e.createObject("Shown");
+    host::GameObject& hidden = e.createObject("Hidden");
+    hidden.setActive(false);
+    for (host::GameObject* o : {&shown, &hidden}) {
+        auto& music = o->addComponent<host::AudioSource>();
+        music.clip = "music_normal";
+        music.loop = true;
+        music.play();
+    }
+    ASSERT_EQ(mixer.loopCount(), 2u);
+    e.destroy(shown);
+    e.destroy(hidden);
+    e.runFrame(kFrame);
+    EXPECT_EQ(mixer.loopCount(), 0u);
 }
 
 TEST_F(EngineTest, DefaultServicesAreInPlace) {
