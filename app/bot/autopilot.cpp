@@ -93,7 +93,10 @@ struct Autopilot::Waypoint {
     // stage's passage is clear.
     bool hold = false;
     bool cleared = true;
+    float clearedPass = 0.0f;                   // `pass` once the stage is clear
     std::size_t stageFirst = 0, stageLast = 0;  // piece indices
+    double waitingSince = -1.0;                 // game time the ball began to wait here
+    int tries = 0;                              // look-aheads run for this hold
 };
 
 Autopilot::Autopilot(host::World& world) : Autopilot(world, Settings{}) {}
@@ -356,48 +359,67 @@ void Autopilot::buildPath() {
         }
     }
 
-    const Piece& start = *pieces_.front();
-    path_.push_back({start.centre, settings_.cruiseSpeed, settings_.cruiseSpeed, 0});
+    // Holds: before each piece with moving parts (or a breaking floor) that follows a piece
+    // the ball may wait on, covering the run of such pieces that starts there. A stage with a
+    // breaking floor needs a run-up: its hold stands further back (before the middle of a
+    // body piece, or one piece earlier when the piece before is a corner).
+    struct Hold {
+        Vec3 point{0.0f};
+        std::size_t first = 0, last = 0;
+        bool beforeMiddle = false;  // on a body piece: before its middle, not past it
+    };
+    std::map<std::size_t, Hold> holds;  // by the piece the ball waits on
     for (std::size_t i = 1; i < pieces_.size(); ++i) {
         const Piece& p = *pieces_[i];
+        if (!p.body || !(p.timed || p.breaking) || !waitable(*pieces_[i - 1])) continue;
+        Hold h;
+        h.first = i;
+        h.last = i;
+        while (h.last + 1 < pieces_.size() && !waitable(*pieces_[h.last + 1])) ++h.last;
+        bool breaking = false;
+        for (std::size_t k = h.first; k <= h.last; ++k) breaking = breaking || pieces_[k]->breaking;
+        std::size_t at = i - 1;
+        if (breaking && !pieces_[at]->body && at > 0 && waitable(*pieces_[at - 1]) &&
+            holds.count(at - 1) == 0)
+            --at;
+        const Piece& w = *pieces_[at];
+        h.beforeMiddle = breaking && w.body;
+        h.point = !w.body ? w.centre : w.at(h.beforeMiddle ? -1.5f : kHoldPastMiddle, w.lane);
+        holds[at] = h;
+    }
+    auto holdPoint = [&](const Hold& h, float limit, float pass, std::size_t piece) {
+        Waypoint w;
+        w.point = h.point;
+        w.limit = limit;
+        w.pass = 0.0f;
+        w.clearedPass = pass;
+        w.piece = static_cast<int>(piece);
+        w.hold = true;
+        w.cleared = false;
+        w.stageFirst = h.first;
+        w.stageLast = h.last;
+        return w;
+    };
+
+    for (std::size_t i = 0; i < pieces_.size(); ++i) {
+        const Piece& p = *pieces_[i];
         const int index = static_cast<int>(i);
+        const auto hold = holds.find(i);
         if (!p.body) {
-            const bool finish = p.type == G::FINISH_GROUND;
-            const float v = finish ? settings_.cruiseSpeed : settings_.cornerSpeed;
-            path_.push_back({p.centre, v, v, index});
+            const float v = i == 0 || p.type == G::FINISH_GROUND ? settings_.cruiseSpeed
+                                                                 : settings_.cornerSpeed;
+            path_.push_back(hold != holds.end() ? holdPoint(hold->second, v, v, i)
+                                                : Waypoint{p.centre, v, v, index});
             continue;
-        }
-        // A piece with moving parts after one the ball may wait on: a hold there first.
-        const Piece& prev = *pieces_[i - 1];
-        if ((p.timed || p.breaking) && waitable(prev)) {
-            Waypoint hold;
-            hold.point = prev.body ? prev.at(kHoldPastMiddle, prev.lane) : prev.centre;
-            hold.limit = speedOf(prev);
-            hold.pass = 0.0f;
-            hold.piece = index - 1;
-            hold.hold = true;
-            hold.cleared = false;
-            hold.stageFirst = i;
-            std::size_t last = i;
-            while (last + 1 < pieces_.size() && !waitable(*pieces_[last + 1])) ++last;
-            hold.stageLast = last;
-            // The hold replaces the previous piece's exit (or a corner's middle).
-            if (!path_.empty() && path_.back().piece == index - 1) {
-                hold.limit = path_.back().limit;
-                path_.back() = hold;
-            } else {
-                path_.push_back(hold);
-            }
         }
         const float v = speedOf(p);
         path_.push_back({p.at(-kLaneEnds, p.lane), v, v, index});
-        path_.push_back({p.at(kLaneEnds, p.lane), v, v, index});
-    }
-    // A breaking floor is crossed fast: the run-up towards it already asks for that speed.
-    for (std::size_t k = 1; k < path_.size(); ++k) {
-        const int p = path_[k].piece;
-        if (p >= 0 && pieces_[static_cast<std::size_t>(p)]->breaking && path_[k - 1].piece != p)
-            path_[k - 1].limit = std::max(path_[k - 1].limit, settings_.breakingSpeed);
+        if (hold != holds.end() && hold->second.beforeMiddle)
+            path_.push_back(holdPoint(hold->second, v, v, i));
+        if (hold != holds.end() && !hold->second.beforeMiddle)
+            path_.push_back(holdPoint(hold->second, v, v, i));  // in place of the exit
+        else
+            path_.push_back({p.at(kLaneEnds, p.lane), v, v, index});
     }
 }
 
@@ -428,74 +450,97 @@ bool Autopilot::planStage(std::size_t holdIndex) {
         }
     }
 
-    // Time along the straight stage: the ball speeds up at a steady rate to each piece's speed.
-    const float accel = 10.0f;
-    const Vec3 first = pieces_[hold.stageFirst]->at(-kHalfLength, 0.0f);
-    const Vec3 dir = pieces_[hold.stageFirst]->along;
-    float along0 = glm::dot(position - first, dir);  // negative before the stage
-    float t = 0.0f;
-    float v = v0;
-    float lane =
-        path_[holdIndex].piece >= 0 ? pieces_[static_cast<std::size_t>(hold.piece)]->lane : 0.0f;
+    // The stage's entry: the first waypoint of its first piece.
+    std::size_t entry = holdIndex + 1;
+    while (entry < path_.size() && path_[entry].piece != static_cast<int>(hold.stageFirst)) ++entry;
+    if (entry >= path_.size()) return false;
+
+    // One try at a steady speed over the stage's pieces (a breaking floor always fast) and a
+    // clearance; fills `lanes` when the whole stage is clear.
     std::vector<float> lanes;
-    for (std::size_t i = hold.stageFirst; i <= hold.stageLast; ++i) {
-        Piece& p = *pieces_[i];
-        const float target = p.breaking ? settings_.breakingSpeed : settings_.obstacleSpeed;
-        // Run up to this piece's entry (0.4 before its seam).
-        const float startAlong = static_cast<float>(i - hold.stageFirst) * 2.0f * kHalfLength;
-        auto advance = [&](float distance) {
+    auto attempt = [&](float stageSpeed, float clearance) {
+        lanes.clear();
+        // Time along the path: the ball speeds up at a steady rate to each stretch's speed
+        // and slows to each point's passing speed.
+        const float accel = 12.0f;
+        float t = 0.0f;
+        float v = v0;
+        auto advance = [&](float distance, float target) {
             for (float d = 0.0f; d < distance; d += 0.05f) {
                 v = std::min(target, std::sqrt(v * v + 2.0f * accel * 0.05f));
                 t += 0.05f / std::max(v, 0.5f);
             }
         };
-        if (along0 < startAlong - 0.4f) {
-            advance(startAlong - 0.4f - along0);
-            along0 = startAlong - 0.4f;
+        Vec3 from = position;
+        for (std::size_t k = segment_ + 1; k <= entry; ++k) {
+            advance(glm::distance(from, path_[k].point), path_[k].limit);
+            from = path_[k].point;
+            if (k < entry) v = std::min(v, path_[k].hold ? path_[k].clearedPass : path_[k].pass);
         }
-        const float tEnter = t;
-        const float speed = std::max(v, 0.5f);
-        const float m = p.maxLane();
-        std::vector<float> candidates{lane, 0.0f, 0.75f, -0.75f, 1.5f, -1.5f, m, -m};
-        bool found = false;
-        for (float l : candidates) {
-            if (std::abs(l) > m + 1e-4f) continue;
-            bool clear = true;
-            for (float x = -kHalfLength - 0.4f; x <= kHalfLength + 0.4f && clear;
-                 x += speed * kFrame) {
-                const float when = tEnter + (x + kHalfLength + 0.4f) / speed;
-                const int f = std::min(frames, static_cast<int>(std::lround(when * 60.0f)));
-                const Vec3 at = p.at(x, l) + Vec3{0, kBallRadius, 0};
-                for (const auto& [collider, mover] : p.parts) {
-                    const host::Collider* c = collider.get();
-                    if (!c) continue;
-                    Mat4 world = c->gameObject().localToWorld();
-                    if (mover >= 0) {
-                        const Mover& mv = p.movers[static_cast<std::size_t>(mover)];
-                        if (!mv.track.empty())
-                            world = mv.track[static_cast<std::size_t>(
-                                        std::min<int>(f, static_cast<int>(mv.track.size()) - 1))] *
-                                    world;
-                    }
-                    if (distanceTo(*c, world, at) < kBallRadius + settings_.clearance) {
-                        clear = false;
-                        break;
+        // From the lane's entry point back to 0.4 before the seam.
+        t = std::max(0.0f, t - (kHalfLength + 0.4f - kLaneEnds) / std::max(v, 0.5f));
+        float lane = pieces_[static_cast<std::size_t>(hold.piece)]->lane;
+        for (std::size_t i = hold.stageFirst; i <= hold.stageLast; ++i) {
+            Piece& p = *pieces_[i];
+            const float target = p.breaking ? settings_.breakingSpeed : stageSpeed;
+            const float tEnter = t;
+            const float speed = std::max(std::min(v, target), 0.5f);
+            const float m = p.maxLane();
+            bool found = false;
+            for (float l : {lane, 0.0f, 0.75f, -0.75f, 1.5f, -1.5f, m, -m}) {
+                if (std::abs(l) > m + 1e-4f) continue;
+                bool clear = true;
+                for (float x = -kHalfLength - 0.4f; x <= kHalfLength + 0.4f && clear;
+                     x += speed * kFrame) {
+                    const float when = tEnter + (x + kHalfLength + 0.4f) / speed;
+                    const int f = std::min(frames, static_cast<int>(std::lround(when * 60.0f)));
+                    const Vec3 at = p.at(x, l) + Vec3{0, kBallRadius, 0};
+                    for (const auto& [collider, mover] : p.parts) {
+                        const host::Collider* c = collider.get();
+                        if (!c) continue;
+                        Mat4 placed = c->gameObject().localToWorld();
+                        if (mover >= 0) {
+                            const Mover& mv = p.movers[static_cast<std::size_t>(mover)];
+                            if (!mv.track.empty())
+                                placed = mv.track[static_cast<std::size_t>(std::min<int>(
+                                             f, static_cast<int>(mv.track.size()) - 1))] *
+                                         placed;
+                        }
+                        if (distanceTo(*c, placed, at) < kBallRadius + clearance) {
+                            clear = false;
+                            break;
+                        }
                     }
                 }
+                if (clear) {
+                    lane = l;
+                    found = true;
+                    break;
+                }
             }
-            if (clear) {
-                lane = l;
-                found = true;
-                break;
-            }
+            if (!found) return false;
+            lanes.push_back(lane);
+            advance(2.0f * kHalfLength, target);
+            if (t > settings_.horizon) return false;
         }
-        if (!found) return false;
-        lanes.push_back(lane);
-        advance(2.0f * kHalfLength + 0.4f);
-        along0 = startAlong + 2.0f * kHalfLength;
-        if (t > settings_.horizon) return false;
+        return true;
+    };
+
+    // The usual speed first, then slower and faster ones: parts that move in step (pendulums
+    // swing together, walls grow together) let a ball through at one speed and not another.
+    // After a long wait the ball accepts a closer shave.
+    const float waited = hold.waitingSince >= 0.0 ? static_cast<float>(now - hold.waitingSince) : 0;
+    const float clearance = waited > 20.0f ? 0.08f : settings_.clearance;
+    float chosen = 0.0f;
+    for (float speed : {settings_.obstacleSpeed, 9.0f, 5.0f, 11.0f, 4.0f}) {
+        if (attempt(speed, clearance)) {
+            chosen = speed;
+            break;
+        }
     }
-    // Clear all the way: the lanes go into the path.
+    if (chosen <= 0.0f) return false;
+
+    // Clear all the way: the lanes and the speed go into the path.
     for (std::size_t i = hold.stageFirst; i <= hold.stageLast; ++i) {
         Piece& p = *pieces_[i];
         p.lane = lanes[i - hold.stageFirst];
@@ -503,6 +548,7 @@ bool Autopilot::planStage(std::size_t holdIndex) {
             if (w.piece == static_cast<int>(i) && !w.hold) {
                 const float x = glm::dot(w.point - p.centre, p.along) < 0 ? -kLaneEnds : kLaneEnds;
                 w.point = p.at(x, p.lane);
+                if (!p.breaking) w.limit = w.pass = chosen;
             }
     }
     return true;
@@ -568,10 +614,19 @@ host::Vec2 Autopilot::follow(Vec3 position, Vec3 velocity) {
     Waypoint& next = path_[segment_ + 1];
     phase_ = Phase::Rolling;
     if (next.hold && !next.cleared) {
-        if (glm::distance(p, next.point) < 6.0f && planStage(segment_ + 1)) {
+        const float away = glm::distance(p, next.point);
+        if (away < 1.0f && next.waitingSince < 0.0) next.waitingSince = world_.time().time();
+        // Past moving parts the ball leaves from a standstill at the hold, where the
+        // look-ahead's timing is sure; a stage of breaking floors alone is taken on the run.
+        bool moving = false;
+        for (std::size_t i = next.stageFirst; i <= next.stageLast; ++i)
+            moving = moving || pieces_[i]->timed;
+        const bool ready = moving ? away < 0.6f && glm::length(v) < 1.5f : away < 6.0f;
+        // The look-ahead every third frame: the windows it looks for last far longer.
+        if (ready && next.tries++ % 3 == 0 && planStage(segment_ + 1)) {
             next.cleared = true;
-            next.pass = next.limit;
-        } else if (glm::distance(p, next.point) < 1.0f) {
+            next.pass = next.clearedPass;
+        } else if (away < 1.0f) {
             phase_ = Phase::Waiting;
         }
     }
