@@ -18,9 +18,13 @@ class World;
 class Resources {
 public:
     // Registers (or replaces) a template under a path; returns the stored template.
+    // Replacing keeps the stored template's address, so pointers handed out stay valid.
     const Template* add(std::string path, Template t) {
         auto& slot = templates_[path];
-        slot = std::make_unique<Template>(std::move(t));
+        if (slot)
+            *slot = std::move(t);
+        else
+            slot = std::make_unique<Template>(std::move(t));
         return slot.get();
     }
     // The template at exactly this path, or null.

@@ -118,6 +118,8 @@ bool Driver::load(std::istream& script) {
     while (std::getline(script, text)) {
         ++number;
         if (!text.empty() && text.back() == '\r') text.pop_back();
+        // Editors on some systems start a text file with a byte-order mark.
+        if (number == 1 && text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
         try {
             std::vector<ScriptWord> words = splitScriptLine(text);
             if (words.empty()) continue;

@@ -284,7 +284,9 @@ TEST(DriverScript, UnreadableSaveIsSetAsideAndTheRunGoesOn) {
 
 TEST(DriverScript, ReadsAScriptFile) {
     TempDir data;
-    writeFile(data.path() / "s.txt", "print scene\r\nprint text TitleText # a note\r\n");
+    // Windows line ends and a leading byte-order mark, as some editors save a text file.
+    writeFile(data.path() / "s.txt",
+              "\xEF\xBB\xBFprint scene\r\nprint text TitleText # a note\r\n");
     const RunResult r = runZigroll({"--headless", "--data-dir", data.str(), "--scene", "Demo",
                                     "--script", (data.path() / "s.txt").string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
