@@ -10,6 +10,8 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 
@@ -18,19 +20,25 @@ namespace {
 
 constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-// Glyphs are baked once at this size and scaled to each label's size: the common label
-// sizes at the default window scale stay sharp, and the atlas stays small (a software
-// renderer keeps a copy of every texture).
-constexpr float kFontBakeSize = 52.0f;
+// Glyphs are baked at the size the largest common label (about 104 reference pixels) has
+// in the window, and scaled to each label's size: sharp at any window size, while the atlas
+// stays small (a software renderer keeps a copy of every texture). The atlas is baked again
+// when the window's scale moves far enough from the one it was made for.
+constexpr float kLargeLabelSize = 104.0f;
+constexpr float kMinBakeSize = 32.0f, kMaxBakeSize = 128.0f;
 
-ImFont* addFont(const char* path) {
+float bakeSizeFor(float scale) {
+    return std::clamp(std::round(kLargeLabelSize * scale), kMinBakeSize, kMaxBakeSize);
+}
+
+ImFont* addFont(const char* path, float size) {
     if (!std::filesystem::exists(path)) return nullptr;
     ImFontConfig config;
     config.OversampleH = 1;
     config.OversampleV = 1;
     static const ImWchar ranges[] = {0x0020, 0x00FF, 0x2013, 0x2026, 0x2190, 0x2193,
                                      0x2605, 0x2606, 0x2713, 0x2715, 0};
-    return ImGui::GetIO().Fonts->AddFontFromFileTTF(path, kFontBakeSize, &config, ranges);
+    return ImGui::GetIO().Fonts->AddFontFromFileTTF(path, size, &config, ranges);
 }
 
 // The system's OpenGL driver keeps some allocations until the process ends. SDL unloads it
@@ -91,16 +99,10 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowOptions& options,
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
-    w->fonts_.regular = addFont(kRegularFont);
-    w->fonts_.bold = addFont(kBoldFont);
-    if (!w->fonts_.regular) w->fonts_.regular = io.Fonts->AddFontDefault();
-    if (!w->fonts_.bold) w->fonts_.bold = w->fonts_.regular;
     ImGui_ImplSDL2_InitForOpenGL(w->window_, w->context_);
     ImGui_ImplOpenGL3_Init("#version 330 core");
-    // The atlas lives on in the GL texture; the CPU copies are not needed after the upload.
-    ImGui_ImplOpenGL3_CreateFontsTexture();
-    io.Fonts->ClearTexData();
     w->imguiReady_ = true;
+    w->bakeFonts(bakeSizeFor(w->drawableBox().scale));
     return w;
 }
 
@@ -135,7 +137,29 @@ Letterbox DesktopWindow::drawableBox() const {
     return Letterbox::fit(w, h);
 }
 
+void DesktopWindow::bakeFonts(float size) {
+    ImGuiIO& io = ImGui::GetIO();
+    if (fontSize_ > 0) ImGui_ImplOpenGL3_DestroyFontsTexture();
+    io.Fonts->Clear();
+    fonts_.regular = addFont(kRegularFont, size);
+    fonts_.bold = addFont(kBoldFont, size);
+    if (!fonts_.regular) fonts_.regular = io.Fonts->AddFontDefault();
+    if (!fonts_.bold) fonts_.bold = fonts_.regular;
+    // The first time, the backend's shaders are made with the font texture (else its first
+    // NewFrame would make them and bake the atlas once more).
+    if (fontSize_ > 0) {
+        ImGui_ImplOpenGL3_CreateFontsTexture();
+    } else {
+        ImGui_ImplOpenGL3_CreateDeviceObjects();
+    }
+    // The atlas lives on in the GL texture; the CPU copies are not needed after the upload.
+    io.Fonts->ClearTexData();
+    fontSize_ = size;
+}
+
 ImDrawList& DesktopWindow::beginUi() {
+    const float wanted = bakeSizeFor(drawableBox().scale);
+    if (std::abs(wanted - fontSize_) > fontSize_ * 0.2f) bakeFonts(wanted);
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     // The draw list is in drawable pixels, whatever the window's scale factor.

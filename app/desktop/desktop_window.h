@@ -62,6 +62,7 @@ public:
     // An ImGui frame around the UI painting; the draw list covers the whole drawable.
     ImDrawList& beginUi();
     void endUi();
+    // The fonts to paint with; they change when beginUi bakes them for a new window size.
     UiFonts fonts() const { return fonts_; }
 
     // The back buffer as drawn so far (call before present).
@@ -70,10 +71,13 @@ public:
     void toggleFullscreen();
 
 private:
+    void bakeFonts(float size);
+
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;  // SDL_GLContext
     bool imguiReady_ = false;
     UiFonts fonts_;
+    float fontSize_ = 0;  // the size the atlas was baked at
 };
 
 // Writes an image as PNG; false (with `error`) when the file cannot be written.

@@ -8,7 +8,7 @@ void GameView::draw(host::World& world) {
     const Letterbox box = Letterbox::fit(w, h);
     scene_.render(world, box, w, h);
     ImDrawList& list = window_.beginUi();
-    ui_.paint(world, list, box);
+    ui_.paint(world, list, box, window_.fonts());
     window_.endUi();
 }
 

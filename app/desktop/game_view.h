@@ -10,7 +10,7 @@ namespace desktop {
 
 class GameView {
 public:
-    explicit GameView(DesktopWindow& window) : window_(window), ui_(window.fonts()) {}
+    explicit GameView(DesktopWindow& window) : window_(window) {}
 
     void draw(host::World& world);
 

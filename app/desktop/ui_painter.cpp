@@ -62,7 +62,8 @@ void UiPainter::buttonsInDrawOrder(host::World& world, std::vector<host::Button*
 
 // ---- object walk ---------------------------------------------------------------------------
 
-void UiPainter::paint(host::World& world, ImDrawList& draw, const Letterbox& box) {
+void UiPainter::paint(host::World& world, ImDrawList& draw, const Letterbox& box, UiFonts fonts) {
+    fonts_ = fonts;
     draw_ = &draw;
     box_ = box;
     canvasesInOrder(world, canvases_);

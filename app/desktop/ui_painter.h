@@ -24,11 +24,11 @@ struct UiFonts {
 
 class UiPainter {
 public:
-    explicit UiPainter(UiFonts fonts) : fonts_(fonts) {}
+    UiPainter() = default;
 
     // Paints into `draw` with reference space mapped through `box` (window pixels of the
-    // draw list's display).
-    void paint(host::World& world, ImDrawList& draw, const Letterbox& box);
+    // draw list's display), in `fonts`.
+    void paint(host::World& world, ImDrawList& draw, const Letterbox& box, UiFonts fonts);
 
     // Active, interactable buttons in drawing order (the last one is drawn on top).
     static void buttonsInDrawOrder(host::World& world, std::vector<host::Button*>& out);

@@ -25,10 +25,16 @@ struct Rgb {
 
 class OffscreenRender : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { openWindow(540, 960); }
+
+    void openWindow(int width, int height) {
+        view_.reset();
+        window_.reset();
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         std::string error;
         desktop::WindowOptions options;
+        options.width = width;
+        options.height = height;
         options.vsync = false;
         window_ = desktop::DesktopWindow::open(options, error);
         if (!window_) GTEST_SKIP() << "no OpenGL context here: " << error;
@@ -184,6 +190,40 @@ TEST_F(OffscreenRender, DrawsThePanelTheLabelAndTheButtonLooksWhereTheLayoutPuts
     EXPECT_GT(held.g, held.r * 3);   // but still its colour
     // Held, it also shrinks a little: its former edge shows what lies behind.
     EXPECT_LT(at({540 - 148, 1760}).g, 60);
+}
+
+TEST_F(OffscreenRender, KeepsTheLayoutLetterboxedInAWideWindow) {
+    host::GameObject& canvas = engine_.createObject("Canvas");
+    canvas.addComponent<host::Canvas>();
+    auto& cr = canvas.addComponent<host::UiRect>();
+    cr.anchorMin = {0, 0};
+    cr.anchorMax = {1, 1};
+    cr.size = {0, 0};
+    auto& label = canvas.addComponent<host::Text>();
+    label.text = "WIDE";
+    label.fontSize = 200;
+    label.color = {1, 1, 1, 1};
+    host::GameObject& corner = engine_.createObject("Corner", &canvas);
+    auto& r = corner.addComponent<host::UiRect>();
+    r.anchorMin = r.anchorMax = r.pivot = {0, 0};
+    r.size = {200, 200};  // the reference space's top-left corner
+    corner.addComponent<host::Image>().color = {1, 0, 0, 1};
+
+    openWindow(1280, 720);
+    if (!window_) return;
+    engine_.runFrame(1.0f / 60.0f);
+    ASSERT_EQ(picture_.width, 1280);
+    ASSERT_EQ(picture_.height, 720);
+    // 720 / 1920 of the reference space, centred: x from 437.5 to 842.5.
+    const std::uint8_t* inCorner = picture_.at(450, 10);
+    EXPECT_GT(inCorner[0], 200);
+    EXPECT_LT(inCorner[1], 40);
+    const std::uint8_t* bar = picture_.at(420, 10);
+    EXPECT_LT(bar[0], 40);
+    int white = 0;
+    for (int y = 300; y < 420; ++y)
+        for (int x = 440; x < 840; ++x) white += picture_.at(x, y)[1] > 200 ? 1 : 0;
+    EXPECT_GT(white, 300);  // the label, drawn with fonts baked for this scale
 }
 
 TEST_F(OffscreenRender, DrawsTheJoystickWhereTheFingerWentDownWithTheKnobFollowing) {
