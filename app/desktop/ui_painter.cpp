@@ -38,10 +38,14 @@ void findCanvases(host::GameObject& o, std::vector<host::GameObject*>& out) {
 void canvasesInOrder(host::World& world, std::vector<host::GameObject*>& out) {
     out.clear();
     for (host::GameObject* root : world.roots()) findCanvases(*root, out);
-    std::stable_sort(out.begin(), out.end(), [](host::GameObject* a, host::GameObject* b) {
-        return a->getComponent<host::Canvas>()->sortOrder <
-               b->getComponent<host::Canvas>()->sortOrder;
-    });
+    // Insertion sort: stable, and (unlike std::stable_sort) it needs no buffer each frame;
+    // a scene has a handful of canvases.
+    const auto order = [](host::GameObject* o) {
+        return o->getComponent<host::Canvas>()->sortOrder;
+    };
+    for (std::size_t i = 1; i < out.size(); ++i)
+        for (std::size_t j = i; j > 0 && order(out[j]) < order(out[j - 1]); --j)
+            std::swap(out[j], out[j - 1]);
 }
 
 void collectButtons(host::GameObject& o, std::vector<host::Button*>& out) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -190,6 +191,25 @@ TEST_F(OffscreenRender, DrawsThePanelTheLabelAndTheButtonLooksWhereTheLayoutPuts
     EXPECT_GT(held.g, held.r * 3);   // but still its colour
     // Held, it also shrinks a little: its former edge shows what lies behind.
     EXPECT_LT(at({540 - 148, 1760}).g, 60);
+}
+
+TEST_F(OffscreenRender, DrawsCanvasesInSortOrderThenInSceneOrder) {
+    // {sortOrder, colour}: created in this order; the red one has the highest order.
+    const std::pair<int, host::Color> canvases[] = {
+        {2, {1, 0, 0, 1}}, {0, {0, 0, 1, 1}}, {2, {0, 1, 0, 0.5f}}, {1, {1, 1, 1, 1}}};
+    for (const auto& [order, color] : canvases) {
+        host::GameObject& c = engine_.createObject("Canvas");
+        c.addComponent<host::Canvas>().sortOrder = order;
+        auto& r = c.addComponent<host::UiRect>();
+        r.size = {400, 400};
+        c.addComponent<host::Image>().color = color;
+    }
+    engine_.runFrame(1.0f / 60.0f);
+    // Red (order 2) over white and blue, then the half-green of the same order, made later.
+    const Rgb p = at({540, 960});
+    EXPECT_NEAR(p.r, 128, 6);
+    EXPECT_NEAR(p.g, 128, 6);
+    EXPECT_LT(p.b, 10);
 }
 
 TEST_F(OffscreenRender, KeepsTheLayoutLetterboxedInAWideWindow) {
