@@ -31,24 +31,17 @@ constexpr int kAttractDemoRuns = 5;
 
 // True when SDL could only give a window nobody sees (no display), and the player did not
 // ask for that on purpose.
-bool noDisplay(std::string& why) {
+bool noDisplay() {
     // With no Wayland session at all, SDL's Wayland probe only prints a complaint about
     // XDG_RUNTIME_DIR; skip it (a driver the player names still wins).
     if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("WAYLAND_DISPLAY") &&
         !std::getenv("XDG_RUNTIME_DIR"))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm,offscreen,dummy");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        why = SDL_GetError();
-        return true;
-    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return true;
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     const char* asked = std::getenv("SDL_VIDEODRIVER");
-    if ((driver == "offscreen" || driver == "dummy") && !(asked && *asked)) {
-        why = "only the \"" + driver + "\" video driver is available";
-        return true;
-    }
-    return false;
+    return (driver == "offscreen" || driver == "dummy") && !(asked && *asked);
 }
 
 }  // namespace
@@ -58,8 +51,7 @@ bool noDisplay(std::string& why) {
 int runDesktop(const DesktopOptions& options) {
     const DesktopSession::SteadyClock::time_point started = DesktopSession::SteadyClock::now();
     const bool exact = options.frames.has_value() || options.screenshotFile.has_value();
-    std::string why;
-    if (!exact && noDisplay(why)) {
+    if (!exact && noDisplay()) {
         // Nothing to show a window on: the autopilot plays a few runs headless instead (in a
         // temporary folder, never the player's save), saying so in one line.
         SDL_Quit();
