@@ -1,4 +1,5 @@
 // zigroll: the game in a window, or headless under a script, and the store subcommands.
+#include "app/bot/attract_demo.h"
 #include "app/headless/command_line.h"
 #include "app/headless/headless_session.h"
 #include "app/headless/store_commands.h"
@@ -28,7 +29,9 @@ int runWindow(const app::CommandLine& line) {
 #ifdef ZIGROLL_HAS_DESKTOP
     return app::runDesktopFromCommandLine(line);
 #else
-    (void)line;
+    // A build without a window: the autopilot plays a headless attract demo instead.
+    if (!line.script && line.otherArgs.empty())
+        return app::runAttractDemo(line.options, 5, std::cout, std::cerr);
     std::cerr << "zigroll: this build has no window; only the headless mode is available "
                  "(zigroll --headless --script FILE, or zigroll --help)\n";
     return 2;

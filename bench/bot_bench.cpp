@@ -35,6 +35,9 @@ void BM_BotPassRate(benchmark::State& state) {
                     ++failedOn[r.lastPiece.empty() ? "(none)" : r.lastPiece];
             }
             if (o.passed()) ++levelsPassed;
+            if (!o.passed())
+                std::printf("never passed: mode %d level %d seed %llu\n", o.level.levelMode,
+                            o.level.level, static_cast<unsigned long long>(o.level.seed));
             if (o.passed() && o.runs.size() == 1) ++firstTry;
         }
         std::printf(

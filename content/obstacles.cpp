@@ -110,7 +110,12 @@ void pusher(host::GameObject& piece) {
 
 void brokenFloor(host::GameObject& piece) {
     // The piece itself is the floor's body and carries the volume over its top.
-    piece.addComponent<BrokenGround>().rb = piece.getComponent<host::RigidBody>();
+    auto* rb = piece.getComponent<host::RigidBody>();
+    piece.addComponent<BrokenGround>().rb = rb;
+    // Once let go the floor sinks against a heavy drag (about 3 units a second at most)
+    // rather than dropping like a stone: a ball still on it at the break, slowed by the part
+    // before, has a moment to roll off onto the next piece.
+    if (rb) rb->drag = 3.0f;
 }
 
 void rotator(host::GameObject& piece) {

@@ -34,9 +34,9 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kSurfaceAbove = 24.5f;  // a piece's walking surface above its origin
 constexpr float kHalfLength = 3.0f;     // half the run of a body piece
 constexpr float kBallRadius = 0.5f;
-// Entry and exit points of a lane lie this far from a body piece's middle, leaving room at
-// each seam to change lanes.
-constexpr float kLaneEnds = 2.6f;
+// Entry and exit points of a lane lie this far from a body piece's middle, leaving 2 units
+// about each seam to change lanes.
+constexpr float kLaneEnds = 2.0f;
 // Where the ball waits on a body piece before the next one: this far past its middle.
 constexpr float kHoldPastMiddle = 1.6f;
 
@@ -150,6 +150,11 @@ void Autopilot::readCourse() {
     segment_ = 0;
     stopSeenAt_.clear();
     const std::vector<host::GameObject*> scene = livePieces(world_);
+    // The same course again (a death brings it back piece for piece): try it another way.
+    std::vector<std::string> names;
+    for (host::GameObject* o : scene) names.push_back(o->name());
+    retries_ = names == lastCourse_ ? retries_ + 1 : 0;
+    lastCourse_ = names;
     firstPiece_ = scene.empty() ? nullptr : scene.front();
     lastPiece_ = scene.empty() ? nullptr : scene.back();
     if (scene.size() < 2) return;
@@ -486,8 +491,22 @@ bool Autopilot::planStage(std::size_t holdIndex) {
             const float tEnter = t;
             const float speed = std::max(std::min(v, target), 0.5f);
             const float m = p.maxLane();
+            // A floor without parts (a breaking one) is crossed down its middle, lined up for
+            // whatever narrow floor may follow.
+            if (p.parts.empty()) {
+                lane = 0.0f;
+                lanes.push_back(lane);
+                advance(2.0f * kHalfLength, target);
+                continue;
+            }
             bool found = false;
-            for (float l : {lane, 0.0f, 0.75f, -0.75f, 1.5f, -1.5f, m, -m}) {
+            // The lanes nearest the one the ball is in first: a wide change of lane at a seam
+            // is where a ball overshoots.
+            std::vector<float> order{0.0f, 0.75f, -0.75f, 1.5f, -1.5f, m, -m};
+            std::stable_sort(order.begin(), order.end(), [lane](float a, float b) {
+                return std::abs(a - lane) < std::abs(b - lane);
+            });
+            for (float l : order) {
                 if (std::abs(l) > m + 1e-4f) continue;
                 bool clear = true;
                 for (float x = -kHalfLength - 0.4f; x <= kHalfLength + 0.4f && clear;
@@ -530,9 +549,18 @@ bool Autopilot::planStage(std::size_t holdIndex) {
     // swing together, walls grow together) let a ball through at one speed and not another.
     // After a long wait the ball accepts a closer shave.
     const float waited = hold.waitingSince >= 0.0 ? static_cast<float>(now - hold.waitingSince) : 0;
-    const float clearance = waited > 20.0f ? 0.08f : settings_.clearance;
+    // Each retry of the same course keeps a wider berth and starts from another speed.
+    const float clearance =
+        waited > 20.0f ? 0.08f : settings_.clearance + 0.1f * std::min(retries_, 3);
+    std::vector<float> speeds{settings_.obstacleSpeed, 9.0f, 5.0f, 11.0f, 4.0f};
+    // A stage with a breaking floor is run fast all the way: a ball slowed by a part just
+    // before the floor is still on it when it goes.
+    for (std::size_t i = hold.stageFirst; i <= hold.stageLast; ++i)
+        if (pieces_[i]->breaking) speeds = {11.0f, 9.0f};
+    std::rotate(speeds.begin(), speeds.begin() + retries_ % static_cast<int>(speeds.size()),
+                speeds.end());
     float chosen = 0.0f;
-    for (float speed : {settings_.obstacleSpeed, 9.0f, 5.0f, 11.0f, 4.0f}) {
+    for (float speed : speeds) {
         if (attempt(speed, clearance)) {
             chosen = speed;
             break;
@@ -617,10 +645,14 @@ host::Vec2 Autopilot::follow(Vec3 position, Vec3 velocity) {
         const float away = glm::distance(p, next.point);
         if (away < 1.0f && next.waitingSince < 0.0) next.waitingSince = world_.time().time();
         // Past moving parts the ball leaves from a standstill at the hold, where the
-        // look-ahead's timing is sure; a stage of breaking floors alone is taken on the run.
-        bool moving = false;
-        for (std::size_t i = next.stageFirst; i <= next.stageLast; ++i)
+        // look-ahead's timing is surest.
+        bool moving = false, breaking = false;
+        for (std::size_t i = next.stageFirst; i <= next.stageLast; ++i) {
             moving = moving || pieces_[i]->timed;
+            breaking = breaking || pieces_[i]->breaking;
+        }
+        // A breaking floor wants a run-up: that stage is taken on the run as well.
+        moving = moving && !breaking;
         const bool ready = moving ? away < 0.6f && glm::length(v) < 1.5f : away < 6.0f;
         // The look-ahead every third frame: the windows it looks for last far longer.
         if (ready && next.tries++ % 3 == 0 && planStage(segment_ + 1)) {

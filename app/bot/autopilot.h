@@ -75,6 +75,9 @@ private:
     Phase phase_ = Phase::NoCourse;
     host::Ref<host::GameObject> firstPiece_;
     host::Ref<host::GameObject> lastPiece_;
+    // The last course read, and how many times in a row it came back.
+    std::vector<std::string> lastCourse_;
+    int retries_ = 0;
     // When each shuttle was last seen to begin a stop, by the shuttle's object.
     std::map<const host::GameObject*, double> stopSeenAt_;
 };

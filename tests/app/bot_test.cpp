@@ -1,0 +1,132 @@
+// The autopilot bot: its driver commands end to end, the passability of the generated courses
+// with the obstacles switched off (a sample of levels and seeds here; the whole sweep of
+// normal levels 1-60 and hard levels 1-30 for three seeds is bench/bot_bench's
+// BM_BotPassability), and a soak of level runs with no growth of memory.
+#include "app/bot/course_sweep.h"
+#include "app/zigroll_process.h"
+#include "game/state/constants.h"
+#include "runtime/engine.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's own count of the bytes the program holds (its quarantine left out).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
+
+namespace {
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+}
+
+// Heap bytes in use now (the sanitizer's count when it runs, else malloc's).
+std::size_t heapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return mallinfo2().uordblks;
+#endif
+}
+
+const std::regex kRunLine(
+    R"(mode=(normal|hard) level=(\d+) result=(passed|died|timeout|stuck) seconds=\d+\.\d\d( piece=\w+)?)");
+
+TEST(BotCommands, PlayPrintsOneLinePerRunAndLevelsPlaysUntilThatManyArePassed) {
+    apptest::TempDir data;
+    const auto r = apptest::runZigroll({"--headless", "--data-dir", data.str(), "--seed", "4",
+                                        "--clock", "2025-02-01 08:00:00", "--script", "-"},
+                                       "bot play 2\nbot levels 2\nprint store PlayerInfo\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto out = lines(r.out);
+    ASSERT_GE(out.size(), 5u) << r.out;
+    int passed = 0;
+    for (std::size_t i = 0; i + 1 < out.size(); ++i) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(out[i], m, kRunLine)) << out[i];
+        EXPECT_EQ(m[1], "normal");
+        if (m[3] == "passed") ++passed;
+    }
+    EXPECT_EQ(out[0].rfind("mode=normal level=1 ", 0), 0u) << out[0];
+    // Every run of `bot levels 2` but the last two may fail; the last line of it passed.
+    EXPECT_NE(out[out.size() - 2].find("result=passed"), std::string::npos);
+    EXPECT_GE(passed, 2);
+    // The profile moved on by each level passed.
+    EXPECT_NE(out.back().find("\"level\":" + std::to_string(1 + passed)), std::string::npos)
+        << out.back();
+}
+
+TEST(BotCommands, BadCountsAreScriptErrors) {
+    apptest::TempDir data;
+    for (const char* script :
+         {"bot play 0\n", "bot play\n", "bot levels two\n", "bot play 1 2\n"}) {
+        const auto r =
+            apptest::runZigroll({"--headless", "--data-dir", data.str(), "--script", "-"}, script);
+        EXPECT_EQ(r.exitCode, 2) << script;
+        EXPECT_NE(r.err.find("line 1"), std::string::npos) << script << r.err;
+        EXPECT_TRUE(r.out.empty()) << script;
+    }
+}
+
+// Pieces join up and no seam stops the ball: with every obstacle behaviour switched off the
+// bot finishes each course at the first attempt. A sample spread over the level ranges (the
+// type counts grow with the level) and the boss levels, for three seeds.
+TEST(BotPassability, SampleOfCoursesIsFinishedWithTheObstaclesSwitchedOff) {
+    std::vector<bot::SweepCase> cases;
+    for (std::uint64_t seed : {1u, 2u, 3u}) {
+        for (int level : {1, 5, 12, 20, 33, 45, 60})
+            cases.push_back({Constants::NORMAL_LEVEL, level, seed});
+        for (int level : {1, 11, 19, 30}) cases.push_back({Constants::HARD_LEVEL, level, seed});
+    }
+    bot::SweepOptions options;
+    options.obstacles = false;
+    for (const bot::LevelOutcome& o : bot::sweep(cases, options)) {
+        std::string course;
+        for (const std::string& t : o.course) course += t + " ";
+        ASSERT_FALSE(o.runs.empty());
+        EXPECT_TRUE(o.passed()) << "seed " << o.level.seed << ": "
+                                << bot::BotRunner::describe(o.runs.back()) << "\n  " << course;
+    }
+}
+
+// A hundred level runs in one scene, ten levels over and over (the same stored courses in the
+// first and the last tenth), obstacles live: nothing breaks, the scene holds as many objects
+// at the end as at the start, and the heap does not grow.
+TEST(BotSoak, HundredRunsLeaveTheSceneAndTheHeapAsTheyWere) {
+    bot::SweepScene scene(11);
+    constexpr int kRuns = 100, kTenth = kRuns / 10;
+    std::vector<std::size_t> heap, objects;
+    int passed = 0;
+    for (int i = 0; i < kRuns; ++i) {
+        scene.goTo(Constants::NORMAL_LEVEL, 1 + i % kTenth);
+        const bot::RunRecord r = scene.playNext(60);
+        ASSERT_NE(r.result, "no run");
+        if (r.result == "passed") ++passed;
+        heap.push_back(heapInUse());
+        objects.push_back(scene.engine().stats().objects);
+    }
+    auto mean = [](const std::vector<std::size_t>& v, int from) {
+        double sum = 0;
+        for (int i = from; i < from + kTenth; ++i) sum += static_cast<double>(v[i]);
+        return sum / kTenth;
+    };
+    EXPECT_GE(passed, kRuns * 8 / 10);
+    for (int i = 0; i < kTenth; ++i)
+        EXPECT_EQ(objects[static_cast<std::size_t>(kRuns - kTenth + i)],
+                  objects[static_cast<std::size_t>(i)])
+            << "level " << 1 + i;
+    const double first = mean(heap, 0), last = mean(heap, kRuns - kTenth);
+    EXPECT_LT(last, first * 1.02 + 64 * 1024) << "heap " << first << " -> " << last << " bytes";
+}
+
+}  // namespace
