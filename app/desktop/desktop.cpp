@@ -32,12 +32,7 @@ constexpr int kAttractDemoRuns = 5;
 // True when SDL could only give a window nobody sees (no display), and the player did not
 // ask for that on purpose.
 bool noDisplay() {
-    // With no Wayland session at all, SDL's Wayland probe only prints a complaint about
-    // XDG_RUNTIME_DIR; skip it (a driver the player names still wins).
-    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("WAYLAND_DISPLAY") &&
-        !std::getenv("XDG_RUNTIME_DIR"))
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm,offscreen,dummy");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return true;
+    if (!desktop::DesktopWindow::initVideo()) return true;
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     const char* asked = std::getenv("SDL_VIDEODRIVER");

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -56,9 +57,18 @@ void pinLoadedLibraries() {
 
 }  // namespace
 
+bool DesktopWindow::initVideo() {
+    // With no Wayland session at all, SDL's Wayland probe only prints a complaint about
+    // XDG_RUNTIME_DIR; skip it (a driver the player names still wins).
+    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("WAYLAND_DISPLAY") &&
+        !std::getenv("XDG_RUNTIME_DIR"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm,offscreen,dummy");
+    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
 std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowOptions& options,
                                                    std::string& error) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!initVideo()) {
         error = SDL_GetError();
         return nullptr;
     }

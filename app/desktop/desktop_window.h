@@ -41,6 +41,9 @@ class DesktopWindow {
     };
 
 public:
+    // Starts SDL's video (counted: pair with SDL_QuitSubSystem(SDL_INIT_VIDEO)); false when
+    // no video driver at all can start.
+    static bool initVideo();
     // Null, with `error` set, when no window or no OpenGL 3.3 context can be made.
     static std::unique_ptr<DesktopWindow> open(const WindowOptions& options, std::string& error);
 
