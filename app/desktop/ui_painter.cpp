@@ -254,14 +254,22 @@ void UiPainter::paintText(const host::Text& text, const host::Rect& r, const Loo
     const float total = lineHeight * static_cast<float>(layout_.lines.size());
     float y = a.y + (height - total) * 0.5f + (lineHeight - size) * 0.5f;
     const ImU32 col = toU32(color);
+    // Light labels get a soft shadow below them, so they read over a bright sky or floor.
+    const bool light = color.r * 0.3f + color.g * 0.59f + color.b * 0.11f > 0.7f;
+    const float drop = std::max(1.0f, std::round(size * 0.045f));
+    const ImU32 shadow = toU32({0, 0, 0, 0.3f * color.a});
     for (const TextLine& line : layout_.lines) {
         float x = a.x;
         if (text.align == host::TextAlign::Center) x += (width - line.width) * 0.5f;
         if (text.align == host::TextAlign::Right) x += width - line.width;
         for (std::size_t i = line.first; i < line.first + line.count; ++i) {
             const TextPiece& p = layout_.pieces[i];
-            draw_->AddText(font(p.bold), size, ImVec2(std::round(x + p.x), std::round(y)), col,
-                           p.text.data(), p.text.data() + p.text.size());
+            const ImVec2 at(std::round(x + p.x), std::round(y));
+            if (light)
+                draw_->AddText(font(p.bold), size, ImVec2(at.x, at.y + drop), shadow, p.text.data(),
+                               p.text.data() + p.text.size());
+            draw_->AddText(font(p.bold), size, at, col, p.text.data(),
+                           p.text.data() + p.text.size());
         }
         y += lineHeight;
     }
