@@ -323,4 +323,25 @@ TEST(DesktopProgram, WithoutADisplaySaysSoInOneLineAndLetsTheAutopilotPlay) {
     std::filesystem::remove_all(dir);
 }
 
+// The scripts that make the README's pictures must keep working as the scenes change: each
+// runs clean headless (the pictures themselves are made in the window).
+TEST(DesktopProgram, ScreenshotScriptsRunClean) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / "zigroll_desktop_scripts";
+    for (const char* name :
+         {"shot_play.txt", "shot_hard.txt", "shot_finished.txt", "shot_daily.txt"}) {
+        std::filesystem::remove_all(dir);
+        const std::string cmd =
+            std::string(ZIGROLL_BINARY) + " --headless --data-dir " + dir.string() +
+            " --seed 1 --clock \"2026-01-01 09:00:00\" --script " + ZIGROLL_TEST_DATA + "/" + name +
+            " >/dev/null 2>" + (dir.string() + ".err");
+        const int status = std::system(cmd.c_str());
+        std::ifstream errFile(dir.string() + ".err");
+        const std::string err((std::istreambuf_iterator<char>(errFile)), {});
+        EXPECT_EQ(WEXITSTATUS(status), 0) << name << ": " << err;
+    }
+    std::filesystem::remove_all(dir);
+    std::filesystem::remove(dir.string() + ".err");
+}
+
 }  // namespace
