@@ -2,7 +2,11 @@
 // game clock is stopped, the shuttle's stops, the breaking floor's single delayed break, the
 // spinners' rates, the pendulum's bounds and period, and the two pushes (push pad and bumper)
 // on the real physics.
+#include "content/balls.h"
 #include "content/floors.h"
+#include "game/flow/game_engine.h"
+#include "game/play/player_joystick_main.h"
+#include "game/state/game_context.h"
 #include "game/play/big_small_wall_obstacle.h"
 #include "game/play/bounce.h"
 #include "game/play/broken_ground.h"
@@ -14,12 +18,14 @@
 #include "game/state/constants.h"
 #include "host/audio.h"
 #include "host/physics.h"
+#include "host/ui.h"
 #include "runtime/engine.h"
 
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -369,6 +375,74 @@ TEST_F(ObstacleTest, BumperIgnoresOtherBodiesAndContactsWithoutPoints) {
     EXPECT_EQ(sound.playCount(), 0);
     EXPECT_EQ(crateBody.takePending().velocityChange, Vec3(0.0f));
     EXPECT_EQ(ballBody.takePending().velocityChange, Vec3(0.0f));
+}
+
+// --- the ball over the seams ---------------------------------------------------------------
+
+// The default ball, steered through the joystick along a row of pieces that covers every kind
+// of seam on a course (start to corner, corner to body, body to body, floors with flush pads
+// and sunk bars in them, body to finish), their parts standing still: at any speed up to its
+// top speed it stays on the surface, never hopping.
+TEST_F(ObstacleTest, BallRollsOverEverySeamWithoutHopping) {
+    namespace G = Constants::GROUND_TYPE;
+    const char* const row[] = {
+        G::START_GROUND,          G::CORNER_GROUND,          G::SIMPLE_1_GROUND,
+        G::SIMPLE_2_GROUND,       G::SIMPLE_4_GROUND,        G::SIMPLE_RAMP_GROUND,
+        G::LINE_DESTROYER_GROUND, G::VERTICAL_PUSHER_GROUND, G::CORNER_GROUND,
+        G::SIMPLE_3_GROUND,       G::BROKEN_GROUND,          G::FINISH_GROUND};
+    struct Case {
+        float speed;
+    };
+    for (const Case c : {Case{4.0f}, Case{9.0f}, Case{15.0f}}) {
+        SCOPED_TRACE(testing::Message() << "at " << c.speed);
+        runtime::Engine engine;
+        content::registerFloors(engine.resources());
+        host::GameObject& course = engine.createObject("Course");
+        float x = 0.0f;
+        for (const char* type : row) {
+            const host::Template* t =
+                engine.resources().load(std::string(content::kFloorFolder) + type);
+            ASSERT_NE(t, nullptr) << type;
+            engine.instantiate(*t, {x, -24.5f, 0}, host::kIdentityRotation, &course);
+            x += x == 0.0f ? 8.0f : 6.0f;
+        }
+        const float end = x - 6.0f;  // the finish square's middle
+        // Only the seams are tested: the parts that would rise, sink or push stand still.
+        std::vector<host::GameObject*> stack{&course};
+        while (!stack.empty()) {
+            host::GameObject* o = stack.back();
+            stack.pop_back();
+            for (std::size_t i = 0; i < o->childCount(); ++i) stack.push_back(o->child(i));
+            if (auto* m = o->getComponent<GroundMovement>()) m->setEnabled(false);
+            if (auto* b = o->getComponent<BrokenGround>()) b->setEnabled(false);
+            if (auto* r = o->getComponent<LineRamp>()) r->RampPower = 0.0f;
+        }
+        engine.createObject("Joystick").setTag("PlayerJoystick");
+        engine.find("Joystick")->addComponent<host::OnScreenJoystick>();
+        host::GameObject& ball =
+            engine.instantiate(*content::ballTemplates(engine.resources()).front(), {0, 0.5f, 0},
+                               host::kIdentityRotation);
+        ball.setName(Constants::PLAYER);
+        auto& rb = *ball.getComponent<host::RigidBody>();
+        GameContext::gameMode = Constants::NORMAL_GAME_MODE;
+        GameEngine::isGamePlay = true;
+        float low = 1, high = 0, rising = 0;
+        for (int f = 0; f < 60 * 25 && ball.position().x < end - 3.0f; ++f) {
+            const Vec3 v = rb.velocity();
+            engine.input().setJoystick({std::clamp((c.speed - v.x) * 2.0f, -1.0f, 1.0f),
+                                        std::clamp(-v.z * 2.0f, -1.0f, 1.0f)});
+            engine.runFrame(kFrame);
+            if (f < 30) continue;  // settled on the start piece
+            low = std::min(low, ball.position().y);
+            high = std::max(high, ball.position().y);
+            rising = std::max(rising, rb.velocity().y);
+        }
+        GameEngine::isGamePlay = false;
+        EXPECT_GT(ball.position().x, end - 3.0f) << "no seam stopped the ball";
+        EXPECT_NEAR(low, 0.5f, 0.01f);
+        EXPECT_NEAR(high, 0.5f, 0.01f);
+        EXPECT_LT(rising, 0.1f);
+    }
 }
 
 }  // namespace
