@@ -109,6 +109,7 @@ int runDesktop(const DesktopOptions& options) {
                     session.logTimings();
                 } else if (!session.quitRequested() && code == 0) {
                     session.play();
+                    session.logTimings();
                 }
             }
         }
