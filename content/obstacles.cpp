@@ -116,6 +116,12 @@ void brokenFloor(host::GameObject& piece) {
     // rather than dropping like a stone: a ball still on it at the break, slowed by the part
     // before, has a moment to roll off onto the next piece.
     if (rb) rb->drag = 3.0f;
+    // The touch that starts the half second is the band across the middle of the floor, 2
+    // long: a ball rolling at 9.5 or more is off the far edge before the floor goes, from
+    // either end (a piece does not know which way the course will cross it).
+    for (const auto& c : piece.components())
+        if (auto* box = dynamic_cast<host::BoxCollider*>(c.get()); box && box->isTrigger)
+            box->size.x = 2.0f;
 }
 
 void rotator(host::GameObject& piece) {
@@ -182,8 +188,9 @@ void lineRotator(host::GameObject& piece) {
     host::GameObject* pivot = part(piece, "LineRotator");
     host::GameObject* bar = part(piece, "LineRotatorBar");
     if (!pivot || !bar) return;
-    // A slow paddle: 60 degrees a second leaves it flat long enough to roll under.
-    pivot->addComponent<Rotator>().speed = 0.6f;
+    // A slow paddle: 40 degrees a second leaves it flat long enough to roll under, at a
+    // brisk pace, twice in every turn.
+    pivot->addComponent<Rotator>().speed = 0.4f;
     kinematic(*bar);
 }
 

@@ -37,8 +37,10 @@ constexpr float kBallRadius = 0.5f;
 // Entry and exit points of a lane lie this far from a body piece's middle, leaving 2 units
 // about each seam to change lanes.
 constexpr float kLaneEnds = 2.0f;
-// Where the ball waits on a body piece before the next one: this far past its middle.
+// Where the ball waits on a body piece before the next one: this far past its middle, or by
+// its end when the piece has moving parts of its own.
 constexpr float kHoldPastMiddle = 1.6f;
+constexpr float kWaitNearEnd = 2.6f;
 
 Vec3 flat(Vec3 v) { return {v.x, 0.0f, v.z}; }
 
@@ -73,7 +75,8 @@ struct Autopilot::Piece {
     float width = 6.0f;
     bool body = false;
     bool breaking = false;
-    bool timed = false;  // has parts that move
+    bool timed = false;    // has parts that move
+    bool safeEnd = false;  // none of them ever comes near the spot by its far end
     float lane = 0.0f;
     // Solid colliders of the parts on the piece (not the pillar itself), each with the index
     // of its mover in `movers` (-1 when it stands still).
@@ -302,6 +305,10 @@ std::vector<Mat4> localTrack(const host::GameObject& o, int frames, double now, 
 namespace {
 
 // Distance from a point to a collider placed by `world` (its object's world matrix).
+//
+// The ball's test point is lifted by the clearance (plus a hair): parts flush with the floor
+// (a push pad, a sunk bar) then never count as in the way, while anything standing above the
+// floor still does; parts overhead are kept twice the clearance away.
 float distanceTo(const host::Collider& c, const Mat4& world, Vec3 p) {
     if (const auto* box = dynamic_cast<const host::BoxCollider*>(&c)) {
         const Vec3 local = Vec3(glm::inverse(world) * host::Vec4(p, 1.0f));
@@ -336,7 +343,54 @@ void Autopilot::buildPath() {
         if (!p.parts.empty()) return settings_.obstacleSpeed;
         return settings_.cruiseSpeed;
     };
-    auto waitable = [](const Piece& p) { return !p.body || (!p.timed && !p.breaking); };
+    // A piece with moving parts may still have a spot by its far end that none of them ever
+    // reaches (beyond a pendulum's swing, past a spinner's sweep): the ball can wait there,
+    // which splits a long run of moving parts into stages that each find their window.
+    const int frames = static_cast<int>(settings_.horizon * 60.0f) + 120;
+    const double now = world_.time().time();
+    for (auto& ptr : pieces_) {
+        Piece& p = *ptr;
+        p.safeEnd = false;
+        if (!p.body || !p.timed || p.breaking) continue;
+        std::vector<std::vector<Mat4>> tracks;
+        for (const Mover& m : p.movers) {
+            const host::GameObject* o = m.object.get();
+            std::vector<Mat4> track;
+            if (o) {
+                const std::vector<Mat4> local = localTrack(*o, frames, now, now);
+                const Mat4 parent = parentMatrix(*o);
+                const Mat4 undo = glm::inverse(parent * local.front());
+                for (const Mat4& l : local) track.push_back(parent * l * undo);
+            }
+            tracks.push_back(std::move(track));
+        }
+        bool safe = true;
+        const float m = p.maxLane();
+        for (float lane : {0.0f, 0.75f, -0.75f, 1.5f, -1.5f, m, -m}) {
+            if (std::abs(lane) > m + 1e-4f || !safe) continue;
+            const Vec3 at = p.at(kWaitNearEnd, lane) + Vec3{0, kBallRadius + 0.27f, 0};
+            for (int f = 0; f <= frames && safe; f += 2)
+                for (const auto& [collider, mover] : p.parts) {
+                    const host::Collider* c = collider.get();
+                    if (!c) continue;
+                    Mat4 placed = c->gameObject().localToWorld();
+                    if (mover >= 0 && !tracks[static_cast<std::size_t>(mover)].empty())
+                        placed =
+                            tracks[static_cast<std::size_t>(mover)][static_cast<std::size_t>(f)] *
+                            placed;
+                    if (distanceTo(*c, placed, at) < kBallRadius + 0.25f) {
+                        safe = false;
+                        break;
+                    }
+                }
+        }
+        p.safeEnd = safe;
+    }
+    // Pieces the ball has to time its way over, and pieces it may wait on (or by the end of).
+    auto hazard = [](const Piece& p) { return p.body && (p.timed || p.breaking); };
+    auto waitable = [](const Piece& p) {
+        return !p.body || (!p.breaking && (!p.timed || p.safeEnd));
+    };
 
     // Lanes of the pieces whose parts stand still: the clear lane nearest the middle.
     for (auto& ptr : pieces_) {
@@ -347,7 +401,8 @@ void Autopilot::buildPath() {
             if (std::abs(lane) > m + 1e-4f) continue;
             bool clear = true;
             for (float x = -3.4f; x <= 3.4f && clear; x += 0.1f) {
-                const Vec3 ball = p.at(x, lane) + Vec3{0, kBallRadius, 0};
+                const Vec3 ball =
+                    p.at(x, lane) + Vec3{0, kBallRadius + settings_.clearance + 0.02f, 0};
                 for (const auto& [collider, mover] : p.parts) {
                     const host::Collider* c = collider.get();
                     if (c && distanceTo(*c, c->gameObject().localToWorld(), ball) <
@@ -376,20 +431,26 @@ void Autopilot::buildPath() {
     std::map<std::size_t, Hold> holds;  // by the piece the ball waits on
     for (std::size_t i = 1; i < pieces_.size(); ++i) {
         const Piece& p = *pieces_[i];
-        if (!p.body || !(p.timed || p.breaking) || !waitable(*pieces_[i - 1])) continue;
+        if (!hazard(p) || !waitable(*pieces_[i - 1])) continue;
         Hold h;
         h.first = i;
         h.last = i;
-        while (h.last + 1 < pieces_.size() && !waitable(*pieces_[h.last + 1])) ++h.last;
+        // On to the next spot to wait at: a piece with parts but a safe end closes the stage.
+        while (!pieces_[h.last]->safeEnd && h.last + 1 < pieces_.size() &&
+               hazard(*pieces_[h.last + 1]))
+            ++h.last;
         bool breaking = false;
         for (std::size_t k = h.first; k <= h.last; ++k) breaking = breaking || pieces_[k]->breaking;
         std::size_t at = i - 1;
         if (breaking && !pieces_[at]->body && at > 0 && waitable(*pieces_[at - 1]) &&
-            holds.count(at - 1) == 0)
+            !pieces_[at - 1]->timed && holds.count(at - 1) == 0)
             --at;
         const Piece& w = *pieces_[at];
-        h.beforeMiddle = breaking && w.body;
-        h.point = !w.body ? w.centre : w.at(h.beforeMiddle ? -1.5f : kHoldPastMiddle, w.lane);
+        h.beforeMiddle = breaking && w.body && !w.timed;
+        h.point =
+            !w.body
+                ? w.centre
+                : w.at(h.beforeMiddle ? -1.5f : (w.timed ? kWaitNearEnd : kHoldPastMiddle), w.lane);
         holds[at] = h;
     }
     auto holdPoint = [&](const Hold& h, float limit, float pass, std::size_t piece) {
@@ -513,7 +574,7 @@ bool Autopilot::planStage(std::size_t holdIndex) {
                      x += speed * kFrame) {
                     const float when = tEnter + (x + kHalfLength + 0.4f) / speed;
                     const int f = std::min(frames, static_cast<int>(std::lround(when * 60.0f)));
-                    const Vec3 at = p.at(x, l) + Vec3{0, kBallRadius, 0};
+                    const Vec3 at = p.at(x, l) + Vec3{0, kBallRadius + clearance + 0.02f, 0};
                     for (const auto& [collider, mover] : p.parts) {
                         const host::Collider* c = collider.get();
                         if (!c) continue;
@@ -577,6 +638,10 @@ bool Autopilot::planStage(std::size_t holdIndex) {
                 const float x = glm::dot(w.point - p.centre, p.along) < 0 ? -kLaneEnds : kLaneEnds;
                 w.point = p.at(x, p.lane);
                 if (!p.breaking) w.limit = w.pass = chosen;
+            } else if (w.piece == static_cast<int>(i) && p.safeEnd) {
+                // The wait by this piece's end, in the lane the ball comes by (safe in any).
+                w.point = p.at(kWaitNearEnd, p.lane);
+                w.limit = chosen;
             }
     }
     return true;
