@@ -45,9 +45,14 @@ void BM_BotPassRate(benchmark::State& state) {
             "the first attempt\n",
             passes, attempts, 100.0 * passes / std::max(attempts, 1), levelsPassed, outcomes.size(),
             firstTry);
-        std::printf("%-24s %8s %8s\n", "failed on body type", "failures", "pieces");
+        // Every type met, with the failed attempts that ended on it (the ball over that piece
+        // or heading for it).
+        std::printf("%-24s %8s %8s\n", "body type", "failures", "pieces");
+        for (const auto& [type, n] : met)
+            std::printf("%-24s %8d %8d\n", type.c_str(), failedOn.count(type) ? failedOn[type] : 0,
+                        n);
         for (const auto& [type, n] : failedOn)
-            std::printf("%-24s %8d %8d\n", type.c_str(), n, met.count(type) ? met[type] : 0);
+            if (!met.count(type)) std::printf("%-24s %8d %8d\n", type.c_str(), n, 0);
         state.counters["pass_rate"] = static_cast<double>(passes) / std::max(attempts, 1);
         state.counters["levels_passed"] = levelsPassed;
         state.counters["levels"] = static_cast<double>(outcomes.size());
@@ -82,13 +87,22 @@ void BM_BotSoak(benchmark::State& state) {
     for (auto _ : state) {
         bot::SweepScene scene(7);
         double simulated = 0;
-        int passed = 0;
+        int passed = 0, lastLevel = 0;
+        std::map<std::string, int> failedOn;
         const auto began = std::chrono::steady_clock::now();
         for (int i = 0; i < runs; ++i) {
             const bot::RunRecord r = scene.playNext();
             simulated += r.seconds;
-            if (r.result == "passed") ++passed;
+            lastLevel = r.level;
+            if (r.result == "passed")
+                ++passed;
+            else
+                ++failedOn[r.lastPiece];
         }
+        // The soak climbs far past level 60, where the last body types join the pool.
+        std::printf("\nsoak: %d of %d runs passed, last level %d\n", passed, runs, lastLevel);
+        for (const auto& [type, n] : failedOn)
+            std::printf("  failed on %-24s %d\n", type.c_str(), n);
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
         state.counters["sim_per_wall"] = simulated / wall;
