@@ -12,9 +12,9 @@ namespace runtime {
 
 struct PhysicsEvent {
     enum class Kind { TriggerEnter, TriggerExit, CollisionEnter, CollisionExit } kind;
-    host::Ref<host::Collider> self;   // receiver of the callback
+    host::Ref<host::Collider> self;  // receiver of the callback
     host::Ref<host::Collider> other;
-    host::Collision collision;        // for collision kinds; normals point from other into self
+    host::Collision collision;  // for collision kinds; normals point from other into self
 };
 
 class PhysicsBackend : public host::Physics {
