@@ -1,7 +1,9 @@
 // Section index: opening (store, clock, engine, sound); frames and pacing; keys; screenshots.
 #include "app/desktop/desktop_session.h"
 
+#include "app/desktop/ad_cover.h"
 #include "app/desktop/ui_painter.h"
+#include "app/driver/ad_network_setup.h"
 #include "content/content.h"
 #include "runtime/data_dir.h"
 #include "runtime/seeded_random.h"
@@ -60,6 +62,9 @@ bool DesktopSession::open(const DesktopOptions& options, std::string& error) {
     services.audio = std::move(audio);
     engine_ = std::make_unique<runtime::Engine>(std::move(services));
     engine_->setMaxFixedStepsPerFrame(kMaxCatchUpSteps);
+    // The ad service configures the network when the start scene creates it, so the
+    // network is attached first. frame() advances it; a script's driver shares it.
+    attachSimAdNetwork(*this);
     audio_->setMuted(engine_->store().getInt(kMutedKey, 0) != 0);
 
     content::registerAll(engine_->resources(), engine_->scenes());
@@ -82,6 +87,12 @@ void DesktopSession::frame(float seconds, bool playerInput) {
     const SteadyClock::time_point begin = SteadyClock::now();
     pumpEvents(playerInput);
     if (playerInput) input_.applyTo(engine_->input());
+    if (runtime::SimAdNetwork* ads = attachedSimAdNetwork(*engine_)) {
+        // While an ad covers the screen the player's pointer is the cover's alone.
+        if (playerInput) desktop::adCoverTakesInput(*ads, engine_->input());
+        // Loads and the countdown run on real time, unscaled like an ad on a phone.
+        ads->advance(seconds);
+    }
     engine_->runFrame(seconds);
     if (manualClock_) manualClock_->advance(seconds);
     if (!quit_ || exact_) window_.present();
@@ -162,6 +173,11 @@ void DesktopSession::key(SDL_Keycode k, bool playerInput) {
         case SDLK_SPACE:
         case SDLK_ESCAPE: {
             if (!playerInput) break;
+            if (runtime::SimAdNetwork* ads = attachedSimAdNetwork(*engine_); ads && ads->screen()) {
+                // The cover is on top: Esc closes the ad, Space does nothing behind it.
+                if (k == SDLK_ESCAPE) ads->closeScreen();
+                break;
+            }
             desktop::UiPainter::buttonsInDrawOrder(*engine_, buttons_);
             host::Button* b = k == SDLK_SPACE ? desktop::startOrContinueButton(buttons_)
                                               : desktop::closeButton(buttons_);

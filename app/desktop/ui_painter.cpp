@@ -1,6 +1,8 @@
 // Section index: canvas order; object walk; images and cards; icons; text; joystick.
 #include "app/desktop/ui_painter.h"
 
+#include "app/desktop/ad_cover.h"
+
 #include <imgui.h>
 
 #include <algorithm>
@@ -73,6 +75,8 @@ void UiPainter::paint(host::World& world, ImDrawList& draw, const Letterbox& box
     canvasesInOrder(world, canvases_);
     draw.PushClipRect(ImVec2(box.x, box.y), ImVec2(box.x + box.width, box.y + box.height), false);
     for (host::GameObject* canvas : canvases_) paintObject(*canvas, Look{});
+    // An ad on the screen covers everything, the UI included.
+    if (const auto ad = adOnScreen(world)) paintAdCover(*ad, draw, box, fonts);
     draw.PopClipRect();
     draw_ = nullptr;
 }

@@ -1,10 +1,10 @@
 #include "app/driver/ads_commands.h"
 
+#include "app/driver/ad_network_setup.h"
 #include "app/driver/driver.h"
 #include "game/ads/ad_manager.h"
 #include "runtime/sim_ad_network.h"
 
-#include <memory>
 #include <ostream>
 #include <string>
 
@@ -38,14 +38,14 @@ std::string adsLine(const runtime::SimAdNetwork& net) {
 }  // namespace
 
 void registerAdsCommands(Driver& driver) {
-    auto net = std::make_shared<runtime::SimAdNetwork>();
-    driver.host().keepAlive(net);
-    driver.engine().setAds(net.get());
+    const AttachedAdNetwork attached = attachSimAdNetwork(driver.host());
+    runtime::SimAdNetwork* net = attached.network;
     // The network's time is the driver's frame time, so loads and countdowns repeat exactly.
-    driver.addFrameHook([net = net.get()](Driver&) { net->advance(1.0 / 60.0); });
+    // A host that attached the network itself (the window) advances it with its frames.
+    if (attached.created) driver.addFrameHook([net](Driver&) { net->advance(1.0 / 60.0); });
 
     driver.addCommand("ads fill", "ads fill F (0..1, for loads that finish from now on)",
-                      [net = net.get()](const CommandArgs& a) -> CommandStep {
+                      [net](const CommandArgs& a) -> CommandStep {
                           a.require(1);
                           const double f = a.number(0, "F");
                           if (f < 0 || f > 1) throw ScriptError("F must be between 0 and 1");
@@ -54,7 +54,7 @@ void registerAdsCommands(Driver& driver) {
     // Both close the ad on the screen and run one frame, so the game has handled the
     // reward and the close when the next line runs.
     driver.addCommand("ads watch", "ads watch (the ad on the screen earns its reward and closes)",
-                      [net = net.get()](const CommandArgs& a) -> CommandStep {
+                      [net](const CommandArgs& a) -> CommandStep {
                           a.require(0);
                           return [net](Driver& d) {
                               if (!net->watchToEnd()) throw ScriptError("no ad is on the screen");
@@ -62,7 +62,7 @@ void registerAdsCommands(Driver& driver) {
                           };
                       });
     driver.addCommand("ads skip", "ads skip (the ad on the screen closes before its reward)",
-                      [net = net.get()](const CommandArgs& a) -> CommandStep {
+                      [net](const CommandArgs& a) -> CommandStep {
                           a.require(0);
                           return [net](Driver& d) {
                               if (!net->closeScreen()) throw ScriptError("no ad is on the screen");
@@ -70,15 +70,14 @@ void registerAdsCommands(Driver& driver) {
                           };
                       });
     driver.addCommand("ads fail-show", "ads fail-show (the next show fails)",
-                      [net = net.get()](const CommandArgs& a) -> CommandStep {
+                      [net](const CommandArgs& a) -> CommandStep {
                           a.require(0);
                           return [net](Driver&) { net->failNextShow(); };
                       });
-    driver.addCommand("print ads", "print ads",
-                      [net = net.get()](const CommandArgs& a) -> CommandStep {
-                          a.require(0);
-                          return [net](Driver& d) { d.out() << adsLine(*net) << '\n'; };
-                      });
+    driver.addCommand("print ads", "print ads", [net](const CommandArgs& a) -> CommandStep {
+        a.require(0);
+        return [net](Driver& d) { d.out() << adsLine(*net) << '\n'; };
+    });
 }
 
 }  // namespace app

@@ -1,0 +1,174 @@
+// Section index: countdown and input; painting (backdrop, badge, corner control, card).
+#include "app/desktop/ad_cover.h"
+
+#include "app/driver/ad_network_setup.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <string>
+
+namespace desktop {
+
+// ---- countdown and input -------------------------------------------------------------------
+
+int adCountdownSeconds(const runtime::SimAdNetwork::Screen& screen) {
+    if (!(screen.remainingSeconds > 0)) return 0;
+    return static_cast<int>(std::ceil(screen.remainingSeconds));
+}
+
+bool adClosable(const runtime::SimAdNetwork::Screen& screen) {
+    return adCountdownSeconds(screen) == 0;
+}
+
+bool adCoverTakesInput(runtime::SimAdNetwork& network, host::Input& input) {
+    const std::optional<runtime::SimAdNetwork::Screen> screen = network.screen();
+    if (!screen) return false;
+    if (input.pointerPressedThisFrame() && adClosable(*screen)) {
+        const host::Rect& c = AdCoverLayout::kCloseControl;
+        const float slop = AdCoverLayout::kCloseSlop;
+        const host::Rect hit{c.x - slop, c.y - slop, c.width + 2 * slop, c.height + 2 * slop};
+        if (hit.contains(input.pointerPosition())) network.closeScreen();
+    }
+    // This frame's press and release were the cover's: the game must not see them, nor a
+    // button behind the cover be clicked. The held state stays, so no release is invented.
+    input.endFrame();
+    input.setJoystick({0, 0});
+    return true;
+}
+
+std::optional<runtime::SimAdNetwork::Screen> adOnScreen(host::World& world) {
+    if (runtime::SimAdNetwork* network = app::attachedSimAdNetwork(world)) return network->screen();
+    return std::nullopt;
+}
+
+// ---- painting ------------------------------------------------------------------------------
+
+namespace {
+
+ImU32 rgba(float r, float g, float b, float a = 1.0f) {
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(r, g, b, a));
+}
+
+class CoverPainter {
+public:
+    CoverPainter(ImDrawList& draw, const Letterbox& box, UiFonts fonts)
+        : draw_(draw), box_(box), fonts_(fonts) {}
+
+    ImVec2 at(float x, float y) const {
+        const host::Vec2 p = box_.toWindow({x, y});
+        return {p.x, p.y};
+    }
+    float px(float referenceLength) const { return referenceLength * box_.scale; }
+
+    void rect(const host::Rect& r, ImU32 color, float radius) {
+        draw_.AddRectFilled(at(r.x, r.y), at(r.x + r.width, r.y + r.height), color, px(radius));
+    }
+
+    // Text centred on the reference point (cx, cy), `size` reference pixels tall.
+    void text(std::string_view t, float cx, float cy, float size, ImU32 color, bool bold) {
+        ImFont* font = bold && fonts_.bold ? fonts_.bold : fonts_.regular;
+        if (!font || t.empty()) return;
+        const float s = std::max(1.0f, px(size));
+        const ImVec2 extent = font->CalcTextSizeA(s, FLT_MAX, 0.0f, t.data(), t.data() + t.size());
+        const ImVec2 c = at(cx, cy);
+        draw_.AddText(font, s,
+                      ImVec2(std::round(c.x - extent.x * 0.5f), std::round(c.y - s * 0.5f)), color,
+                      t.data(), t.data() + t.size());
+    }
+
+    ImDrawList& draw_;
+    const Letterbox& box_;
+    UiFonts fonts_;
+};
+
+void paintCornerControl(CoverPainter& p, const runtime::SimAdNetwork::Screen& screen) {
+    const host::Rect& r = AdCoverLayout::kCloseControl;
+    const ImVec2 c = p.at(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
+    const float radius = p.px(r.width * 0.5f);
+    if (adClosable(screen)) {
+        // The close control: a white disc with a dark cross.
+        p.draw_.AddCircleFilled(c, radius, rgba(1, 1, 1), 40);
+        const float k = radius * 0.38f, t = std::max(2.0f, radius * 0.16f);
+        const ImU32 ink = rgba(0.16f, 0.16f, 0.22f);
+        p.draw_.AddLine({c.x - k, c.y - k}, {c.x + k, c.y + k}, ink, t);
+        p.draw_.AddLine({c.x - k, c.y + k}, {c.x + k, c.y - k}, ink, t);
+        return;
+    }
+    // The countdown: whole seconds in a dark, ringed disc.
+    p.draw_.AddCircleFilled(c, radius, rgba(0, 0, 0, 0.45f), 40);
+    p.draw_.AddCircle(c, radius * 0.92f, rgba(1, 1, 1, 0.6f), 40, std::max(1.5f, radius * 0.07f));
+    p.text(std::to_string(adCountdownSeconds(screen)), r.x + r.width * 0.5f, r.y + r.height * 0.5f,
+           56, rgba(1, 1, 1), true);
+}
+
+void paintCard(CoverPainter& p, const runtime::SimAdNetwork::Screen& screen) {
+    const host::Rect& card = AdCoverLayout::kCard;
+    const bool rewarded = screen.format == runtime::AdFormat::Rewarded;
+    const float cx = card.x + card.width * 0.5f;
+    // A soft shadow, then the white card.
+    for (int i = 3; i >= 1; --i) {
+        const float grow = 10.0f * static_cast<float>(i);
+        p.rect({card.x - grow * 0.5f, card.y + 8, card.width + grow, card.height + grow},
+               rgba(0, 0, 0, 0.12f), 56 + grow);
+    }
+    p.rect(card, rgba(1, 1, 1), 56);
+
+    // The ad's picture: a bright panel with a play button.
+    const host::Rect media{card.x + 40, card.y + 40, card.width - 80, 470};
+    const ImVec2 a = p.at(media.x, media.y),
+                 b = p.at(media.x + media.width, media.y + media.height);
+    const ImU32 top = rewarded ? rgba(0.36f, 0.78f, 0.98f) : rgba(0.98f, 0.62f, 0.32f);
+    const ImU32 bottom = rewarded ? rgba(0.22f, 0.42f, 0.92f) : rgba(0.92f, 0.32f, 0.46f);
+    p.draw_.AddRectFilledMultiColor(a, b, top, top, bottom, bottom);
+    const ImVec2 mc = p.at(media.x + media.width * 0.5f, media.y + media.height * 0.5f);
+    const float r = p.px(90);
+    p.draw_.AddCircleFilled(mc, r, rgba(1, 1, 1, 0.92f), 48);
+    p.draw_.AddTriangleFilled({mc.x - r * 0.32f, mc.y - r * 0.45f},
+                              {mc.x - r * 0.32f, mc.y + r * 0.45f}, {mc.x + r * 0.5f, mc.y},
+                              bottom);
+
+    p.text(rewarded ? "Rewarded ad" : "Interstitial ad", cx, card.y + 600, 68,
+           rgba(0.13f, 0.14f, 0.2f), true);
+    const int left = adCountdownSeconds(screen);
+    std::string status;
+    ImU32 statusColor = rgba(0.4f, 0.42f, 0.5f);
+    if (rewarded && screen.rewardEarned) {
+        status = "Reward earned!";
+        statusColor = rgba(0.12f, 0.62f, 0.3f);
+    } else if (rewarded) {
+        status = "Reward in " + std::to_string(left) + " s";
+    } else if (left > 0) {
+        status = "You can close the ad in " + std::to_string(left) + " s";
+    } else {
+        status = "You can close the ad now";
+    }
+    p.text(status, cx, card.y + 700, 46, statusColor, rewarded && screen.rewardEarned);
+    p.text("A simulated ad: " + screen.adUnitId, cx, card.y + card.height - 110, 32,
+           rgba(0.6f, 0.62f, 0.68f), false);
+}
+
+}  // namespace
+
+void paintAdCover(const runtime::SimAdNetwork::Screen& screen, ImDrawList& draw,
+                  const Letterbox& box, UiFonts fonts) {
+    CoverPainter p(draw, box, fonts);
+    // Opaque, so nothing of the game shows through.
+    const ImVec2 a(box.x, box.y), b(box.x + box.width, box.y + box.height);
+    const ImU32 top = rgba(0.09f, 0.1f, 0.18f), bottom = rgba(0.2f, 0.12f, 0.3f);
+    draw.AddRectFilledMultiColor(a, b, top, top, bottom, bottom);
+
+    const host::Rect& badge = AdCoverLayout::kBadge;
+    p.rect(badge, rgba(1.0f, 0.8f, 0.2f), badge.height * 0.5f);
+    p.text("Ad", badge.x + badge.width * 0.5f, badge.y + badge.height * 0.5f, 44,
+           rgba(0.16f, 0.12f, 0.04f), true);
+    p.text("Sponsored", badge.x + badge.width + 120, badge.y + badge.height * 0.5f, 38,
+           rgba(1, 1, 1, 0.75f), false);
+
+    paintCornerControl(p, screen);
+    paintCard(p, screen);
+}
+
+}  // namespace desktop

@@ -1,0 +1,190 @@
+// A shown ad in the window, offscreen: it covers the scene with its card, the close control
+// appears only once the countdown has ended, closing it runs the ad's close action, and
+// while it is up the game behind gets no press. Skipped where no OpenGL 3.3 context can be
+// made.
+#include "app/desktop/ad_cover.h"
+#include "app/desktop/desktop_session.h"
+#include "game/ads/ad_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using desktop::AdCoverLayout;
+
+struct Rgb {
+    int r, g, b;
+    bool white() const { return r > 235 && g > 235 && b > 235; }
+    bool dark() const { return r + g + b < 240; }
+};
+
+class AdCoverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        dir_ = fs::temp_directory_path() / ("zigroll_ad_cover_" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        std::string error;
+        desktop::WindowOptions options;
+        options.vsync = false;
+        window_ = desktop::DesktopWindow::open(options, error);
+        if (!window_) GTEST_SKIP() << "no OpenGL context here: " << error;
+
+        session_ = std::make_unique<app::DesktopSession>(
+            *window_, app::DesktopSession::SteadyClock::now(), log_);
+        app::DesktopOptions o;
+        o.dataDir = dir_.string();
+        o.frames = 0;  // exact frames, no sound device
+        ASSERT_TRUE(session_->open(o, error)) << error;
+        // A quick network in place of the default one: loads in 3 frames, a 1 s countdown.
+        session_->engine().setAds(&network_);
+        ASSERT_TRUE(session_->start(error)) << error;
+        session_->runExactFrames(10, false);
+        ads_ = AdManager::find(session_->engine());
+        ASSERT_NE(ads_, nullptr);
+        ASSERT_TRUE(ads_->checkRewardedAd());
+    }
+    void TearDown() override {
+        session_.reset();
+        window_.reset();
+        fs::remove_all(dir_);
+    }
+
+    void showRewarded() {
+        ads_->ShowRewardedAd([this] { ++rewards_; }, [this] { ++closes_; });
+        ASSERT_TRUE(network_.screen().has_value());
+    }
+    // The picture of the next frame, read at a reference-space point.
+    Rgb pixel(host::Vec2 reference) {
+        session_->runExactFrames(1, true);
+        const desktop::Image8& p = session_->captured();
+        const host::Vec2 w = desktop::Letterbox::fit(p.width, p.height).toWindow(reference);
+        const std::uint8_t* px = p.at(static_cast<int>(w.x), static_cast<int>(w.y));
+        return {px[0], px[1], px[2]};
+    }
+    // The player clicks at a reference-space point (through SDL's mouse events), and the
+    // two frames that carry the press and the release run.
+    void click(host::Vec2 reference) {
+        int ww, wh;
+        window_->windowSize(ww, wh);
+        const host::Vec2 w = desktop::Letterbox::fit(ww, wh).toWindow(reference);
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.x = static_cast<Sint32>(w.x);
+            e.button.y = static_cast<Sint32>(w.y);
+            SDL_PushEvent(&e);
+        }
+        for (int i = 0; i < 2; ++i) session_->frame(host::Time::kFixedDeltaTime, true);
+    }
+    bool shown(const char* name) {
+        const auto all = session_->engine().findAll(name);
+        return all.size() == 1 && all[0]->activeInHierarchy();
+    }
+    host::Vec2 centreOf(const char* name) {
+        const auto all = session_->engine().findAll(name);
+        EXPECT_EQ(all.size(), 1u) << name;
+        return all.empty() ? host::Vec2{0}
+                           : all[0]->getComponent<host::UiRect>()->worldRect().center();
+    }
+
+    static host::Vec2 centre(const host::Rect& r) { return r.center(); }
+    // Inside the corner control's disc, clear of both the cross and the countdown's digit.
+    static host::Vec2 cornerControlRim() {
+        const host::Rect& r = AdCoverLayout::kCloseControl;
+        return {r.x + r.width * 0.5f, r.y + r.height * 0.85f};
+    }
+    // A plain white part of the card, below its picture and beside its texts.
+    static host::Vec2 cardCorner() {
+        const host::Rect& r = AdCoverLayout::kCard;
+        return {r.x + 60, r.y + r.height - 60};
+    }
+
+    runtime::SimAdNetwork network_{runtime::SimAdNetwork::Settings{
+        .fillRate = 1.0, .latencySeconds = 0.05, .adLengthSeconds = 1.0}};
+    fs::path dir_;
+    std::ostringstream log_;
+    std::unique_ptr<desktop::DesktopWindow> window_;
+    std::unique_ptr<app::DesktopSession> session_;
+    AdManager* ads_ = nullptr;
+    int rewards_ = 0, closes_ = 0;
+};
+
+TEST(AdCountdown, ShowsWholeSecondsRoundedUpAndClosesAtZero) {
+    struct Case {
+        double remaining;
+        int seconds;
+    };
+    for (const Case c : {Case{5.0, 5}, Case{4.01, 5}, Case{0.2, 1}, Case{0.0, 0}, Case{-0.1, 0}}) {
+        runtime::SimAdNetwork::Screen s;
+        s.remainingSeconds = c.remaining;
+        EXPECT_EQ(desktop::adCountdownSeconds(s), c.seconds) << c.remaining;
+        EXPECT_EQ(desktop::adClosable(s), c.seconds == 0) << c.remaining;
+    }
+}
+
+TEST_F(AdCoverTest, ShownAdCoversTheSceneAndClosesOnlyAfterItsCountdown) {
+    const Rgb sceneAtCard = pixel(cardCorner());
+    showRewarded();
+    // The card and the dark backdrop are drawn over the scene; the corner shows the
+    // countdown (a dark disc), not yet the close control.
+    EXPECT_TRUE(pixel(cardCorner()).white());
+    EXPECT_FALSE(sceneAtCard.white());
+    EXPECT_TRUE(pixel({540, 320}).dark());
+    EXPECT_TRUE(pixel({20, 1900}).dark());
+    EXPECT_FALSE(pixel(cornerControlRim()).white());
+
+    // A press where the close control will be does nothing while the countdown runs.
+    click(centre(AdCoverLayout::kCloseControl));
+    ASSERT_TRUE(network_.screen().has_value());
+    EXPECT_FALSE(network_.screen()->rewardEarned);
+
+    session_->runExactFrames(60, false);
+    ASSERT_TRUE(network_.screen().has_value());
+    EXPECT_TRUE(network_.screen()->rewardEarned);
+    EXPECT_EQ(rewards_, 1);
+    EXPECT_EQ(closes_, 0);
+    EXPECT_TRUE(pixel(cornerControlRim()).white());  // the close control
+
+    click(centre(AdCoverLayout::kCloseControl));
+    EXPECT_FALSE(network_.screen().has_value());
+    session_->runExactFrames(2, false);
+    EXPECT_EQ(closes_, 1);
+    EXPECT_EQ(rewards_, 1);
+    EXPECT_FALSE(pixel(cardCorner()).white());  // the scene again
+}
+
+TEST_F(AdCoverTest, PressesDuringTheCoverNeverReachTheGameAndEscClosesIt) {
+    ASSERT_TRUE(shown("TapToClickPanel"));
+    const host::Vec2 start = centreOf("TapToStartBtn");
+    showRewarded();
+    click(start);
+    session_->key(SDLK_SPACE, true);  // Space's start button is behind the cover too
+    session_->runExactFrames(2, false);
+    EXPECT_TRUE(shown("TapToClickPanel"));
+    ASSERT_TRUE(network_.screen().has_value());
+
+    // Esc closes the ad early: no reward, the close action runs, the game's panel stays.
+    session_->key(SDLK_ESCAPE, true);
+    EXPECT_FALSE(network_.screen().has_value());
+    session_->runExactFrames(2, false);
+    EXPECT_EQ(rewards_, 0);
+    EXPECT_EQ(closes_, 1);
+    EXPECT_TRUE(shown("TapToClickPanel"));
+
+    // With the cover gone, the same click reaches the button.
+    click(start);
+    session_->runExactFrames(2, false);
+    EXPECT_FALSE(shown("TapToClickPanel"));
+}
+
+}  // namespace
