@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,8 +39,37 @@ std::size_t heapInUse() {
 #endif
 }
 
-const std::regex kRunLine(
-    R"(mode=(normal|hard) level=(\d+) result=(passed|died|timeout|stuck) seconds=\d+\.\d\d( piece=\w+)?)");
+// One run line: "mode=M level=N result=R seconds=S.SS[ piece=TYPE]". Parsed by hand: the
+// standard regex trips a false maybe-uninitialized warning of g++ 12 in sanitizer builds.
+struct RunLine {
+    std::string mode, level, result, seconds, piece;
+};
+std::optional<RunLine> parseRunLine(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::pair<std::string, std::string>> fields;
+    for (std::string word; in >> word;) {
+        const auto eq = word.find('=');
+        if (eq == std::string::npos || eq == 0 || eq + 1 == word.size()) return std::nullopt;
+        fields.emplace_back(word.substr(0, eq), word.substr(eq + 1));
+    }
+    const char* keys[] = {"mode", "level", "result", "seconds", "piece"};
+    if (fields.size() < 4 || fields.size() > 5) return std::nullopt;
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        if (fields[i].first != keys[i]) return std::nullopt;
+    RunLine r{fields[0].second, fields[1].second, fields[2].second, fields[3].second,
+              fields.size() == 5 ? fields[4].second : ""};
+    const auto digits = [](const std::string& t) {
+        return !t.empty() && t.find_first_not_of("0123456789") == std::string::npos;
+    };
+    const auto dot = r.seconds.find('.');
+    const bool secondsOk = dot != std::string::npos && digits(r.seconds.substr(0, dot)) &&
+                           r.seconds.size() == dot + 3 && digits(r.seconds.substr(dot + 1));
+    const bool resultOk =
+        r.result == "passed" || r.result == "died" || r.result == "timeout" || r.result == "stuck";
+    if ((r.mode != "normal" && r.mode != "hard") || !digits(r.level) || !resultOk || !secondsOk)
+        return std::nullopt;
+    return r;
+}
 
 TEST(BotCommands, PlayPrintsOneLinePerRunAndLevelsPlaysUntilThatManyArePassed) {
     apptest::TempDir data;
@@ -52,10 +81,10 @@ TEST(BotCommands, PlayPrintsOneLinePerRunAndLevelsPlaysUntilThatManyArePassed) {
     ASSERT_GE(out.size(), 5u) << r.out;
     int passed = 0;
     for (std::size_t i = 0; i + 1 < out.size(); ++i) {
-        std::smatch m;
-        ASSERT_TRUE(std::regex_match(out[i], m, kRunLine)) << out[i];
-        EXPECT_EQ(m[1], "normal");
-        if (m[3] == "passed") ++passed;
+        const auto run = parseRunLine(out[i]);
+        ASSERT_TRUE(run) << out[i];
+        EXPECT_EQ(run->mode, "normal");
+        if (run->result == "passed") ++passed;
     }
     EXPECT_EQ(out[0].rfind("mode=normal level=1 ", 0), 0u) << out[0];
     // Every run of `bot levels 2` but the last two may fail; the last line of it passed.
