@@ -10,6 +10,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -185,6 +187,34 @@ TEST_F(AdCoverTest, PressesDuringTheCoverNeverReachTheGameAndEscClosesIt) {
     click(start);
     session_->runExactFrames(2, false);
     EXPECT_FALSE(shown("TapToClickPanel"));
+}
+
+// A script in the window shares the window's network: the driver's ad commands read it, and
+// it is advanced once per frame, so a load takes its 0.5 s (30 frames) as in headless runs.
+TEST(AdNetworkInTheWindow, IsSharedWithTheScriptAndAdvancedOncePerFrame) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("zigroll_ad_window_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "ads.txt") << "frames 25\nprint ads\nframes 10\nprint ads\n";
+    const std::string cmd = "SDL_VIDEODRIVER=offscreen " + std::string(ZIGROLL_BINARY) +
+                            " --data-dir " + (dir / "data").string() + " --script " +
+                            (dir / "ads.txt").string() + " --frames 0 >" +
+                            (dir / "out.txt").string() + " 2>" + (dir / "err.txt").string();
+    const int status = std::system(cmd.c_str());
+    const auto read = [&](const char* name) {
+        std::ifstream f(dir / name);
+        return std::string((std::istreambuf_iterator<char>(f)), {});
+    };
+    const std::string err = read("err.txt");
+    if (err.find("no window") != std::string::npos) GTEST_SKIP() << err;
+    ASSERT_EQ(WEXITSTATUS(status), 0) << err;
+    EXPECT_EQ(read("out.txt"),
+              "rewarded=loading interstitial=loading rewarded_requests=1 interstitial_requests=1 "
+              "rewarded_shows=0 interstitial_shows=0\n"
+              "rewarded=loaded interstitial=loaded rewarded_requests=1 interstitial_requests=1 "
+              "rewarded_shows=0 interstitial_shows=0\n");
+    fs::remove_all(dir);
 }
 
 }  // namespace
