@@ -4,10 +4,9 @@
 #include "app/desktop/ad_cover.h"
 #include "app/desktop/ui_painter.h"
 #include "app/driver/ad_network_setup.h"
+#include "app/headless/game_setup.h"
 #include "content/content.h"
-#include "runtime/data_dir.h"
 #include "runtime/seeded_random.h"
-#include "runtime/sqlite_store.h"
 #include "runtime/system_clock.h"
 
 #include <algorithm>
@@ -29,21 +28,16 @@ double secondsSince(DesktopSession::SteadyClock::time_point t) {
 DesktopSession::~DesktopSession() { engine_.reset(); }
 
 bool DesktopSession::open(const DesktopOptions& options, std::string& error) {
-    const runtime::DataDirResult dir = runtime::prepareDataDir(options.dataDir);
-    if (dir.path.empty()) {
-        error = "no data folder: " + dir.error;
+    app::OpenedStore opened = app::openGameStore(options.dataDir, log_);
+    if (!opened.store) {
+        error = opened.error;
         return false;
     }
-    dataDir_ = dir.path;
+    dataDir_ = opened.dataDir;
     exact_ = options.frames.has_value() || options.screenshotFile.has_value();
 
     runtime::EngineServices services;
-    try {
-        services.store = runtime::SqliteStore::open(dir.path, log_);
-    } catch (const std::exception& e) {
-        error = std::string("cannot open the store: ") + e.what();
-        return false;
-    }
+    services.store = std::move(opened.store);
     // A script's clock commands need a clock that moves only with the frames; so does an
     // exact run that must give the same picture each time.
     if (options.clock || options.script || exact_) {
@@ -75,12 +69,7 @@ bool DesktopSession::open(const DesktopOptions& options, std::string& error) {
 }
 
 bool DesktopSession::start(std::string& error) {
-    if (engine_->loadSceneNow(startScene_)) return true;
-    std::string known;
-    for (const std::string& name : engine_->scenes().names())
-        known += (known.empty() ? "" : ", ") + name;
-    error = "unknown scene \"" + startScene_ + "\" (scenes: " + known + ")";
-    return false;
+    return app::loadStartScene(*engine_, startScene_, error);
 }
 
 void DesktopSession::frame(float seconds, bool playerInput) {

@@ -1,10 +1,9 @@
 #include "app/headless/headless_session.h"
 
 #include "app/driver/command_modules.h"
+#include "app/headless/game_setup.h"
 #include "content/content.h"
-#include "runtime/data_dir.h"
 #include "runtime/seeded_random.h"
-#include "runtime/sqlite_store.h"
 #include "runtime/system_clock.h"
 
 #include <exception>
@@ -17,19 +16,13 @@ std::unique_ptr<HeadlessSession> HeadlessSession::open(const HeadlessOptions& op
                                                        std::string& error) {
     auto session = std::make_unique<HeadlessSession>(Token{}, logStream);
 
-    const runtime::DataDirResult dir = runtime::prepareDataDir(options.dataDir);
-    if (dir.path.empty()) {
-        error = "no data folder: " + dir.error;
+    OpenedStore opened = openGameStore(options.dataDir, session->log_);
+    if (!opened.store) {
+        error = opened.error;
         return nullptr;
     }
-
     runtime::EngineServices services;
-    try {
-        services.store = runtime::SqliteStore::open(dir.path, session->log_);
-    } catch (const std::exception& e) {
-        error = std::string("cannot open the store: ") + e.what();
-        return nullptr;
-    }
+    services.store = std::move(opened.store);
     auto clock = std::make_unique<runtime::ManualClock>(
         options.clock.value_or(runtime::SystemClock().now()));
     session->clock_ = clock.get();
@@ -47,12 +40,7 @@ std::unique_ptr<HeadlessSession> HeadlessSession::open(const HeadlessOptions& op
 HeadlessSession::~HeadlessSession() = default;
 
 bool HeadlessSession::start(std::string& error) {
-    if (engine_->loadSceneNow(startScene_)) return true;
-    std::string known;
-    for (const std::string& name : engine_->scenes().names())
-        known += (known.empty() ? "" : ", ") + name;
-    error = "unknown scene \"" + startScene_ + "\" (scenes: " + known + ")";
-    return false;
+    return loadStartScene(*engine_, startScene_, error);
 }
 
 void HeadlessSession::runFrame() {
