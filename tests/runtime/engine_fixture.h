@@ -3,6 +3,7 @@
 #pragma once
 
 #include "host/world.h"
+#include "runtime/testing/capturing_log.h"
 #include "runtime/engine.h"
 #include "runtime/testing/null_physics.h"
 
@@ -15,18 +16,7 @@
 
 namespace testing_support {
 
-class CapturingLog final : public host::Log {
-public:
-    void write(host::LogLevel level, std::string_view message) override {
-        lines.push_back(std::string(host::logLevelName(level)) + ": " + std::string(message));
-    }
-    bool contains(std::string_view text) const {
-        for (const auto& l : lines)
-            if (l.find(text) != std::string::npos) return true;
-        return false;
-    }
-    std::vector<std::string> lines;
-};
+using CapturingLog = runtime::CapturingLog;
 
 // What happened, in order, as "id.hook" words.
 struct Journal {

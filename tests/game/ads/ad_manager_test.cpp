@@ -6,6 +6,7 @@
 #include "game/ads/ad_manager.h"
 #include "game/quests/daily_reward_info.h"
 #include "game/state/constants.h"
+#include "runtime/testing/capturing_log.h"
 #include "runtime/engine.h"
 #include "runtime/memory_store.h"
 #include "runtime/sim_ad_network.h"
@@ -26,16 +27,7 @@ namespace {
 namespace DR = Constants::DAILY_REWARD;
 constexpr float kFrame = 1.0f / 60.0f;
 
-class RecordingLog final : public host::Log {
-public:
-    std::vector<std::string> lines;
-    void write(host::LogLevel level, std::string_view m) override {
-        lines.push_back(std::string(host::logLevelName(level)) + ": " + std::string(m));
-    }
-    long count(std::string_view line) const {
-        return std::count(lines.begin(), lines.end(), std::string(line));
-    }
-};
+using RecordingLog = runtime::CapturingLog;
 
 class AdManagerTest : public ::testing::Test {
 protected:

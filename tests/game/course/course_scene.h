@@ -11,6 +11,7 @@
 #include "game/state/constants.h"
 #include "game/state/game_context.h"
 #include "host/log.h"
+#include "runtime/testing/capturing_log.h"
 #include "runtime/engine.h"
 #include "runtime/memory_store.h"
 #include "runtime/seeded_random.h"
@@ -27,17 +28,7 @@
 
 namespace coursetest {
 
-class CapturingLog final : public host::Log {
-public:
-    std::vector<std::string> lines;
-    void write(host::LogLevel level, std::string_view message) override {
-        lines.push_back(std::string(host::logLevelName(level)) + ": " + std::string(message));
-    }
-    bool contains(std::string_view part) const {
-        return std::any_of(lines.begin(), lines.end(),
-                           [&](const std::string& l) { return l.find(part) != std::string::npos; });
-    }
-};
+using CapturingLog = runtime::CapturingLog;
 
 class CourseScene : public ::testing::Test {
 protected:

@@ -9,6 +9,7 @@
 #include "game/state/game_context.h"
 #include "host/log.h"
 #include "host/ui.h"
+#include "runtime/testing/capturing_log.h"
 #include "runtime/engine.h"
 #include "runtime/memory_store.h"
 #include "runtime/seeded_random.h"
@@ -23,17 +24,7 @@
 
 namespace testing_support {
 
-class CapturingLog final : public host::Log {
-public:
-    std::vector<std::string> lines;
-    void write(host::LogLevel level, std::string_view message) override {
-        lines.push_back(std::string(host::logLevelName(level)) + ": " + std::string(message));
-    }
-    bool contains(std::string_view part) const {
-        return std::any_of(lines.begin(), lines.end(),
-                           [&](const std::string& l) { return l.find(part) != std::string::npos; });
-    }
-};
+using CapturingLog = runtime::CapturingLog;
 
 inline constexpr float kFrame = 1.0f / 60.0f;
 

@@ -3,6 +3,7 @@
 // that cannot be read.
 #include "game/state/ads_info.h"
 #include "game/state/constants.h"
+#include "runtime/testing/capturing_log.h"
 #include "runtime/engine.h"
 #include "runtime/memory_store.h"
 #include "runtime/testing/manual_clock.h"
@@ -18,13 +19,7 @@ namespace {
 
 namespace AC = Constants::ADS_CODE;
 
-class RecordingLog final : public host::Log {
-public:
-    std::vector<std::string> lines;
-    void write(host::LogLevel level, std::string_view m) override {
-        lines.push_back(std::string(host::logLevelName(level)) + ": " + std::string(m));
-    }
-};
+using RecordingLog = runtime::CapturingLog;
 
 class AdsInfoTest : public ::testing::Test {
 protected:
