@@ -117,7 +117,8 @@ private:
     void collect(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy()) return;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->internal().destroyed) out.push_back(t);
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->internal().destroyed)
+                out.push_back(t);
         for (const auto& ch : children_) ch->collect<T>(out, includeInactive);
     }
     void attachComponent(std::unique_ptr<Component> c, std::uint32_t processFlags);

@@ -26,8 +26,8 @@ class RigidBody : public Component {
 public:
     // Settings, read by the backend before every step.
     float mass = 1.0f;
-    float drag = 0.0f;         // linear damping per second
-    float angularDrag = 0.05f; // angular damping per second
+    float drag = 0.0f;          // linear damping per second
+    float angularDrag = 0.05f;  // angular damping per second
     bool useGravity = true;
     bool isKinematic = false;
     // Keeps a fast ball from tunnelling through thin floors.
@@ -48,7 +48,9 @@ public:
         switch (mode) {
             case ForceMode::Force: pendingForce_ += v; break;
             case ForceMode::Acceleration: pendingForce_ += v * mass; break;
-            case ForceMode::Impulse: pendingVelocityChange_ += mass > 0.0f ? v / mass : Vec3{0}; break;
+            case ForceMode::Impulse:
+                pendingVelocityChange_ += mass > 0.0f ? v / mass : Vec3{0};
+                break;
             case ForceMode::VelocityChange: pendingVelocityChange_ += v; break;
         }
     }

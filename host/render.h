@@ -34,7 +34,8 @@ public:
         const float aspect = kReferenceWidth / kReferenceHeight;
         const float nx = local.x / (local.z * t * aspect);
         const float ny = local.y / (local.z * t);
-        return {(nx + 1.0f) * 0.5f * kReferenceWidth, (1.0f - ny) * 0.5f * kReferenceHeight, local.z};
+        return {(nx + 1.0f) * 0.5f * kReferenceWidth, (1.0f - ny) * 0.5f * kReferenceHeight,
+                local.z};
     }
     Ray screenPointToRay(Vec2 screen) const {
         const GameObject& o = gameObject();

@@ -79,8 +79,8 @@ struct WaitSecondsAwaiter {
     bool unscaled = false;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept {
-        h.promise().wait = {unscaled ? RoutineWait::Kind::SecondsUnscaled : RoutineWait::Kind::Seconds,
-                            seconds};
+        h.promise().wait = {
+            unscaled ? RoutineWait::Kind::SecondsUnscaled : RoutineWait::Kind::Seconds, seconds};
     }
     void await_resume() const noexcept {}
 };
