@@ -14,6 +14,7 @@
 #include "content/balls.h"
 #include "content/daily_panel.h"
 #include "content/floors.h"
+#include "content/ui_kit.h"
 #include "game/course/level_generator.h"
 #include "game/flow/game_engine.h"
 #include "game/play/player_camera_controller_main.h"
@@ -33,7 +34,7 @@ namespace {
 
 // --- 1. UI building blocks ---------------------------------------------------------------
 
-host::Color rgba(float r, float g, float b, float a = 1.0f) { return {r, g, b, a}; }
+using namespace kit;
 
 const host::Color kInk = rgba(0.15f, 0.17f, 0.24f);
 const host::Color kWhite = rgba(1.0f, 1.0f, 1.0f);
@@ -44,79 +45,6 @@ const host::Color kAccent = rgba(0.27f, 0.62f, 0.93f);
 const host::Color kGold = rgba(1.0f, 0.78f, 0.25f);
 const host::Color kGreen = rgba(0.30f, 0.72f, 0.40f);
 const host::Color kHardRed = rgba(0.78f, 0.22f, 0.25f);
-
-struct Anchors {
-    host::Vec2 min{0.5f, 0.5f};
-    host::Vec2 max{0.5f, 0.5f};
-    host::Vec2 pivot{0.5f, 0.5f};
-    host::Vec2 offset{0.0f};
-    host::Vec2 size{0.0f};
-};
-// The whole parent rect.
-constexpr Anchors kFill{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}};
-// A fixed-size rect whose centre sits at `offset` from the parent's centre.
-Anchors centred(host::Vec2 offset, host::Vec2 size) {
-    return {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, offset, size};
-}
-
-host::GameObject& ui(host::GameObject& parent, std::string name, const Anchors& a) {
-    host::GameObject& o = parent.world().createObject(std::move(name), &parent);
-    auto& r = o.addComponent<host::UiRect>();
-    r.anchorMin = a.min;
-    r.anchorMax = a.max;
-    r.pivot = a.pivot;
-    r.offset = a.offset;
-    r.size = a.size;
-    return o;
-}
-
-host::Image& fill(host::GameObject& o, host::Color color, float cornerRadius = 0.0f) {
-    auto& i = o.addComponent<host::Image>();
-    i.color = color;
-    i.cornerRadius = cornerRadius;
-    return i;
-}
-
-// A picture inside a control or card: it lets presses through to whatever lies under it.
-host::Image& glyph(host::GameObject& o, host::Color color, float cornerRadius, std::string name) {
-    host::Image& i = fill(o, color, cornerRadius);
-    i.icon = std::move(name);
-    i.raycastTarget = false;
-    return i;
-}
-
-host::Text& label(host::GameObject& parent, std::string name, const Anchors& a, std::string value,
-                  float fontSize, host::Color color, bool bold = false,
-                  host::TextAlign align = host::TextAlign::Center) {
-    host::GameObject& o = ui(parent, std::move(name), a);
-    auto& t = o.addComponent<host::Text>();
-    t.text = std::move(value);
-    t.fontSize = fontSize;
-    t.color = color;
-    t.bold = bold;
-    t.align = align;
-    return t;
-}
-
-// A rounded, coloured button with a centred caption, wired to one operation of the controller.
-host::Button& button(host::GameObject& parent, std::string name, const Anchors& a,
-                     host::Color color, std::string caption, float fontSize, std::string operation,
-                     std::function<void()> action) {
-    host::GameObject& o = ui(parent, name, a);
-    fill(o, color, 36.0f);
-    auto& b = o.addComponent<host::Button>();
-    b.addListener(std::move(operation), std::move(action));
-    label(o, name + "Text", kFill, std::move(caption), fontSize, kWhite, true);
-    return b;
-}
-
-// A hidden full-screen panel with a dimmed backdrop.
-host::GameObject& overlay(host::GameObject& canvas, std::string name, host::Color backdrop) {
-    host::GameObject& o = ui(canvas, std::move(name), kFill);
-    fill(o, backdrop);
-    o.setActive(false);
-    return o;
-}
 
 // A hidden full-screen unlock announcement ("<name>Mask") with its title, a line of help
 // and the close control, named after the operation it calls.

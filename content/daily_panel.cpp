@@ -2,6 +2,7 @@
 // field's name; the controls without a field are named after the operation they call.
 #include "content/daily_panel.h"
 
+#include "content/ui_kit.h"
 #include "game/quests/daily_reward_controller.h"
 #include "host/world.h"
 
@@ -11,46 +12,7 @@
 namespace content {
 namespace {
 
-host::Color rgba(float r, float g, float b, float a = 1.0f) { return {r, g, b, a}; }
-
-host::GameObject& uiObject(host::GameObject& parent, std::string name, host::Vec2 anchorMin,
-                           host::Vec2 anchorMax, host::Vec2 offset, host::Vec2 size,
-                           host::Vec2 pivot = {0.5f, 0.5f}) {
-    host::GameObject& o = parent.world().createObject(std::move(name), &parent);
-    auto& r = o.addComponent<host::UiRect>();
-    r.anchorMin = anchorMin;
-    r.anchorMax = anchorMax;
-    r.offset = offset;
-    r.size = size;
-    r.pivot = pivot;
-    return o;
-}
-
-host::Image& image(host::GameObject& o, host::Color color, float cornerRadius = 0.0f) {
-    auto& i = o.addComponent<host::Image>();
-    i.color = color;
-    i.cornerRadius = cornerRadius;
-    return i;
-}
-
-host::Text& text(host::GameObject& o, std::string value, float fontSize, host::Color color,
-                 host::TextAlign align = host::TextAlign::Center, bool bold = false) {
-    auto& t = o.addComponent<host::Text>();
-    t.text = std::move(value);
-    t.fontSize = fontSize;
-    t.color = color;
-    t.align = align;
-    t.bold = bold;
-    return t;
-}
-
-// A filled label that fills its whole parent rect.
-host::Text& fillText(host::GameObject& parent, std::string name, std::string value, float fontSize,
-                     host::Color color, host::TextAlign align = host::TextAlign::Center,
-                     bool bold = false) {
-    host::GameObject& o = uiObject(parent, std::move(name), {0, 0}, {1, 1}, {0, 0}, {0, 0});
-    return text(o, std::move(value), fontSize, color, align, bold);
-}
+using namespace kit;
 
 const host::Color kInk = rgba(0.17f, 0.20f, 0.28f);
 const host::Color kClaimGreen = rgba(0.30f, 0.72f, 0.40f);
@@ -68,32 +30,31 @@ struct RowRefs {
 RowRefs buildRow(host::GameObject& card, const std::string& prefix, int index, const char* icon) {
     RowRefs refs;
     const float top = 230.0f + static_cast<float>(index) * 220.0f;
-    host::GameObject& row =
-        uiObject(card, prefix, {0, 0}, {1, 0}, {0, top}, {-80.0f, 180.0f}, {0.5f, 0});
-    image(row, rgba(0.93f, 0.95f, 0.98f), 24.0f);
+    host::GameObject& row = ui(card, prefix, {0, 0}, {1, 0}, {0, top}, {-80.0f, 180.0f}, {0.5f, 0});
+    fill(row, rgba(0.93f, 0.95f, 0.98f), 24.0f);
     refs.row = &row;
 
     host::GameObject& info =
-        uiObject(row, prefix + "InfoText", {0, 0}, {0.62f, 1}, {40.0f, 0}, {-40.0f, 0}, {0, 0.5f});
-    refs.infoText = &text(info, "", 56.0f, kInk, host::TextAlign::Left, true);
+        ui(row, prefix + "InfoText", {0, 0}, {0.62f, 1}, {40.0f, 0}, {-40.0f, 0}, {0, 0.5f});
+    refs.infoText = &textOn(info, "", 56.0f, kInk, host::TextAlign::Left, true);
 
-    host::GameObject& btn = uiObject(row, prefix + "ClaimBtn", {1, 0.5f}, {1, 0.5f}, {-30.0f, 0},
-                                     {260.0f, 130.0f}, {1, 0.5f});
-    image(btn, kClaimGreen, 30.0f);
+    host::GameObject& btn = ui(row, prefix + "ClaimBtn", {1, 0.5f}, {1, 0.5f}, {-30.0f, 0},
+                               {260.0f, 130.0f}, {1, 0.5f});
+    fill(btn, kClaimGreen, 30.0f);
     refs.claimBtn = &btn.addComponent<host::Button>();
     refs.claimBtn->interactable = false;
-    host::GameObject& btnIcon = uiObject(btn, prefix + "RewardIcon", {0, 0.5f}, {0, 0.5f},
-                                         {24.0f, 0}, {64.0f, 64.0f}, {0, 0.5f});
-    auto& iconImage = image(btnIcon, rgba(1, 1, 1), 0.0f);
+    host::GameObject& btnIcon =
+        ui(btn, prefix + "RewardIcon", {0, 0.5f}, {0, 0.5f}, {24.0f, 0}, {64.0f, 64.0f}, {0, 0.5f});
+    auto& iconImage = fill(btnIcon, rgba(1, 1, 1), 0.0f);
     iconImage.icon = icon;
     iconImage.raycastTarget = false;
     host::GameObject& btnText =
-        uiObject(btn, prefix + "ClaimBtnText", {0, 0}, {1, 1}, {36.0f, 0}, {-72.0f, 0});
-    refs.claimBtnText = &text(btnText, "", 54.0f, rgba(1, 1, 1), host::TextAlign::Center, true);
+        ui(btn, prefix + "ClaimBtnText", {0, 0}, {1, 1}, {36.0f, 0}, {-72.0f, 0});
+    refs.claimBtnText = &textOn(btnText, "", 54.0f, rgba(1, 1, 1), host::TextAlign::Center, true);
 
-    host::GameObject& line = uiObject(row, prefix + "CompleteLine", {0, 0}, {1, 1}, {0, 0}, {0, 0});
-    image(line, rgba(0.30f, 0.72f, 0.40f, 0.35f), 24.0f).raycastTarget = false;
-    fillText(line, prefix + "CompleteMark", "<b>CLAIMED</b>", 60.0f, rgba(0.12f, 0.45f, 0.20f));
+    host::GameObject& line = ui(row, prefix + "CompleteLine", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    fill(line, rgba(0.30f, 0.72f, 0.40f, 0.35f), 24.0f).raycastTarget = false;
+    label(line, prefix + "CompleteMark", kFill, "<b>CLAIMED</b>", 60.0f, rgba(0.12f, 0.45f, 0.20f));
     line.setActive(false);
     refs.completeLine = &line;
     return refs;
@@ -106,32 +67,30 @@ DailyPanel buildDailyPanel(host::World& world, host::GameObject& canvas) {
     DailyPanel out;
 
     // The main menu's control that opens the panel.
-    host::GameObject& open = uiObject(canvas, "openDailyRewardPanel", {0, 0}, {0, 0},
-                                      {40.0f, 330.0f}, {170.0f, 170.0f}, {0, 0});
-    image(open, rgba(1.0f, 0.78f, 0.30f), 40.0f);
+    host::GameObject& open = ui(canvas, "openDailyRewardPanel", {0, 0}, {0, 0}, {40.0f, 330.0f},
+                                {170.0f, 170.0f}, {0, 0});
+    fill(open, rgba(1.0f, 0.78f, 0.30f), 40.0f);
     out.openDailyRewardPanel = &open.addComponent<host::Button>();
-    fillText(open, "openDailyRewardPanelText", "Daily", 44.0f, rgba(1, 1, 1),
-             host::TextAlign::Center, true);
+    label(open, "openDailyRewardPanelText", kFill, "Daily", 44.0f, rgba(1, 1, 1), true);
 
     // Hidden before the controller is added, so the quests load only when it is shown.
-    host::GameObject& panel = uiObject(canvas, "DailyReward", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    host::GameObject& panel = ui(canvas, "DailyReward", {0, 0}, {1, 1}, {0, 0}, {0, 0});
     panel.setActive(false);
-    image(panel, rgba(0.0f, 0.0f, 0.0f, 0.6f));
+    fill(panel, rgba(0.0f, 0.0f, 0.0f, 0.6f));
     out.DailyReward = &panel;
 
     host::GameObject& card =
-        uiObject(panel, "DailyRewardCard", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {940.0f, 1160.0f});
-    image(card, rgba(1, 1, 1), 48.0f);
+        ui(panel, "DailyRewardCard", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {940.0f, 1160.0f});
+    fill(card, rgba(1, 1, 1), 48.0f);
     host::GameObject& title =
-        uiObject(card, "DailyRewardTitle", {0, 0}, {1, 0}, {0, 70.0f}, {0, 120.0f}, {0.5f, 0});
-    text(title, "DAILY QUESTS", 76.0f, kInk, host::TextAlign::Center, true);
+        ui(card, "DailyRewardTitle", {0, 0}, {1, 0}, {0, 70.0f}, {0, 120.0f}, {0.5f, 0});
+    textOn(title, "DAILY QUESTS", 76.0f, kInk, host::TextAlign::Center, true);
 
-    host::GameObject& close = uiObject(card, "closeDailyRewardPanel", {1, 0}, {1, 0},
-                                       {-30.0f, 30.0f}, {120.0f, 120.0f}, {1, 0});
-    image(close, rgba(0.86f, 0.33f, 0.30f), 60.0f);
+    host::GameObject& close = ui(card, "closeDailyRewardPanel", {1, 0}, {1, 0}, {-30.0f, 30.0f},
+                                 {120.0f, 120.0f}, {1, 0});
+    fill(close, rgba(0.86f, 0.33f, 0.30f), 60.0f);
     out.closeDailyRewardPanel = &close.addComponent<host::Button>();
-    fillText(close, "closeDailyRewardPanelText", "X", 60.0f, rgba(1, 1, 1), host::TextAlign::Center,
-             true);
+    label(close, "closeDailyRewardPanelText", kFill, "X", 60.0f, rgba(1, 1, 1), true);
 
     const RowRefs normal = buildRow(card, "dailyNormalTask", 0, "coin");
     const RowRefs hard = buildRow(card, "dailyHardTask", 1, "coin");

@@ -1,0 +1,113 @@
+// Building blocks for the scenes' UI: anchored rects, filled images, labels, buttons wired to
+// an operation, and hidden overlays. Every scene builds its panels from these, so panels
+// look and behave alike.
+#pragma once
+
+#include "host/game_object.h"
+#include "host/math.h"
+#include "host/ui.h"
+#include "host/world.h"
+
+#include <functional>
+#include <string>
+#include <utility>
+
+namespace content::kit {
+
+inline host::Color rgba(float r, float g, float b, float a = 1.0f) { return {r, g, b, a}; }
+
+struct Anchors {
+    host::Vec2 min{0.5f, 0.5f};
+    host::Vec2 max{0.5f, 0.5f};
+    host::Vec2 pivot{0.5f, 0.5f};
+    host::Vec2 offset{0.0f};
+    host::Vec2 size{0.0f};
+};
+// The whole parent rect.
+inline constexpr Anchors kFill{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}};
+// A fixed-size rect whose centre sits at `offset` from the parent's centre.
+inline Anchors centred(host::Vec2 offset, host::Vec2 size) {
+    return {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, offset, size};
+}
+
+inline host::GameObject& ui(host::GameObject& parent, std::string name, const Anchors& a) {
+    host::GameObject& o = parent.world().createObject(std::move(name), &parent);
+    auto& r = o.addComponent<host::UiRect>();
+    r.anchorMin = a.min;
+    r.anchorMax = a.max;
+    r.pivot = a.pivot;
+    r.offset = a.offset;
+    r.size = a.size;
+    return o;
+}
+
+inline host::Image& fill(host::GameObject& o, host::Color color, float cornerRadius = 0.0f) {
+    auto& i = o.addComponent<host::Image>();
+    i.color = color;
+    i.cornerRadius = cornerRadius;
+    return i;
+}
+
+// A picture inside a control or card: it lets presses through to whatever lies under it.
+inline host::Image& glyph(host::GameObject& o, host::Color color, float cornerRadius,
+                          std::string name) {
+    host::Image& i = fill(o, color, cornerRadius);
+    i.icon = std::move(name);
+    i.raycastTarget = false;
+    return i;
+}
+
+inline host::Text& label(host::GameObject& parent, std::string name, const Anchors& a,
+                         std::string value, float fontSize, host::Color color, bool bold = false,
+                         host::TextAlign align = host::TextAlign::Center) {
+    host::GameObject& o = ui(parent, std::move(name), a);
+    auto& t = o.addComponent<host::Text>();
+    t.text = std::move(value);
+    t.fontSize = fontSize;
+    t.color = color;
+    t.bold = bold;
+    t.align = align;
+    return t;
+}
+
+// A rounded, coloured button with a centred caption, wired to one operation of the controller.
+inline host::Button& button(host::GameObject& parent, std::string name, const Anchors& a,
+                            host::Color color, std::string caption, float fontSize,
+                            std::string operation, std::function<void()> action) {
+    host::GameObject& o = ui(parent, name, a);
+    fill(o, color, 36.0f);
+    auto& b = o.addComponent<host::Button>();
+    b.addListener(std::move(operation), std::move(action));
+    label(o, name + "Text", kFill, std::move(caption), fontSize,
+          host::Color(1.0f, 1.0f, 1.0f, 1.0f), true);
+    return b;
+}
+
+// A hidden full-screen panel with a dimmed backdrop.
+inline host::GameObject& overlay(host::GameObject& canvas, std::string name, host::Color backdrop) {
+    host::GameObject& o = ui(canvas, std::move(name), kFill);
+    fill(o, backdrop);
+    o.setActive(false);
+    return o;
+}
+
+// The same as ui() with the rect's settings spelled out.
+inline host::GameObject& ui(host::GameObject& parent, std::string name, host::Vec2 anchorMin,
+                            host::Vec2 anchorMax, host::Vec2 offset, host::Vec2 size,
+                            host::Vec2 pivot = {0.5f, 0.5f}) {
+    return ui(parent, std::move(name), Anchors{anchorMin, anchorMax, pivot, offset, size});
+}
+
+// A text component on an existing UI object.
+inline host::Text& textOn(host::GameObject& o, std::string value, float fontSize, host::Color color,
+                          host::TextAlign align = host::TextAlign::Center, bool bold = false) {
+    auto& t = o.addComponent<host::Text>();
+    t.text = std::move(value);
+    t.fontSize = fontSize;
+    t.color = color;
+    t.align = align;
+    t.bold = bold;
+    return t;
+}
+
+}  // namespace content::kit
