@@ -14,6 +14,7 @@
 #include "content/balls.h"
 #include "content/daily_panel.h"
 #include "content/floors.h"
+#include "content/player_info_panel.h"
 #include "content/ui_kit.h"
 #include "game/course/level_generator.h"
 #include "game/flow/game_engine.h"
@@ -59,6 +60,73 @@ host::GameObject& unlockMask(host::GameObject& canvas, const std::string& name,
     button(mask, closeOperation + "Btn", centred({0, 200}, {520, 150}), buttonColor, "OK", 64.0f,
            closeOperation, std::move(close));
     return mask;
+}
+
+// A control of the menu bar: a rounded tile with its icon and caption, named after the
+// operation it calls.
+host::Button& menuTile(host::GameObject& bar, const std::string& operation, float x,
+                       host::Color color, const std::string& icon, std::string caption,
+                       std::function<void()> action) {
+    host::GameObject& o = ui(bar, operation + "Btn", centred({x, 0}, {190, 190}));
+    fill(o, color, 40.0f);
+    auto& b = o.addComponent<host::Button>();
+    b.addListener(operation, std::move(action));
+    glyph(ui(o, operation + "Icon", centred({0, -22}, {100, 100})), kWhite, 0.0f, icon);
+    label(o, operation + "Text", {{0, 1}, {1, 1}, {0.5f, 1}, {0, -8}, {0, 56}}, std::move(caption),
+          40.0f, kWhite, true);
+    return b;
+}
+
+// The "+" beside a balance that opens its offer.
+void plusControl(host::GameObject& box, const std::string& operation,
+                 std::function<void()> action) {
+    host::GameObject& o =
+        ui(box, operation + "Btn", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-10, 0}, {84, 84}});
+    fill(o, kGreen, 42.0f);
+    o.addComponent<host::Button>().addListener(operation, std::move(action));
+    label(o, operation + "Text", kFill, "+", 64.0f, kWhite, true);
+}
+
+// A round close control in the top-right corner of a card.
+void closeControl(host::GameObject& card, const std::string& operation,
+                  std::function<void()> action) {
+    host::GameObject& o =
+        ui(card, operation + "Btn", {{1, 0}, {1, 0}, {1, 0}, {-30, 30}, {120, 120}});
+    fill(o, rgba(0.86f, 0.33f, 0.30f), 60.0f);
+    o.addComponent<host::Button>().addListener(operation, std::move(action));
+    glyph(ui(o, operation + "Icon", centred({0, 0}, {90, 90})), kWhite, 0.0f, "close");
+}
+
+struct OfferRefs {
+    host::GameObject* panel = nullptr;
+    host::Text* info = nullptr;
+    host::Button* watch = nullptr;
+};
+
+// A rewarded offer ("<Kind>AdsPanel"): its question ("<Kind>AdInfoText"), the watch button
+// ("<Kind>AddBtn", bound at start-up) and the close control.
+OfferRefs offerPanel(host::GameObject& canvas, const std::string& kind, const std::string& icon,
+                     host::Color iconColor, const std::string& closeOperation,
+                     std::function<void()> close) {
+    OfferRefs out;
+    host::GameObject& panel = overlay(canvas, kind + "AdsPanel", kDim);
+    out.panel = &panel;
+    host::GameObject& card = ui(panel, kind + "AdsCard", centred({0, -40}, {880, 820}));
+    fill(card, kCard, 48.0f);
+    glyph(ui(card, kind + "AdsIcon", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 70}, {180, 180}}),
+          iconColor, 0.0f, icon);
+    out.info =
+        &label(card, kind + "AdInfoText", centred({0, -20}, {780, 220}), "", 60.0f, kInk, true);
+    host::GameObject& watch =
+        ui(card, kind + "AddBtn", {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -60}, {560, 150}});
+    fill(watch, kGreen, 36.0f);
+    out.watch = &watch.addComponent<host::Button>();
+    glyph(ui(watch, kind + "AddBtnIcon", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {40, 0}, {90, 90}}),
+          kWhite, 0.0f, "ad");
+    label(watch, kind + "AddBtnText", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {50, 0}, {-100, 0}}, "WATCH",
+          64.0f, kWhite, true);
+    closeControl(card, closeOperation, std::move(close));
+    return out;
 }
 
 // --- 2. The world ------------------------------------------------------------------------
@@ -238,6 +306,8 @@ void buildArtTScene(host::World& world) {
     host::Text& gemText =
         label(gemBox, "GemText", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {40, 0}, {-110, 0}}, "0", 56.0f,
               kWhite, true, host::TextAlign::Left);
+    plusControl(coinBox, "openCoinAdsPanel", call(&GameEngine::openCoinAdsPanel));
+    plusControl(gemBox, "openGemAdsPanel", call(&GameEngine::openGemAdsPanel));
 
     host::Text& levelText =
         label(canvas, "LevelTxt", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 175}, {760, 120}},
@@ -259,16 +329,35 @@ void buildArtTScene(host::World& world) {
         ui(canvas, "PlayerInventoryPanel", {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 260}});
     fill(menuBar, kBar);
 
+    // Shop, challenges, farm and daily quests, left to right.
+    menuTile(menuBar, "OpenNewShopPanel", -375, kAccent, "ball", "Shop",
+             call(&GameEngine::OpenNewShopPanel));
+    menuTile(menuBar, "openChallengeMenu", -125, rgba(0.55f, 0.35f, 0.85f), "star", "Challenge",
+             call(&GameEngine::openChallengeMenu));
+    menuTile(menuBar, "openTycoonPlay", 125, kGreen, "farm", "Farm",
+             call(&GameEngine::openTycoonPlay));
+
     DailyPanel daily = buildDailyPanel(world, canvas);
-    // The daily quests are a menu: their open control sits in the menu bar.
+    // The daily quests are a menu: their open control sits in the menu bar, a tile like the
+    // others.
     if (daily.openDailyRewardPanel) {
         host::GameObject& open = daily.openDailyRewardPanel->gameObject();
         open.setParent(&menuBar, false);
         if (auto* r = open.getComponent<host::UiRect>()) {
             r->anchorMin = r->anchorMax = r->pivot = {0.5f, 0.5f};
-            r->offset = {0, 0};
+            r->offset = {375, 0};
             r->size = {190, 190};
         }
+        glyph(ui(open, "openDailyRewardPanelIcon", centred({0, -22}, {100, 100})), kWhite, 0.0f,
+              "calendar");
+        if (host::GameObject* caption = open.findChild("openDailyRewardPanelText"))
+            if (auto* r = caption->getComponent<host::UiRect>()) {
+                r->anchorMin = {0, 1};
+                r->anchorMax = {1, 1};
+                r->pivot = {0.5f, 1};
+                r->offset = {0, -8};
+                r->size = {0, 56};
+            }
     }
 
     // --- 4. Panels and masks -------------------------------------------------------------
@@ -279,9 +368,16 @@ void buildArtTScene(host::World& world) {
         fill(card, kCard, 48.0f);
         label(card, "ChallengeMenuTitle", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 40}, {0, 120}},
               "CHALLENGES", 72.0f, kInk, true);
+        closeControl(card, "closeChallengeMenu", call(&GameEngine::closeChallengeMenu));
     }
 
     host::GameObject& shopPanel = overlay(canvas, "NewShopPanel", rgba(0.12f, 0.14f, 0.22f, 0.96f));
+    closeControl(shopPanel, "CloseNewShopPanel", call(&GameEngine::CloseNewShopPanel));
+
+    const OfferRefs gemOffer = offerPanel(canvas, "Gem", "gem", kWhite, "closeGemAdsPanel",
+                                          call(&GameEngine::closeGemAdsPanel));
+    const OfferRefs coinOffer = offerPanel(canvas, "Coin", "coin", kWhite, "closeCoinAdsPanel",
+                                           call(&GameEngine::closeCoinAdsPanel));
 
     host::GameObject& earned = overlay(canvas, "EarnedInfoPanel", kDim);
     host::GameObject& earnedCard = ui(earned, "EarnedInfoCard", centred({0, -40}, {880, 920}));
@@ -311,6 +407,9 @@ void buildArtTScene(host::World& world) {
         canvas, "ChallengeUnlocked", rgba(0.03f, 0.06f, 0.14f, 0.94f), "CHALLENGE UNLOCKED!", kGold,
         "A hand-built level waits in the challenge menu.", kAccent, "closeChallengeUnlockedEffect",
         call(&GameEngine::closeChallengeUnlockedEffect));
+
+    // Last, so a message shows over every panel.
+    const PlayerInfoPanel info = buildPlayerInfoPanel(canvas);
 
     // --- 5. Wiring -----------------------------------------------------------------------
     engine.TapToClickPanel = tapPanel;
@@ -343,6 +442,14 @@ void buildArtTScene(host::World& world) {
     engine.NewShopPanel = shopPanel;
     engine.NewShopCanvas = shopCanvas;
     engine.NewShopCanvasCamera = shopCamera;
+    engine.GemAdsPanel = *gemOffer.panel;
+    engine.GemAdInfoText = *gemOffer.info;
+    engine.GemAddBtn = *gemOffer.watch;
+    engine.CoinAdsPanel = *coinOffer.panel;
+    engine.CoinAdInfoText = *coinOffer.info;
+    engine.CoinAddBtn = *coinOffer.watch;
+    engine.PlayerInfoPanel = *info.PlayerInfoPanel;
+    engine.PlayerInfoPanelText = *info.PlayerInfoPanelText;
 
     tapButton.addListener("TapToStartClick", call(&GameEngine::TapToStartClick));
     modeButton.addListener("levelModeChanged", call(&GameEngine::levelModeChanged));

@@ -7,6 +7,7 @@
 #include "host/ui.h"
 
 #include <cmath>
+#include <cstdio>
 #include <ostream>
 #include <string>
 
@@ -49,6 +50,13 @@ void writeTree(std::ostream& out, const host::GameObject& o, int depth) {
         if (!o.child(i)->destroyPending()) writeTree(out, *o.child(i), depth + 1);
 }
 
+// A number as a person writes it: "0", "1", "0.5".
+std::string formatNumber(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
 void fail(const std::string& what, const std::string& expected, const std::string& actual) {
     throw ExpectFailure(what + ": expected " + expected + ", got " + actual);
 }
@@ -56,7 +64,11 @@ void fail(const std::string& what, const std::string& expected, const std::strin
 // ---------------------------------------------------------------------------------------
 // Pressing
 
-host::Button& pressableButton(Driver& d, const std::string& name) {
+// The button that NAME names (by object name or by the operation it calls), as `tap` and the
+// pressable commands find it; null with `why` set when it cannot be pressed now (hidden,
+// disabled, not interactable, or covered at its centre). A NAME that names no button, or
+// several on screen, is an error.
+host::Button* buttonToPress(Driver& d, const std::string& name, std::string& why) {
     std::vector<host::Button*> matches;
     for (host::GameObject* o : d.allObjects())
         if (auto* b = o->getComponent<host::Button>())
@@ -92,31 +104,40 @@ host::Button& pressableButton(Driver& d, const std::string& name) {
             list += (list.empty() ? "" : ", ") + b->gameObject().path() + " (" +
                     (by == &b->gameObject() ? "inactive" : by->path() + " is inactive") + ")";
         }
-        throw ScriptError("cannot tap \"" + name + "\": the button is hidden: " + list);
+        why = "\"" + name + "\": the button is hidden: " + list;
+        return nullptr;
     }
     host::Button& b = *shown.front();
     const std::string path = b.gameObject().path();
-    if (!b.enabled()) throw ScriptError("cannot tap " + path + ": its button is disabled");
-    if (!b.interactable)
-        throw ScriptError("cannot tap " + path +
-                          ": the button is not pressable (not interactable)");
-    return b;
+    if (!b.enabled()) {
+        why = path + ": its button is disabled";
+        return nullptr;
+    }
+    if (!b.interactable) {
+        why = path + ": the button is not pressable (not interactable)";
+        return nullptr;
+    }
+    const auto* rect = b.gameObject().getComponent<host::UiRect>();
+    if (!rect) {
+        why = path + ": it has no rect on screen";
+        return nullptr;
+    }
+    // Pressed where a finger would press it, so that whatever lies over it catches the
+    // press instead, just as on the device.
+    host::Button* hit = d.engine().buttonAt(rect->worldRect().center());
+    if (hit != &b) {
+        why = path + ": its centre is covered by " +
+              (hit ? hit->gameObject().path() : std::string("an element that is no button"));
+        return nullptr;
+    }
+    return &b;
 }
 
 void tap(Driver& d, const std::string& name) {
-    host::Button& b = pressableButton(d, name);
-    const std::string path = b.gameObject().path();
-    const auto* rect = b.gameObject().getComponent<host::UiRect>();
-    if (!rect) throw ScriptError("cannot tap " + path + ": it has no rect on screen");
-    const host::Vec2 at = rect->worldRect().center();
-    // Pressed where a finger would press it, so that whatever lies over it catches the
-    // press instead, just as on the device.
-    host::Button* hit = d.engine().buttonAt(at);
-    if (hit != &b)
-        throw ScriptError(
-            "cannot tap " + path + ": its centre is covered by " +
-            (hit ? hit->gameObject().path() : std::string("an element that is no button")));
-    d.click(at);
+    std::string why;
+    host::Button* b = buttonToPress(d, name, why);
+    if (!b) throw ScriptError("cannot tap " + why);
+    d.click(b->gameObject().getComponent<host::UiRect>()->worldRect().center());
 }
 
 void tapObject(Driver& d, const std::string& name) {
@@ -278,6 +299,20 @@ void registerCoreCommands(Driver& driver) {
             d.out() << formatPosition(d.object(name).position()) << '\n';
         };
     });
+    driver.addCommand("print pressable", "print pressable NAME",
+                      [](const CommandArgs& a) -> CommandStep {
+                          a.require(1);
+                          return [name = a.word(0)](Driver& d) {
+                              std::string why;
+                              d.out() << (buttonToPress(d, name, why) ? "true" : "false") << '\n';
+                          };
+                      });
+    driver.addCommand(
+        "print timescale", "print timescale", [](const CommandArgs& a) -> CommandStep {
+            a.require(0);
+            return
+                [](Driver& d) { d.out() << formatNumber(d.engine().time().timeScale()) << '\n'; };
+        });
     driver.addCommand("print scene", "print scene", [](const CommandArgs& a) -> CommandStep {
         a.require(0);
         return [](Driver& d) { d.out() << d.engine().sceneName() << '\n'; };
@@ -314,6 +349,20 @@ void registerCoreCommands(Driver& driver) {
                                            got ? "active" : "inactive");
                               };
                           });
+    }
+    for (const bool pressable : {true, false}) {
+        const std::string name = pressable ? "expect pressable" : "expect unpressable";
+        driver.addCommand(
+            name, name + " NAME", [pressable, name](const CommandArgs& a) -> CommandStep {
+                a.require(1);
+                return [pressable, name, button = a.word(0)](Driver& d) {
+                    std::string why;
+                    const bool got = buttonToPress(d, button, why) != nullptr;
+                    if (got != pressable)
+                        fail(name + " " + button, pressable ? "pressable" : "unpressable",
+                             got ? "pressable" : "unpressable (" + why + ")");
+                };
+            });
     }
     driver.addCommand("expect scene", "expect scene NAME", [](const CommandArgs& a) -> CommandStep {
         a.require(1);

@@ -31,9 +31,12 @@ A script has one command a line; blank lines and lines starting with # are skipp
 The whole script is read and checked before its first command runs. Commands:
   frames N | seconds S | tap NAME | click X Y | tap-object NAME | joystick H V
   move NAME X Y Z | move NAME @OTHER [DX DY DZ] | clock +N(s|m|h|d) | clock set DATE TIME
-  print text|active|pos NAME | print scene | print clock | print store KEY
-  expect text NAME "TEXT" | expect active|inactive NAME | expect scene NAME
-  expect store KEY "TEXT" | dump store | dump scene | quit
+  print text|active|pos|pressable NAME | print scene | print clock | print timescale
+  print store KEY | expect text NAME "TEXT" | expect active|inactive NAME
+  expect pressable|unpressable NAME | expect scene NAME | expect store KEY "TEXT"
+  dump store | dump scene | quit
+  ads fill F | ads watch | ads skip | ads fail-show | print ads
+  bot play N | bot levels N
 NAME is an object's name or a slash path of names ("/Canvas/Label" from a root).
 Exit codes of a headless run: 0 all done, 1 an expect failed (the script stops there),
 2 a bad script or a command that could not be carried out. The store commands exit with 1

@@ -64,6 +64,13 @@ public:
     host::Ref<host::Button> GemAddBtn;
     host::Ref<host::GameObject> CoinAdsPanel;
     host::Ref<host::Button> CoinAddBtn;
+    host::Ref<host::Text> GemAdInfoText;
+    host::Ref<host::Text> CoinAdInfoText;
+    // Shown when a challenge level is opened with no energy left.
+    host::Ref<host::GameObject> energyAdPanel;
+    // The message panel (it carries PlayerInfoPanelController) and its label.
+    host::Ref<host::GameObject> PlayerInfoPanel;
+    host::Ref<host::Text> PlayerInfoPanelText;
 
     // End-of-level panel and unlock masks.
     host::Ref<host::Text> LevelTextTitle;
@@ -107,14 +114,24 @@ public:
 
     // --- menus ---
     void checkAdsAddEvent();
+    void openGemAdsPanel();
     void closeGemAdsPanel();
+    void openCoinAdsPanel();
     void closeCoinAdsPanel();
     void addGemReward();
     void addCoinReward();
     void updateAdCountInfo(const char* _name);
+    void openChallengeMenu();
+    void closeChallengeMenu();
     void openDailyRewardPanel();
     void closeDailyRewardPanel();
+    void OpenPlayerInfoPanel(std::string infoMessage);
+    void closePlayerInfoPanel();
+    void OpenNewShopPanel();
     void CloseNewShopPanel();
+    void openTycoonPlay();
+    // What the farm control says until the farm scene exists.
+    static constexpr const char* kFarmComingSoon = "The training farm is coming soon!";
 
     // Base coin reward band of a normal level: min <= r < max, plus level / 40 when
     // `addsLevelFortieth` (the top band).
@@ -132,4 +149,7 @@ public:
 private:
     void stopBall();
     void playClick();
+    void openOffer(const host::Ref<host::GameObject>& panel, const host::Ref<host::Button>& watch,
+                   const host::Ref<host::Text>& info, const char* adCode,
+                   const std::string& question);
 };

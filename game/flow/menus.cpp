@@ -1,11 +1,28 @@
-// GameEngine: the menu panels that the level run needs today (the daily quests panel and
-// the ball shop's views), and the place where the ad offers are bound.
+// GameEngine: the main menu's panels (the two rewarded offers, the challenge menu, the daily
+// quests, the message panel, the ball shop) and the farm control. Menus that stop the world
+// set the time scale to 0 and their close operations put it back to 1.
 #include "game/flow/game_engine.h"
+#include "game/flow/player_info_panel_controller.h"
 #include "game/flow/visibility.h"
 #include "game/state/ads_info.h"
 #include "game/state/constants.h"
+#include "game/state/game_context.h"
+
+#include <string>
 
 using flow::setShown;
+
+namespace {
+
+// "(r/5 )": the watches of the offer still open today.
+std::string remainingText(host::World& world, const char* adCode) {
+    const int left =
+        Constants::ADS_CODE::DAILY_MAX_AD_COUNT - AdsInfo::getAdsInfo(world, adCode).Count;
+    return "(" + std::to_string(left) + "/" +
+           std::to_string(Constants::ADS_CODE::DAILY_MAX_AD_COUNT) + " )?";
+}
+
+}  // namespace
 
 void GameEngine::checkAdsAddEvent() {
     // Each watch button asks the ad service held at the time of the click; the handle makes
@@ -33,6 +50,30 @@ void GameEngine::checkAdsAddEvent() {
     };
     bind(GemAddBtn, &GameEngine::addGemReward, &GameEngine::closeGemAdsPanel);
     bind(CoinAddBtn, &GameEngine::addCoinReward, &GameEngine::closeCoinAdsPanel);
+}
+
+void GameEngine::openGemAdsPanel() {
+    openOffer(GemAdsPanel, GemAddBtn, GemAdInfoText, Constants::ADS_CODE::GEM_AD,
+              "Do you want to earn 2 Gem ");
+}
+
+void GameEngine::openCoinAdsPanel() {
+    openOffer(CoinAdsPanel, CoinAddBtn, CoinAdInfoText, Constants::ADS_CODE::COIN_AD,
+              "Do you want to earn " + std::to_string(3 * playerInfo.level + 50) + " Coin ");
+}
+
+// The watch button shows only while the offer has watches left today and an ad is loaded;
+// the question ends with the watches left, "(r/5 )?".
+void GameEngine::openOffer(const host::Ref<host::GameObject>& panel,
+                           const host::Ref<host::Button>& watch, const host::Ref<host::Text>& info,
+                           const char* adCode, const std::string& question) {
+    if (!adManager) adManager = AdManager::find(world());
+    const AdManager* ads = adManager.get();
+    setShown(watch, AdsUtil::checkAdAvailable(world(), adCode) && ads && ads->checkRewardedAd());
+    setShown(panel, true);
+    if (host::Text* t = info.get()) t->setText(question + remainingText(world(), adCode));
+    world().time().setTimeScale(0.0f);
+    playClick();
 }
 
 void GameEngine::closeGemAdsPanel() {
@@ -64,6 +105,20 @@ void GameEngine::addCoinReward() {
 
 void GameEngine::updateAdCountInfo(const char* _name) { AdsUtil::updateAdInfo(world(), _name); }
 
+void GameEngine::openChallengeMenu() {
+    if (challengeUnlockedFirstTime) closeChallengeUnlockedEffect();
+    setShown(ChallengeMenuPanel, true);
+    GameContext::isChallengePanelOpened = true;
+    world().time().setTimeScale(0.0f);
+    playClick();
+}
+
+void GameEngine::closeChallengeMenu() {
+    setShown(ChallengeMenuPanel, false);
+    GameContext::isChallengePanelOpened = false;
+    if (world().time().timeScale() < 1.0f) world().time().setTimeScale(1.0f);
+}
+
 void GameEngine::openDailyRewardPanel() {
     setShown(DailyReward, true);
     playClick();
@@ -71,10 +126,34 @@ void GameEngine::openDailyRewardPanel() {
 
 void GameEngine::closeDailyRewardPanel() { setShown(DailyReward, false); }
 
+void GameEngine::OpenPlayerInfoPanel(std::string infoMessage) {
+    PlayerInfoPanelController::show(PlayerInfoPanel, PlayerInfoPanelText, std::move(infoMessage));
+}
+
+void GameEngine::closePlayerInfoPanel() { setShown(PlayerInfoPanel, false); }
+
+// The shop leaves the time scale and the challenge menu's remembered state as they are.
+void GameEngine::OpenNewShopPanel() {
+    setShown(ChallengeMenuPanel, false);
+    setShown(EarnedInfoPanel, false);
+    setShown(TapToClickPanel, false);
+    setShown(LevelTxt, false);
+    setShown(NewShopPanel, true);
+    setShown(NewShopCanvas, true);
+    setShown(NewShopCanvasCamera, true);
+    playClick();
+}
+
+// Until the farm scene exists the control answers with a message instead of a dead tap.
+void GameEngine::openTycoonPlay() {
+    playClick();
+    OpenPlayerInfoPanel(kFarmComingSoon);
+}
+
 void GameEngine::CloseNewShopPanel() {
     setShown(NewShopPanel, false);
     setShown(NewShopCanvas, false);
     setShown(NewShopCanvasCamera, false);
     setShown(TapToClickPanel, true);
-    if (host::Text* label = LevelTxt.get()) setShown(&label->gameObject(), true);
+    setShown(LevelTxt, true);
 }

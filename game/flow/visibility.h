@@ -3,8 +3,11 @@
 // start, a panel refresh) runs once per showing. A missing object is left alone.
 #pragma once
 
+#include "host/component.h"
 #include "host/game_object.h"
 #include "host/slot.h"
+
+#include <concepts>
 
 namespace flow {
 
@@ -13,6 +16,11 @@ inline void setShown(host::GameObject* object, bool shown) {
 }
 inline void setShown(const host::Ref<host::GameObject>& object, bool shown) {
     setShown(object.get(), shown);
+}
+// The object a component (a label, a button) sits on.
+template <std::derived_from<host::Component> T>
+inline void setShown(const host::Ref<T>& component, bool shown) {
+    if (T* c = component.get()) setShown(&c->gameObject(), shown);
 }
 
 }  // namespace flow

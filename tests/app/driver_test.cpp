@@ -159,6 +159,31 @@ TEST(DriverScript, FailedExpectStopsTheScriptWithExitOne) {
     EXPECT_NE(store.err.find("expected \"3\", got \"(none)\""), std::string::npos) << store.err;
 }
 
+TEST(DriverScript, PressableIsWhetherATapWouldPressTheButtonNow) {
+    TempDir data;
+    const RunResult r = runDemoScript(data,
+                                      "print pressable ChangeLabelBtn\n"
+                                      "print pressable resetBall\n"  // not interactable
+                                      "print pressable CloseBtn\n"   // hidden
+                                      "expect pressable changeLabel\n"
+                                      "expect unpressable ResetBtn\n"
+                                      "expect unpressable CloseBtn\n"
+                                      "print timescale\n"
+                                      "expect pressable ResetBtn\n"
+                                      "print scene\n");
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(r.out, "true\nfalse\nfalse\n1\n");
+    EXPECT_NE(r.err.find("line 8: expect pressable ResetBtn: expected pressable, got unpressable "
+                         "(Canvas/ResetBtn: the button is not pressable"),
+              std::string::npos)
+        << r.err;
+    // A name that is no button at all is a mistake in the script, not a "false".
+    const RunResult notButton = runDemoScript(data, "print pressable Label\n");
+    EXPECT_EQ(notButton.exitCode, 2);
+    EXPECT_NE(notButton.err.find("Canvas/Label is not a button"), std::string::npos)
+        << notButton.err;
+}
+
 struct BadLine {
     const char* what;
     const char* line;     // written as line 4, after a comment, a blank line and a print
