@@ -15,6 +15,7 @@
 #include "content/daily_panel.h"
 #include "content/floors.h"
 #include "content/player_info_panel.h"
+#include "content/tap_to_start_gate.h"
 #include "content/ui_kit.h"
 #include "game/course/level_generator.h"
 #include "game/flow/game_engine.h"
@@ -287,6 +288,23 @@ void buildArtTScene(host::World& world) {
     auto& tapButton = tapArea.addComponent<host::Button>();
     label(tapArea, "TapToStartText", centred({0, 260}, {900, 140}), "TAP TO START", 84.0f, kWhite,
           true);
+    host::Text& attemptText = label(tapArea, "AttemptText", centred({0, 160}, {900, 80}),
+                                    "Attempt 1", 52.0f, kWhite, true);
+    // How to steer; a front-end with keys names them here instead.
+    label(tapArea, "TapToStartHint", centred({0, 350}, {1040, 70}), "Drag to steer", 40.0f,
+          kWhite);
+
+    // A fall: the screen flashes and a caption drops away while the course starts again.
+    host::GameObject& fallEffect = ui(canvas, "FallEffect", kFill);
+    host::Image& fallFlash = fill(fallEffect, rgba(0.85f, 0.15f, 0.12f, 0.0f));
+    fallFlash.raycastTarget = false;
+    host::Text& fallText = label(fallEffect, "FallText", centred({0, -120}, {900, 140}),
+                                 "FELL OFF!", 96.0f, kWhite, true);
+    fallEffect.setActive(false);
+    host::GameObject& fallSoundObject = world.createObject("FallSound");
+    auto& fallSound = fallSoundObject.addComponent<host::AudioSource>();
+    fallSound.clip = "fall";
+    fallSound.volume = 0.7f;
 
     host::GameObject& topBar = ui(canvas, "TopBar", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 150}});
     fill(topBar, kBar);
@@ -452,6 +470,21 @@ void buildArtTScene(host::World& world) {
     engine.PlayerInfoPanelText = *info.PlayerInfoPanelText;
 
     tapButton.addListener("TapToStartClick", call(&GameEngine::TapToStartClick));
+
+    auto& gate = joystickArea.addComponent<TapToStartGate>();
+    gate.panel = tapPanel;
+    gate.tapButton = tapButton;
+    gate.joystick = *joystickArea.getComponent<host::OnScreenJoystick>();
+    gate.attemptText = attemptText;
+    gate.fallEffect = fallEffect;
+    gate.fallText = fallText;
+    gate.fallFlash = fallFlash;
+    gate.fallSound = fallSound;
+    for (host::GameObject* cover :
+         {&challengeMenu, &shopPanel, &earned, &hardMask, &challengeMask, daily.DailyReward,
+          gemOffer.panel, coinOffer.panel, info.PlayerInfoPanel})
+        if (cover) gate.covers.emplace_back(*cover);
+    tapPanel.addComponent<TapToStartPanelHook>().gate = gate;
     modeButton.addListener("levelModeChanged", call(&GameEngine::levelModeChanged));
     if (daily.openDailyRewardPanel)
         daily.openDailyRewardPanel->addListener("openDailyRewardPanel",

@@ -31,6 +31,8 @@ constexpr float kHalfHeight = 24.5f;  // the walking surface, in a piece's local
 constexpr float kPillarHeight = 2.0f * kHalfHeight;
 constexpr float kPlateThickness = 0.1f;  // the coloured top of a pillar, drawn only
 constexpr float kPieceLength = 6.0f;
+// The finish volume's height, from half a unit under the walking surface.
+constexpr float kFinishHeight = 26.0f;
 
 host::Color rgb(float r, float g, float b) { return {r, g, b, 1.0f}; }
 host::Color shade(host::Color c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
@@ -116,10 +118,15 @@ void buildCorner(host::GameObject& o) { pillar(o, 6.0f, 6.0f, kCornerColor); }
 
 void buildFinish(host::GameObject& o) {
     pillar(o, 6.0f, 6.0f, kFinishColor);
-    // Whichever way the last stretch runs, the ball enters this volume over the square.
+    // Whichever way the last stretch runs, the ball enters this volume over the square. It
+    // covers the whole square and rises higher than any ball can fly: the speed cap holds a
+    // ball's climb to under 21 units a second (the fastest ball's 20 plus one step's push),
+    // which tops out below 23 units, so a ball that a bumper throws over the square is
+    // counted as finished.
     host::GameObject& finish = child(o, "Finish", {0.0f, surface(1.0f), 0.0f});
     finish.setTag(Constants::TAGS::FINISH);
-    boxCollider(finish, {5.0f, 2.0f, 5.0f}, host::Vec3{0.0f}, true);
+    boxCollider(finish, {kPieceLength, kFinishHeight, kPieceLength},
+                {0.0f, kFinishHeight * 0.5f - 1.5f, 0.0f}, true);
     // An arch over the square, clear of the walking area.
     for (float z : {-3.2f, 3.2f}) {
         host::GameObject& post =

@@ -127,6 +127,9 @@ public:
 
     float horizontal() const;
     float vertical() const;
+    // While held, the stick reads at rest whatever the player does (the scene holds it while
+    // the tap-to-start panel shows, and after a restart until the player lets go).
+    bool held = false;
 
     // Front-end drawing state, kept by the runtime.
     bool touching = false;

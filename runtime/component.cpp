@@ -45,7 +45,7 @@ void AudioSource::stop() {
     playing_ = false;
 }
 
-float OnScreenJoystick::horizontal() const { return world().input().joystick().x; }
-float OnScreenJoystick::vertical() const { return world().input().joystick().y; }
+float OnScreenJoystick::horizontal() const { return held ? 0.0f : world().input().joystick().x; }
+float OnScreenJoystick::vertical() const { return held ? 0.0f : world().input().joystick().y; }
 
 }  // namespace host

@@ -104,6 +104,20 @@ void PointerRouter::process(host::Input& input, const RootList& roots, ObjectSys
         }
     }
 
+    // A finger whose button went away under it (the tap-to-start panel hides as a drag starts
+    // the run) steers from where it is now, as if it had just come down on the stick.
+    if (host::Button* b = pressed_.get();
+        b && !b->isActiveAndEnabled() && input.pointerDown() && !dragging_.get()) {
+        b->pressedVisual = false;
+        pressed_ = nullptr;
+        if (host::OnScreenJoystick* js = findJoystick(roots); js && joystickRect(*js).contains(p)) {
+            dragging_ = js;
+            js->touching = true;
+            js->touchOrigin = p;
+            js->knob = p;
+        }
+    }
+
     if (host::OnScreenJoystick* js = dragging_.get()) {
         if (!js->isActiveAndEnabled()) {
             endDrag(input);

@@ -249,4 +249,31 @@ TEST_F(JoystickTest, SwitchingTheJoystickOffEndsTheDrag) {
     EXPECT_EQ(engine.joystickControl(), nullptr);
 }
 
+TEST_F(JoystickTest, AFingerWhoseButtonHidesUnderItSteersFromThere) {
+    const host::Vec2 onButton = kCentre + host::Vec2{0, 600};
+    press(onButton);
+    EXPECT_TRUE(button->pressedVisual);
+    button->gameObject().setActive(false);  // as the tap-to-start panel hides on a drag
+    engine.input().setPointer(true, onButton + host::Vec2{10, 0});
+    frames(1);
+    EXPECT_TRUE(joystick->touching);
+    EXPECT_EQ(joystick->touchOrigin, onButton + host::Vec2{10, 0});
+    engine.input().setPointer(true, onButton + host::Vec2{90, 0});
+    frames(1);
+    EXPECT_NEAR(joystick->horizontal(), 0.5f, 1e-5f);
+    release(onButton);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FALSE(joystick->touching);
+}
+
+TEST_F(JoystickTest, AHeldStickReadsAtRest) {
+    engine.input().setJoystick({1.0f, -1.0f});
+    joystick->held = true;
+    EXPECT_EQ(joystick->horizontal(), 0.0f);
+    EXPECT_EQ(joystick->vertical(), 0.0f);
+    joystick->held = false;
+    EXPECT_EQ(joystick->horizontal(), 1.0f);
+    EXPECT_EQ(joystick->vertical(), -1.0f);
+}
+
 }  // namespace

@@ -174,3 +174,17 @@ TEST_F(MainSceneDriver, SecondRunContinuesAtTheStoredLevelOnTheStoredCourse) {
 }
 
 }  // namespace
+
+TEST_F(MainSceneDriver, KeysStartTheRunAndAKeyHeldThroughADeathWaitsForARelease) {
+    const ScriptRun r = run("main_first_minutes");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.items.size(), 3u);
+    float x = 0, y = 0, z = 0;
+    ASSERT_EQ(std::sscanf(r.items[0].c_str(), "%f %f %f", &x, &y, &z), 3) << r.items[0];
+    EXPECT_GT(z, 1.0f) << "the key that started the run steered the ball";
+    for (std::size_t i : {1u, 2u}) {
+        ASSERT_EQ(std::sscanf(r.items[i].c_str(), "%f %f %f", &x, &y, &z), 3) << r.items[i];
+        EXPECT_NEAR(x, 0.0f, 0.01f) << "item " << i;
+        EXPECT_NEAR(z, 0.0f, 0.01f) << "item " << i << ": the held key rolled the ball";
+    }
+}

@@ -1,0 +1,87 @@
+#include "content/tap_to_start_gate.h"
+
+#include "game/flow/game_engine.h"
+#include "game/state/constants.h"
+#include "game/state/game_context.h"
+#include "host/input.h"
+#include "host/time.h"
+#include "host/world.h"
+
+#include <algorithm>
+#include <glm/geometric.hpp>
+#include <string>
+
+void TapToStartGate::fixedUpdate() { watch(); }
+
+void TapToStartGate::update() {
+    host::Input& input = world().input();
+    host::Button* button = tapButton.get();
+    // A drag that began on the panel starts the run as the tap would on release.
+    if (input.pointerPressedThisFrame()) pressAt_ = input.pointerPosition();
+    if (button && button->pressedVisual && input.pointerDown() && wasShown_ && !covered() &&
+        glm::length(input.pointerPosition() - pressAt_) > kDragStart)
+        button->click();
+    watch();
+
+    if (fallLeft_ > 0.0f) {
+        fallLeft_ = std::max(0.0f, fallLeft_ - world().time().unscaledDeltaTime());
+        const float t = 1.0f - fallLeft_ / kFallSeconds;  // 0 -> 1
+        if (host::Text* text = fallText.get()) {
+            if (auto* r = text->gameObject().getComponent<host::UiRect>())
+                r->offset.y = -120.0f + 260.0f * t * t;
+            text->color.a = std::min(1.0f, 2.0f * (1.0f - t));
+        }
+        if (host::Image* flash = fallFlash.get()) flash->color.a = 0.45f * (1.0f - t);
+        if (fallLeft_ == 0.0f)
+            if (host::GameObject* o = fallEffect.get()) o->setActive(false);
+    }
+}
+
+bool TapToStartGate::covered() const {
+    for (const auto& c : covers)
+        if (const host::GameObject* o = c.get(); o && o->activeInHierarchy()) return true;
+    return false;
+}
+
+void TapToStartGate::watch() {
+    const host::GameObject* p = panel.get();
+    const bool shown = p && p->activeInHierarchy();
+    const bool pressed = glm::length(world().input().joystick()) > kPressThreshold;
+    if (shown) followLevel();
+    wasShown_ = shown;
+    if (!pressed) carried_ = false;
+    if (shown && pressed && !carried_ && !covered())
+        if (host::Button* b = tapButton.get(); b && b->interactable) {
+            b->click();
+            wasShown_ = p->activeInHierarchy();
+        }
+    if (host::OnScreenJoystick* js = joystick.get()) js->held = wasShown_ || carried_;
+}
+
+void TapToStartGate::followLevel() {
+    const int mode = GameContext::levelMode;
+    const int level = mode == Constants::HARD_LEVEL ? GameEngine::playerInfo.hardLevel
+                                                    : GameEngine::playerInfo.level;
+    if (mode == attemptMode_ && level == attemptLevel_) return;
+    attempt_ = 1;
+    attemptMode_ = mode;
+    attemptLevel_ = level;
+    if (host::Text* t = attemptText.get()) t->setText("Attempt 1");
+}
+
+void TapToStartGate::panelShown() {
+    // A stick held as the panel comes back is a key held through the death, not a press.
+    carried_ = glm::length(world().input().joystick()) > kPressThreshold;
+    wasShown_ = true;
+    if (host::OnScreenJoystick* js = joystick.get()) js->held = true;
+    // The panel comes back inside StartGame, before it clears the died flag.
+    const bool died = GameEngine::isDied;
+    const int before = attempt_;
+    followLevel();
+    if (!died) return;
+    if (attempt_ == before) ++attempt_;
+    if (host::Text* t = attemptText.get()) t->setText("Attempt " + std::to_string(attempt_));
+    fallLeft_ = kFallSeconds;
+    if (host::GameObject* o = fallEffect.get()) o->setActive(true);
+    if (host::AudioSource* s = fallSound.get()) s->play();
+}

@@ -1,0 +1,73 @@
+// TapToStartGate: how the first touch of a run feels. It sits on the joystick's object of the
+// main scene and, while the tap-to-start panel shows:
+//   - holds the stick at rest, so the ball never rolls before the run has visibly begun;
+//   - starts the run when a steering key is pressed or the panel is dragged, exactly as a tap
+//     does (it clicks the panel's own button, which calls TapToStartClick);
+//   - numbers the attempts at the current level ("Attempt 3") and, when the panel came back
+//     because the ball fell, plays the fall-away effect and its sound.
+// A stick still held when the panel came back (a key held through a death) does not count as
+// a press: it stays at rest until the player lets go, and only a new press starts the run.
+//
+// None of this changes the game's own steps: the death has already restarted the course
+// when the gate hears of it, and the effect only plays over the new run's panel.
+#pragma once
+
+#include "host/audio.h"
+#include "host/component.h"
+#include "host/game_object.h"
+#include "host/slot.h"
+#include "host/ui.h"
+
+#include <vector>
+
+class TapToStartGate : public host::Component {
+public:
+    // A stick deflected beyond this counts as steering (keys give 1, a drag grows from 0).
+    static constexpr float kPressThreshold = 0.25f;
+    // A drag this far (reference pixels) from where it went down starts the run.
+    static constexpr float kDragStart = 40.0f;
+    // Length of the fall-away effect, in seconds of real time.
+    static constexpr float kFallSeconds = 0.9f;
+
+    host::Ref<host::GameObject> panel;          // TapToClickPanel
+    host::Ref<host::Button> tapButton;          // the panel's button (TapToStartClick)
+    host::Ref<host::OnScreenJoystick> joystick;  // the stick the ball reads
+    host::Ref<host::Text> attemptText;          // "Attempt N" on the panel
+    host::Ref<host::GameObject> fallEffect;     // shown while the fall-away effect plays
+    host::Ref<host::Text> fallText;             // its caption, which drops and fades
+    host::Ref<host::Image> fallFlash;           // its screen flash, which fades
+    host::Ref<host::AudioSource> fallSound;
+    // Panels drawn over the tap-to-start panel: while one is open, keys do not start a run.
+    std::vector<host::Ref<host::GameObject>> covers;
+
+    void fixedUpdate() override;
+    void update() override;
+
+    int attempt() const { return attempt_; }
+    // The panel has just been shown: called by its TapToStartPanelHook from inside StartGame,
+    // while the died flag still tells whether a death brought it back.
+    void panelShown();
+
+private:
+    // Reads the panel and the stick; starts the run on a fresh press.
+    void watch();
+    // Keeps the attempt number to the level on show (a new level starts at 1).
+    void followLevel();
+    bool covered() const;
+
+    bool wasShown_ = false;
+    bool carried_ = false;  // the stick was held when the panel came back
+    int attempt_ = 0;
+    int attemptLevel_ = -1, attemptMode_ = -1;
+    float fallLeft_ = 0.0f;
+    host::Vec2 pressAt_{0.0f};
+};
+
+// On the tap-to-start panel: tells the gate the moment the panel is shown.
+class TapToStartPanelHook : public host::Component {
+public:
+    host::Ref<TapToStartGate> gate;
+    void onEnable() override {
+        if (TapToStartGate* g = gate.get()) g->panelShown();
+    }
+};
