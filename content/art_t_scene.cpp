@@ -291,8 +291,7 @@ void buildArtTScene(host::World& world) {
     host::Text& attemptText = label(tapArea, "AttemptText", centred({0, 160}, {900, 80}),
                                     "Attempt 1", 52.0f, kWhite, true);
     // How to steer; a front-end with keys names them here instead.
-    label(tapArea, "TapToStartHint", centred({0, 350}, {1040, 70}), "Drag to steer", 40.0f,
-          kWhite);
+    label(tapArea, "TapToStartHint", centred({0, 350}, {1040, 70}), "Drag to steer", 40.0f, kWhite);
 
     // A fall: the screen flashes and a caption drops away while the course starts again.
     host::GameObject& fallEffect = ui(canvas, "FallEffect", kFill);

@@ -29,13 +29,13 @@ public:
     // Length of the fall-away effect, in seconds of real time.
     static constexpr float kFallSeconds = 0.9f;
 
-    host::Ref<host::GameObject> panel;          // TapToClickPanel
-    host::Ref<host::Button> tapButton;          // the panel's button (TapToStartClick)
+    host::Ref<host::GameObject> panel;           // TapToClickPanel
+    host::Ref<host::Button> tapButton;           // the panel's button (TapToStartClick)
     host::Ref<host::OnScreenJoystick> joystick;  // the stick the ball reads
-    host::Ref<host::Text> attemptText;          // "Attempt N" on the panel
-    host::Ref<host::GameObject> fallEffect;     // shown while the fall-away effect plays
-    host::Ref<host::Text> fallText;             // its caption, which drops and fades
-    host::Ref<host::Image> fallFlash;           // its screen flash, which fades
+    host::Ref<host::Text> attemptText;           // "Attempt N" on the panel
+    host::Ref<host::GameObject> fallEffect;      // shown while the fall-away effect plays
+    host::Ref<host::Text> fallText;              // its caption, which drops and fades
+    host::Ref<host::Image> fallFlash;            // its screen flash, which fades
     host::Ref<host::AudioSource> fallSound;
     // Panels drawn over the tap-to-start panel: while one is open, keys do not start a run.
     std::vector<host::Ref<host::GameObject>> covers;

@@ -1,6 +1,7 @@
 // Section index: countdown and input; painting (backdrop, badge, corner control, card).
 #include "app/desktop/ad_cover.h"
 
+#include "app/desktop/reference_painter.h"
 #include "app/driver/ad_network_setup.h"
 
 #include <imgui.h>
@@ -48,41 +49,9 @@ std::optional<runtime::SimAdNetwork::Screen> adOnScreen(host::World& world) {
 
 namespace {
 
-ImU32 rgba(float r, float g, float b, float a = 1.0f) {
-    return ImGui::ColorConvertFloat4ToU32(ImVec4(r, g, b, a));
-}
+ImU32 rgba(float r, float g, float b, float a = 1.0f) { return imRgba(r, g, b, a); }
 
-class CoverPainter {
-public:
-    CoverPainter(ImDrawList& draw, const Letterbox& box, UiFonts fonts)
-        : draw_(draw), box_(box), fonts_(fonts) {}
-
-    ImVec2 at(float x, float y) const {
-        const host::Vec2 p = box_.toWindow({x, y});
-        return {p.x, p.y};
-    }
-    float px(float referenceLength) const { return referenceLength * box_.scale; }
-
-    void rect(const host::Rect& r, ImU32 color, float radius) {
-        draw_.AddRectFilled(at(r.x, r.y), at(r.x + r.width, r.y + r.height), color, px(radius));
-    }
-
-    // Text centred on the reference point (cx, cy), `size` reference pixels tall.
-    void text(std::string_view t, float cx, float cy, float size, ImU32 color, bool bold) {
-        ImFont* font = bold && fonts_.bold ? fonts_.bold : fonts_.regular;
-        if (!font || t.empty()) return;
-        const float s = std::max(1.0f, px(size));
-        const ImVec2 extent = font->CalcTextSizeA(s, FLT_MAX, 0.0f, t.data(), t.data() + t.size());
-        const ImVec2 c = at(cx, cy);
-        draw_.AddText(font, s,
-                      ImVec2(std::round(c.x - extent.x * 0.5f), std::round(c.y - s * 0.5f)), color,
-                      t.data(), t.data() + t.size());
-    }
-
-    ImDrawList& draw_;
-    const Letterbox& box_;
-    UiFonts fonts_;
-};
+using CoverPainter = ReferencePainter;
 
 void paintCornerControl(CoverPainter& p, const runtime::SimAdNetwork::Screen& screen) {
     const host::Rect& r = AdCoverLayout::kCloseControl;

@@ -181,4 +181,8 @@ bool AudioMixer::looping(const void* source) const {
     return p;
 }
 
+void AudioMixer::setPaused(bool paused) {
+    if (device_ != 0) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+}
+
 }  // namespace desktop

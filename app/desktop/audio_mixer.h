@@ -74,6 +74,8 @@ public:
     void setMuted(bool muted) override;
 
     bool hasDevice() const { return device_ != 0; }
+    // A paused device plays nothing and asks for nothing; the voices wait where they are.
+    void setPaused(bool paused);
     // For tests: the mixer's output without a device.
     void render(float* out, int frames);
     bool looping(const void* source) const;

@@ -13,6 +13,22 @@ host::Vec2 keyJoystick(bool up, bool down, bool left, bool right) {
     return len > 1.0f ? v / len : v;
 }
 
+host::Vec2 courseKeyJoystick(bool up, bool down, bool left, bool right) {
+    constexpr float d = 0.70710678f;  // a stretch's direction: 45 degrees off straight ahead
+    host::Vec2 v{0.0f};
+    if (right) v += host::Vec2{d, d};
+    if (left) v += host::Vec2{-d, d};
+    if (up) v += host::Vec2{0.0f, 1.0f};
+    if (down) v += host::Vec2{0.0f, -1.0f};
+    const float len = glm::length(v);
+    return len > 1.0f ? v / len : v;
+}
+
+const char* steeringHint(KeySteering steering) {
+    return steering == KeySteering::Course ? "LEFT / RIGHT or A / D roll along the course"
+                                           : "Arrows or WASD steer: hold two for a diagonal";
+}
+
 host::Vec2 stickJoystick(std::int16_t axisX, std::int16_t axisY, float deadZone) {
     const auto unit = [](std::int16_t a) {
         return std::max(-1.0f, static_cast<float>(a) / 32767.0f);
@@ -146,11 +162,16 @@ void DesktopInput::handle(const SDL_Event& e, const Letterbox& box, int windowWi
 
 void DesktopInput::applyTo(host::Input& input) {
     pointer_.applyTo(input);
+    applySteering(input);
+}
+
+void DesktopInput::applySteering(host::Input& input) {
     const Uint8* keys = SDL_GetKeyboardState(nullptr);
-    host::Vec2 v = keyJoystick(keys[SDL_SCANCODE_W] || keys[SDL_SCANCODE_UP],
-                               keys[SDL_SCANCODE_S] || keys[SDL_SCANCODE_DOWN],
-                               keys[SDL_SCANCODE_A] || keys[SDL_SCANCODE_LEFT],
-                               keys[SDL_SCANCODE_D] || keys[SDL_SCANCODE_RIGHT]);
+    const auto fromKeys = steering_ == KeySteering::Course ? courseKeyJoystick : keyJoystick;
+    host::Vec2 v = fromKeys(keys[SDL_SCANCODE_W] || keys[SDL_SCANCODE_UP],
+                            keys[SDL_SCANCODE_S] || keys[SDL_SCANCODE_DOWN],
+                            keys[SDL_SCANCODE_A] || keys[SDL_SCANCODE_LEFT],
+                            keys[SDL_SCANCODE_D] || keys[SDL_SCANCODE_RIGHT]);
     if (v == host::Vec2{0, 0} && pad_)
         v = stickJoystick(SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_LEFTX),
                           SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_LEFTY));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/desktop/letterbox.h"
+#include "app/desktop/pause_card.h"
 #include "host/input.h"
 #include "host/math.h"
 #include "host/ui.h"
@@ -23,6 +24,12 @@ inline constexpr float kStickDeadZone = 0.2f;
 // Keys held: the sum of the directions, kept inside the unit circle (a diagonal is not
 // faster than a straight line).
 host::Vec2 keyJoystick(bool up, bool down, bool left, bool right);
+// Keys held, steering along the course: every stretch of a course runs 45 degrees to one
+// side of straight ahead, so Right rolls along a stretch that runs up and to the right,
+// Left along one that runs up and to the left, Up straight ahead and Down straight back.
+host::Vec2 courseKeyJoystick(bool up, bool down, bool left, bool right);
+// The one-line hint that names the keys of a steering.
+const char* steeringHint(KeySteering steering);
 // A gamepad stick's raw axes (SDL: -32768..32767, y down) as a joystick value (y up): zero
 // inside the dead zone, rising smoothly from its edge to 1 at full deflection.
 host::Vec2 stickJoystick(std::int16_t axisX, std::int16_t axisY, float deadZone = kStickDeadZone);
@@ -65,12 +72,17 @@ public:
     void handle(const SDL_Event& event, const Letterbox& box, int windowWidth, int windowHeight);
     // Writes this frame's pointer and the joystick from keys or the gamepad.
     void applyTo(host::Input& input);
+    // Writes the joystick alone: at rest, or from the keys and the gamepad.
+    void applySteering(host::Input& input);
+    void setSteering(KeySteering s) { steering_ = s; }
+    KeySteering steering() const { return steering_; }
 
 private:
     PointerState pointer_;
     SDL_FingerID finger_ = 0;
     bool fingerDown_ = false;
     SDL_GameController* pad_ = nullptr;
+    KeySteering steering_ = KeySteering::Course;
 };
 
 }  // namespace desktop

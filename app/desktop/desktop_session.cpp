@@ -2,6 +2,7 @@
 #include "app/desktop/desktop_session.h"
 
 #include "app/desktop/ad_cover.h"
+#include "app/desktop/pause_card.h"
 #include "app/desktop/ui_painter.h"
 #include "app/driver/ad_network_setup.h"
 #include "app/headless/game_setup.h"
@@ -60,6 +61,9 @@ bool DesktopSession::open(const DesktopOptions& options, std::string& error) {
     // network is attached first. frame() advances it; a script's driver shares it.
     attachSimAdNetwork(*this);
     audio_->setMuted(engine_->store().getInt(kMutedKey, 0) != 0);
+    input_.setSteering(engine_->store().getInt(kScreenKeysKey, 0) != 0
+                           ? desktop::KeySteering::Screen
+                           : desktop::KeySteering::Course);
 
     content::registerAll(engine_->resources(), engine_->scenes());
     startScene_ = options.scene.value_or(content::startScene());
@@ -75,6 +79,11 @@ bool DesktopSession::start(std::string& error) {
 void DesktopSession::frame(float seconds, bool playerInput) {
     const SteadyClock::time_point begin = SteadyClock::now();
     pumpEvents(playerInput);
+    if (paused_) {
+        drawPaused();
+        return;
+    }
+    showSteeringHint();
     if (playerInput) input_.applyTo(engine_->input());
     if (runtime::SimAdNetwork* ads = attachedSimAdNetwork(*engine_)) {
         // While an ad covers the screen the player's pointer is the cover's alone.
@@ -99,6 +108,12 @@ void DesktopSession::frame(float seconds, bool playerInput) {
 void DesktopSession::play() {
     SteadyClock::time_point last = SteadyClock::now();
     while (!quit_) {
+        if (paused_) {
+            frame(0.0f, true);
+            // The time spent paused is no frame time.
+            last = SteadyClock::now();
+            continue;
+        }
         const SteadyClock::time_point now = SteadyClock::now();
         const float dt =
             std::min(static_cast<float>(std::chrono::duration<double>(now - last).count()),
@@ -120,15 +135,26 @@ void DesktopSession::logTimings() {
     if (frames_ == 0) return;
     int w, h;
     window_.drawableSize(w, h);
-    log_.info("desktop: " + std::to_string(frames_) + " frames at " + std::to_string(w) + " x " +
-              std::to_string(h) + "; first frame after " +
+    int ww, wh;
+    window_.windowSize(ww, wh);
+    log_.info("desktop: " + std::to_string(frames_) + " frames in a window of " +
+              std::to_string(ww) + " x " + std::to_string(wh) + " (drawn at " + std::to_string(w) +
+              " x " + std::to_string(h) + "); first frame after " +
               std::to_string(static_cast<int>(firstFrameSeconds_ * 1000.0)) +
               " ms; frame time mean " + std::to_string(frameSecondsTotal_ / frames_ * 1000.0) +
               " ms, max " + std::to_string(frameSecondsMax_ * 1000.0) + " ms");
 }
 
 void DesktopSession::draw() {
-    view_->draw(*engine_);
+    if (paused_) {
+        const desktop::PauseCardState state{audio_->muted(), input_.steering()};
+        view_->draw(*engine_, [&state](ImDrawList& list, const desktop::Letterbox& box,
+                                       desktop::UiFonts fonts) {
+            desktop::paintPauseCard(state, list, box, fonts);
+        });
+    } else {
+        view_->draw(*engine_);
+    }
     if (capture_ || screenshotRequested_) picture_ = window_.readPixels();
     if (screenshotRequested_) {
         screenshotRequested_ = false;
@@ -136,15 +162,83 @@ void DesktopSession::draw() {
     }
 }
 
+void DesktopSession::drawPaused() {
+    // The halted game under the card; redrawn only when something happens, so a paused
+    // window costs next to nothing.
+    draw();
+    window_.present();
+    if (!exact_ && !quit_) SDL_WaitEventTimeout(nullptr, 100);
+}
+
+void DesktopSession::setPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    audio_->setPaused(paused);
+}
+
+void DesktopSession::setSteering(desktop::KeySteering steering) {
+    input_.setSteering(steering);
+    engine_->store().setInt(kScreenKeysKey, steering == desktop::KeySteering::Screen ? 1 : 0);
+    engine_->store().save();
+    hint_ = nullptr;  // the hint names the keys anew
+    hintLookedAt_ = -1;
+}
+
+void DesktopSession::pressPauseCard(host::Vec2 p) {
+    const std::optional<desktop::PauseAction> action = desktop::pauseActionAt(p);
+    if (!action) return;
+    switch (*action) {
+        case desktop::PauseAction::Resume: setPaused(false); break;
+        case desktop::PauseAction::Mute: toggleMute(); break;
+        case desktop::PauseAction::Keys:
+            setSteering(input_.steering() == desktop::KeySteering::Course
+                            ? desktop::KeySteering::Screen
+                            : desktop::KeySteering::Course);
+            break;
+        case desktop::PauseAction::Quit: quit_ = true; break;
+    }
+}
+
+void DesktopSession::toggleMute() {
+    const bool muted = !audio_->muted();
+    audio_->setMuted(muted);
+    engine_->store().setInt(kMutedKey, muted ? 1 : 0);
+    engine_->store().save();
+}
+
+void DesktopSession::showSteeringHint() {
+    // Looked up again after a scene load (the old label is gone) and when the keys changed.
+    if (hint_ || frames_ == hintLookedAt_) return;
+    hintLookedAt_ = frames_;
+    host::GameObject* o = engine_->find("TapToStartHint");
+    host::Text* t = o ? o->getComponent<host::Text>() : nullptr;
+    if (!t) return;
+    t->setText(desktop::steeringHint(input_.steering()));
+    hint_ = *t;
+}
+
 void DesktopSession::pumpEvents(bool playerInput) {
     SDL_Event e;
     int ww, wh;
     window_.windowSize(ww, wh);
-    const desktop::Letterbox box = desktop::Letterbox::fit(ww, wh);
+    // The picture's letterbox is fitted to the drawable; the pointer's events come in window
+    // coordinates, which differ from drawable pixels on a scaled display.
+    const desktop::Letterbox box = window_.windowBox();
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) quit_ = true;
         if (e.type == SDL_KEYDOWN && !e.key.repeat) key(e.key.keysym.sym, playerInput);
-        if (playerInput) input_.handle(e, box, ww, wh);
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST &&
+            playerInput && !exact_)
+            setPaused(true);
+        if (!playerInput) continue;
+        if (paused_) {
+            // The card takes the pointer; only releases go on, so no press stays held.
+            if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT)
+                pressPauseCard(box.toReference(
+                    {static_cast<float>(e.button.x), static_cast<float>(e.button.y)}));
+            if (e.type != SDL_MOUSEBUTTONUP && e.type != SDL_FINGERUP) continue;
+        }
+        input_.handle(e, box, ww, wh);
     }
 }
 
@@ -152,16 +246,17 @@ void DesktopSession::key(SDL_Keycode k, bool playerInput) {
     switch (k) {
         case SDLK_F11: window_.toggleFullscreen(); break;
         case SDLK_F12: screenshotRequested_ = true; break;
-        case SDLK_m: {
-            const bool muted = !audio_->muted();
-            audio_->setMuted(muted);
-            engine_->store().setInt(kMutedKey, muted ? 1 : 0);
-            engine_->store().save();
+        case SDLK_m: toggleMute(); break;
+        case SDLK_p:
+            if (playerInput) setPaused(!paused_);
             break;
-        }
         case SDLK_SPACE:
         case SDLK_ESCAPE: {
             if (!playerInput) break;
+            if (paused_) {
+                if (k == SDLK_ESCAPE) setPaused(false);
+                break;
+            }
             if (runtime::SimAdNetwork* ads = attachedSimAdNetwork(*engine_); ads && ads->screen()) {
                 // The cover is on top: Esc closes the ad, Space does nothing behind it.
                 if (k == SDLK_ESCAPE) ads->closeScreen();
@@ -170,7 +265,10 @@ void DesktopSession::key(SDL_Keycode k, bool playerInput) {
             desktop::UiPainter::buttonsInDrawOrder(*engine_, buttons_);
             host::Button* b = k == SDLK_SPACE ? desktop::startOrContinueButton(buttons_)
                                               : desktop::closeButton(buttons_);
-            if (b) b->click();
+            if (b)
+                b->click();
+            else if (k == SDLK_ESCAPE)
+                setPaused(true);  // nothing to close: Esc pauses
             break;
         }
         default: break;

@@ -63,6 +63,18 @@ public:
     // (remembered), and for the player Space start or continue, Esc close the top panel.
     void key(SDL_Keycode key, bool playerInput);
 
+    // The window's own pause: no frame of the game runs while it is on (the game's time
+    // scale and state stay as they are); Esc or P and losing the focus put it on.
+    void setPaused(bool paused);
+    bool paused() const { return paused_; }
+    // How the keys steer (remembered): along the course's directions, or the screen's axes.
+    void setSteering(desktop::KeySteering steering);
+    desktop::KeySteering steering() const { return input_.steering(); }
+    // What a press at a reference-space point does while the pause card is up.
+    void pressPauseCard(host::Vec2 referencePoint);
+    // Game frames run so far (a paused frame is none).
+    long gameFrames() const { return frames_; }
+
     const desktop::Image8& captured() const { return picture_; }
     bool quitRequested() const { return quit_; }
     desktop::AudioMixer& audio() { return *audio_; }
@@ -72,7 +84,11 @@ public:
 
 private:
     void draw();
+    void drawPaused();
     void pumpEvents(bool playerInput);
+    void toggleMute();
+    // Names the keys on the tap-to-start panel, once per scene.
+    void showSteeringHint();
     void saveScreenshot();
 
     // Declared first so they outlive the engine (the store logs here until it closes, and
@@ -90,7 +106,9 @@ private:
     std::string startScene_;
     std::vector<host::Button*> buttons_;
     desktop::Image8 picture_;
-    bool exact_ = false, quit_ = false;
+    bool exact_ = false, quit_ = false, paused_ = false;
+    host::Ref<host::Text> hint_;
+    long hintLookedAt_ = -1;
     bool capture_ = false, screenshotRequested_ = false;
     long frames_ = 0;
     double firstFrameSeconds_ = 0, frameSecondsTotal_ = 0, frameSecondsMax_ = 0;

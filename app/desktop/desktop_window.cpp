@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <filesystem>
 
 namespace desktop {
@@ -136,9 +137,21 @@ void DesktopWindow::windowSize(int& w, int& h) const { SDL_GetWindowSize(window_
 void DesktopWindow::drawableSize(int& w, int& h) const { SDL_GL_GetDrawableSize(window_, &w, &h); }
 
 Letterbox DesktopWindow::windowBox() const {
-    int w, h;
+    // The drawable's letterbox in window coordinates: the same rect the picture is drawn in,
+    // whatever the display's scale.
+    int w, h, dw, dh;
     windowSize(w, h);
-    return Letterbox::fit(w, h);
+    drawableSize(dw, dh);
+    Letterbox box = Letterbox::fit(dw, dh);
+    if (dw > 0 && w > 0 && dw != w) {
+        const float f = static_cast<float>(w) / static_cast<float>(dw);
+        box.x *= f;
+        box.y *= f;
+        box.width *= f;
+        box.height *= f;
+        box.scale *= f;
+    }
+    return box;
 }
 
 Letterbox DesktopWindow::drawableBox() const {
@@ -216,9 +229,31 @@ void DesktopWindow::present() {
     glFinish();
 }
 
+bool DesktopWindow::fullscreen() const {
+    return filling_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
 void DesktopWindow::toggleFullscreen() {
-    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (std::string_view(videoDriver()) != "x11") {
+        SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return;
+    }
+    if (filling_) {
+        filling_ = false;
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowSize(window_, savedW_, savedH_);
+        SDL_SetWindowPosition(window_, savedX_, savedY_);
+        return;
+    }
+    SDL_Rect display;
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display) != 0)
+        return;
+    SDL_GetWindowPosition(window_, &savedX_, &savedY_);
+    SDL_GetWindowSize(window_, &savedW_, &savedH_);
+    filling_ = true;
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, display.x, display.y);
+    SDL_SetWindowSize(window_, display.w, display.h);
 }
 
 bool writePng(const std::string& path, const Image8& image, std::string& error) {

@@ -71,7 +71,11 @@ public:
     // The back buffer as drawn so far (call before present).
     Image8 readPixels() const;
     void present();
+    // Full screen and back. Under X11 the window itself is made borderless and sized to its
+    // display (and put back after): a full-screen request is the window manager's to carry
+    // out, and with none running SDL reports the new size while the window keeps its old one.
     void toggleFullscreen();
+    bool fullscreen() const;
 
 private:
     void bakeFonts(float size);
@@ -81,6 +85,9 @@ private:
     bool imguiReady_ = false;
     UiFonts fonts_;
     float fontSize_ = 0;  // the size the atlas was baked at
+    // The window's place before it filled its display (the X11 way, see toggleFullscreen).
+    bool filling_ = false;
+    int savedX_ = 0, savedY_ = 0, savedW_ = 0, savedH_ = 0;
 };
 
 // Writes an image as PNG; false (with `error`) when the file cannot be written.

@@ -6,13 +6,18 @@
 #include "app/desktop/ui_painter.h"
 #include "host/world.h"
 
+#include <functional>
+
 namespace desktop {
 
 class GameView {
 public:
     explicit GameView(DesktopWindow& window) : window_(window) {}
 
-    void draw(host::World& world);
+    // Painted over the UI, in the same frame (the front-end's own cards).
+    using Overlay = std::function<void(ImDrawList&, const Letterbox&, UiFonts)>;
+
+    void draw(host::World& world, const Overlay& overlay = {});
 
 private:
     DesktopWindow& window_;

@@ -101,4 +101,87 @@ TEST_F(DesktopSessionTest, F12SavesAScreenshotIntoTheDataFolder) {
     EXPECT_NE(log_.str().find("screenshot saved"), std::string::npos);
 }
 
+TEST_F(DesktopSessionTest, PauseRunsNoFrameAndKeepsTheClock) {
+    app::DesktopSession& s = openSession();
+    runtime::Engine& e = s.engine();
+    s.key(SDLK_p, false);  // a script's key is not the player's
+    EXPECT_FALSE(s.paused());
+    s.key(SDLK_p, true);
+    ASSERT_TRUE(s.paused());
+    const std::uint64_t frames = e.time().frameCount();
+    const long gameFrames = s.gameFrames();
+    const std::string clock = s.manualClock()->now().toText();
+    const float scale = e.time().timeScale();
+    for (int i = 0; i < 5; ++i) s.frame(host::Time::kFixedDeltaTime, true);
+    EXPECT_EQ(e.time().frameCount(), frames);
+    EXPECT_EQ(s.gameFrames(), gameFrames);
+    EXPECT_EQ(s.manualClock()->now().toText(), clock);
+    EXPECT_EQ(e.time().timeScale(), scale) << "the pause is the window's, not the game's";
+
+    // The card's controls: mute, the keys, resume.
+    s.pressPauseCard(desktop::PauseCardLayout::kMute.center());
+    EXPECT_TRUE(s.audio().muted());
+    s.pressPauseCard(desktop::PauseCardLayout::kKeys.center());
+    EXPECT_EQ(s.steering(), desktop::KeySteering::Screen);
+    EXPECT_EQ(e.store().getInt(app::kScreenKeysKey, -1), 1);
+    s.pressPauseCard(desktop::PauseCardLayout::kResume.center());
+    EXPECT_FALSE(s.paused());
+    s.frame(host::Time::kFixedDeltaTime, true);
+    EXPECT_EQ(e.time().frameCount(), frames + 1);
+
+    // Esc with nothing to close pauses, and resumes.
+    s.key(SDLK_ESCAPE, true);
+    EXPECT_TRUE(s.paused());
+    s.key(SDLK_ESCAPE, true);
+    EXPECT_FALSE(s.paused());
+    EXPECT_EQ(openSession().steering(), desktop::KeySteering::Screen) << "remembered";
+}
+
+TEST_F(DesktopSessionTest, TheTapToStartPanelNamesTheKeys) {
+    app::DesktopSession& s = openSession();
+    const auto hint = s.engine().findAll("TapToStartHint");
+    ASSERT_EQ(hint.size(), 1u);
+    EXPECT_EQ(hint[0]->getComponent<host::Text>()->text,
+              desktop::steeringHint(desktop::KeySteering::Course));
+    s.setSteering(desktop::KeySteering::Screen);
+    s.runExactFrames(1, false);
+    EXPECT_EQ(hint[0]->getComponent<host::Text>()->text,
+              desktop::steeringHint(desktop::KeySteering::Screen));
+}
+
+// The picture is letterboxed in the drawable, and a pointer maps through the same box.
+TEST_F(DesktopSessionTest, ResizeAndFullScreenKeepTheLetterbox) {
+    app::DesktopSession& s = openSession();
+    const auto expectBoxed = [&](const char* what) {
+        int w, h;
+        window_->drawableSize(w, h);
+        s.runExactFrames(1, true);
+        const desktop::Image8& img = s.captured();
+        ASSERT_EQ(img.width, w) << what;
+        ASSERT_EQ(img.height, h) << what;
+        const desktop::Letterbox box = desktop::Letterbox::fit(w, h);
+        const host::Vec2 mid = window_->windowBox().toReference(
+            {static_cast<float>(w) * 0.5f, static_cast<float>(h) * 0.5f});
+        EXPECT_NEAR(mid.x, 540.0f, 4.0f) << what;
+        EXPECT_NEAR(mid.y, 960.0f, 4.0f) << what;
+        // Bars are the clear colour; the sky fills the box.
+        const int cy = h / 2;
+        if (box.x >= 4) {
+            const std::uint8_t* bar = img.at(static_cast<int>(box.x) / 2, cy);
+            EXPECT_LT(bar[0] + bar[1] + bar[2], 120) << what;
+        }
+        const std::uint8_t* inside =
+            img.at(static_cast<int>(box.x + 5),
+                   5 + static_cast<int>(box.y) + static_cast<int>(box.height * 0.3f));
+        EXPECT_GT(inside[2], 120) << what << ": the sky inside the box";
+    };
+    expectBoxed("as opened");
+    SDL_SetWindowSize(window_->sdl(), 900, 700);
+    expectBoxed("resized wide");
+    window_->toggleFullscreen();
+    expectBoxed("full screen");
+    window_->toggleFullscreen();
+    expectBoxed("back from full screen");
+}
+
 }  // namespace

@@ -28,6 +28,27 @@ TEST(DesktopInput, KeysGiveUnitJoystickValues) {
     }
 }
 
+TEST(DesktopInput, CourseKeysRollAlongTheCoursesTwoDirections) {
+    constexpr float d = 0.70710678f;
+    struct Case {
+        bool up, down, left, right;
+        float x, y;
+    } cases[] = {
+        {false, false, false, false, 0, 0},
+        {false, false, false, true, d, d},   // the stretch running up and to the right
+        {false, false, true, false, -d, d},  // the stretch running up and to the left
+        {true, false, false, false, 0, 1},   // straight ahead, along the screen
+        {false, true, false, false, 0, -1},  // straight back
+        {false, false, true, true, 0, 1},    // both stretches: straight ahead, not faster
+        {false, true, false, true, 0.7071f, -0.2929f},  // a sum, inside the unit circle
+    };
+    for (const Case& c : cases) {
+        const host::Vec2 v = desktop::courseKeyJoystick(c.up, c.down, c.left, c.right);
+        EXPECT_NEAR(v.x, c.x, 1e-4f) << c.up << c.down << c.left << c.right;
+        EXPECT_NEAR(v.y, c.y, 1e-4f) << c.up << c.down << c.left << c.right;
+    }
+}
+
 TEST(DesktopInput, GamepadStickHasADeadZoneAndPointsUpForward) {
     struct Case {
         std::int16_t x, y;

@@ -257,7 +257,7 @@ TEST_F(JoystickTest, AFingerWhoseButtonHidesUnderItSteersFromThere) {
     engine.input().setPointer(true, onButton + host::Vec2{10, 0});
     frames(1);
     EXPECT_TRUE(joystick->touching);
-    EXPECT_EQ(joystick->touchOrigin, onButton + host::Vec2{10, 0});
+    EXPECT_EQ(joystick->touchOrigin, (onButton + host::Vec2{10, 0}));
     engine.input().setPointer(true, onButton + host::Vec2{90, 0});
     frames(1);
     EXPECT_NEAR(joystick->horizontal(), 0.5f, 1e-5f);

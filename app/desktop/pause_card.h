@@ -1,0 +1,48 @@
+// The window's own pause: a small card over the halted game with its controls. While it is
+// up no frame of the game runs (the picture stays as it was, the sound device is paused);
+// the game's time scale and state are never touched, so a resume goes on exactly where the
+// pause began.
+#pragma once
+
+#include "app/desktop/letterbox.h"
+#include "app/desktop/ui_painter.h"
+#include "host/math.h"
+#include "host/ui.h"
+
+#include <optional>
+
+struct ImDrawList;
+
+namespace desktop {
+
+// How the keys steer: along the course's two diagonal directions (the default), or along
+// the screen's axes.
+enum class KeySteering { Course, Screen };
+
+enum class PauseAction { Resume, Mute, Keys, Quit };
+
+struct PauseCardState {
+    bool muted = false;
+    KeySteering steering = KeySteering::Course;
+};
+
+// Where the card and its controls sit, in the 1080 x 1920 reference space.
+struct PauseCardLayout {
+    static constexpr host::Rect kCard{160, 520, 760, 880};
+    static constexpr host::Rect kResume{250, 700, 580, 140};
+    static constexpr host::Rect kMute{250, 880, 580, 140};
+    static constexpr host::Rect kKeys{250, 1060, 580, 140};
+    static constexpr host::Rect kQuit{250, 1240, 580, 120};
+};
+
+// The control under a reference-space point, if any.
+std::optional<PauseAction> pauseActionAt(host::Vec2 referencePoint);
+
+// The captions as the card shows them.
+const char* muteCaption(bool muted);
+const char* keysCaption(KeySteering steering);
+
+void paintPauseCard(const PauseCardState& state, ImDrawList& draw, const Letterbox& box,
+                    UiFonts fonts);
+
+}  // namespace desktop
