@@ -19,6 +19,12 @@
 // not valid UTF-8 is written with each bad byte replaced by U+FFFD rather than failing.
 // Decoding rejects a member of the wrong kind, an integer outside its field's range and a
 // number too large for a float; the error names the member.
+//
+// fromJsonChecked is the forgiving decoder for stored records: each top-level member that
+// is missing, of the wrong kind or out of range takes its default (an integer outside its
+// range takes the nearest limit), a member named twice keeps its first value, and a text
+// cut by a NUL byte is read up to it. Every such change is reported as one line, so that
+// the caller can log it, keep the original aside and store the mended record.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -32,6 +38,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_set>
 #include <vector>
 
 namespace host {
@@ -212,6 +219,46 @@ bool decode(const Json& j, T& out, std::string& where) {
     return true;
 }
 
+// A member's value as it stood, shortened for a log line.
+inline std::string shownValue(const Json& j) {
+    constexpr std::size_t kShown = 60;
+    std::string text = j.dump(-1, ' ', false, Json::error_handler_t::replace);
+    if (text.size() > kShown) text = text.substr(0, kShown) + "...";
+    return text;
+}
+
+// Fills the top-level members of a record one by one, collecting a line per change.
+struct CheckedReader {
+    const Json& in;
+    std::vector<std::string>& problems;
+    std::unordered_set<std::string> seen;
+    template <class V>
+    void operator()(const char* name, V& value) {
+        seen.insert(name);
+        auto it = in.find(name);
+        if (it == in.end()) {
+            problems.push_back(std::string("member \"") + name +
+                               "\" is missing; it takes its default");
+            return;
+        }
+        std::string inner;
+        if (decode(*it, value, inner)) return;
+        if constexpr (std::is_integral_v<V> && !std::is_same_v<V, bool>) {
+            // A whole number past the field's range is read as the nearest one it can hold.
+            if (it->is_number_integer()) {
+                const bool high = it->is_number_unsigned() || it->template get<std::int64_t>() > 0;
+                value = high ? std::numeric_limits<V>::max() : std::numeric_limits<V>::min();
+                problems.push_back(std::string("member \"") + name + "\" holds " + shownValue(*it) +
+                                   ", outside its range; read as " + std::to_string(value));
+                return;
+            }
+        }
+        problems.push_back(std::string("member \"") + name + "\" holds " + shownValue(*it) +
+                           ", which it cannot (" + (inner.empty() ? "wrong type" : inner) +
+                           "); it takes its default");
+    }
+};
+
 }  // namespace json_detail
 
 // Compact JSON text of a record.
@@ -244,6 +291,67 @@ Decoded<T> fromJson(std::string_view text) {
                                   : "member \"" + where + "\" has the wrong type or range";
         return out;
     }
+    out.record = std::move(record);
+    return out;
+}
+
+// Result of the forgiving decode: a record unless the text is no JSON object at all, and
+// one line per member that was not taken as it stood.
+template <class T>
+struct CheckedDecode {
+    std::optional<T> record;
+    std::vector<std::string> problems;
+    std::string error;  // why there is no record (empty text gives none, no error)
+};
+
+template <class T>
+CheckedDecode<T> fromJsonChecked(std::string_view text) {
+    using json_detail::Json;
+    CheckedDecode<T> out;
+    if (text.empty()) return out;
+    if (const auto nul = text.find('\0'); nul != std::string_view::npos) {
+        out.problems.push_back("the text holds a NUL byte; what follows it (" +
+                               std::to_string(text.size() - nul) + " bytes) is ignored");
+        text = text.substr(0, nul);
+    }
+    // Objects open at each depth, with the member names met so far: a second member of the
+    // same name is skipped, so the first one counts.
+    std::vector<std::unordered_set<std::string>> open;
+    std::vector<std::string> duplicates;
+    Json::parser_callback_t keepFirst = [&](int depth, Json::parse_event_t event, Json& parsed) {
+        switch (event) {
+            case Json::parse_event_t::object_start: open.emplace_back(); break;
+            case Json::parse_event_t::object_end:
+                if (!open.empty()) open.pop_back();
+                break;
+            case Json::parse_event_t::key:
+                if (!open.empty() && !open.back().insert(parsed.get<std::string>()).second) {
+                    duplicates.push_back("member \"" + parsed.get<std::string>() + "\"" +
+                                         (depth > 1 ? " (nested)" : "") +
+                                         " appears more than once; the first is read");
+                    return false;
+                }
+                break;
+            default: break;
+        }
+        return true;
+    };
+    Json j = Json::parse(text.begin(), text.end(), keepFirst, false);
+    if (j.is_discarded()) {
+        out.error = text.empty() ? "no text before the NUL byte" : "not valid JSON";
+        return out;
+    }
+    if (!j.is_object()) {
+        out.error = "not a JSON object";
+        return out;
+    }
+    out.problems.insert(out.problems.end(), duplicates.begin(), duplicates.end());
+    T record{};
+    json_detail::CheckedReader reader{j, out.problems, {}};
+    T::fields(record, reader);
+    for (const auto& [name, value] : j.items())
+        if (reader.seen.count(name) == 0)
+            out.problems.push_back("member \"" + name + "\" is not a field; it is dropped");
     out.record = std::move(record);
     return out;
 }

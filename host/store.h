@@ -22,6 +22,9 @@ public:
     virtual std::int32_t getInt(std::string_view key, std::int32_t fallback = 0) const = 0;
     virtual void setInt(std::string_view key, std::int32_t value) = 0;
     virtual void save() = 0;
+    // Drops the key and its value. The game itself never deletes a record: only the store's
+    // own housekeeping of kept-aside copies does (host/kept_aside.h).
+    virtual void removeKey(std::string_view key) = 0;
 
     // Every key with its value as text (integers in decimal), sorted by key.
     virtual std::vector<std::pair<std::string, std::string>> entries() const = 0;

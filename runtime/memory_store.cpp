@@ -22,6 +22,10 @@ std::int32_t MemoryStore::getInt(std::string_view key, std::int32_t fallback) co
 
 void MemoryStore::setInt(std::string_view key, std::int32_t value) { set(key, value); }
 
+void MemoryStore::removeKey(std::string_view key) {
+    if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
+}
+
 std::vector<std::pair<std::string, std::string>> MemoryStore::entries() const {
     std::vector<std::pair<std::string, std::string>> out;
     out.reserve(values_.size());

@@ -26,6 +26,7 @@ public:
     void setInt(std::string_view key, std::int32_t value) override;
     // Nothing to make durable: memory is all there is.
     void save() override {}
+    void removeKey(std::string_view key) override;
     std::vector<std::pair<std::string, std::string>> entries() const override;
 
     // The value under `key` whatever its kind, or null.

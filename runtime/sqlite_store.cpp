@@ -1,5 +1,7 @@
 #include "runtime/sqlite_store.h"
 
+#include "host/kept_aside.h"
+
 #include <sqlite3.h>
 
 #include <fcntl.h>
@@ -7,7 +9,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <ctime>
 #include <stdexcept>
 #include <system_error>
@@ -26,6 +30,8 @@ constexpr const char* kSchema =
     "CREATE TABLE entries (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value NOT NULL)";
 constexpr const char* kUpsert =
     "INSERT OR REPLACE INTO entries (key, kind, value) VALUES (?, ?, ?)";
+constexpr const char* kDeleteKey = "DELETE FROM entries WHERE key = ?";
+constexpr const char* kDeleteRow = "DELETE FROM entries WHERE rowid = ?";
 
 // A failure while opening. `fatal` failures are not the file's fault (the database is busy
 // in another process, the disk is full, memory ran out): the file must be left alone.
@@ -79,9 +85,47 @@ std::string columnText(sqlite3_stmt* stmt, int column) {
                  : std::string();
 }
 
-// Reads every entry into `out`. A file we did not write (another schema, a value that does
-// not match its kind) is as unreadable as garbage: nothing in it can be trusted.
-std::optional<OpenError> loadAll(sqlite3* db, bool create, MemoryStore& out) {
+const char* typeName(int type) {
+    switch (type) {
+        case SQLITE_INTEGER: return "an integer";
+        case SQLITE_FLOAT: return "a real";
+        case SQLITE_TEXT: return "a text";
+        case SQLITE_BLOB: return "a blob";
+        default: return "a null";
+    }
+}
+
+// The value of a column written out as text, whatever its type: what a kept-aside copy holds.
+std::string valueAsText(sqlite3_stmt* stmt, int column) {
+    switch (sqlite3_column_type(stmt, column)) {
+        case SQLITE_INTEGER: return std::to_string(sqlite3_column_int64(stmt, column));
+        case SQLITE_FLOAT: {
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "%.17g", sqlite3_column_double(stmt, column));
+            return buf;
+        }
+        case SQLITE_BLOB: {
+            static constexpr char kHex[] = "0123456789abcdef";
+            const auto* bytes =
+                static_cast<const unsigned char*>(sqlite3_column_blob(stmt, column));
+            const int n = sqlite3_column_bytes(stmt, column);
+            std::string out = "x'";
+            for (int i = 0; i < n; ++i) {
+                out += kHex[bytes[i] >> 4];
+                out += kHex[bytes[i] & 15];
+            }
+            return out + "'";
+        }
+        case SQLITE_NULL: return "NULL";
+        default: return columnText(stmt, column);
+    }
+}
+
+// Reads every entry into `out`. A file we did not write (another schema) is as unreadable as
+// garbage. A single entry whose value does not match its kind goes to `bad` instead, so
+// that it alone is set aside.
+std::optional<OpenError> loadAll(sqlite3* db, bool create, MemoryStore& out,
+                                 std::vector<SqliteStore::BadRow>& bad) {
     std::string count;
     if (auto e = run(db, "SELECT count(*) FROM sqlite_master", &count)) return e;
     if (count == "0") {
@@ -93,22 +137,26 @@ std::optional<OpenError> loadAll(sqlite3* db, bool create, MemoryStore& out) {
     if (check != "ok") return OpenError{"integrity check failed: " + check};
 
     Statement s;
-    int rc = sqlite3_prepare_v2(db, "SELECT key, kind, value FROM entries", -1, &s.stmt, nullptr);
+    int rc =
+        sqlite3_prepare_v2(db, "SELECT rowid, key, kind, value FROM entries", -1, &s.stmt, nullptr);
     if (rc != SQLITE_OK) return errorOf(db, rc);
     while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW) {
-        const std::string key = columnText(s.stmt, 0);
-        const std::string kind = columnText(s.stmt, 1);
-        const int type = sqlite3_column_type(s.stmt, 2);
+        const std::string key = columnText(s.stmt, 1);
+        const std::string kind = columnText(s.stmt, 2);
+        const int type = sqlite3_column_type(s.stmt, 3);
         if (kind == kKindInt && type == SQLITE_INTEGER) {
-            const sqlite3_int64 v = sqlite3_column_int64(s.stmt, 2);
-            if (v < INT32_MIN || v > INT32_MAX)
-                return OpenError{"entry \"" + key + "\" holds an integer out of range"};
-            out.set(key, static_cast<std::int32_t>(v));
-        } else if (kind == kKindText && type == SQLITE_TEXT) {
-            out.set(key, columnText(s.stmt, 2));
-        } else {
-            return OpenError{"entry \"" + key + "\" has no valid kind and value"};
+            const sqlite3_int64 v = sqlite3_column_int64(s.stmt, 3);
+            if (v >= INT32_MIN && v <= INT32_MAX) {
+                out.set(key, static_cast<std::int32_t>(v));
+                continue;
+            }
+        } else if (kind == kKindText && type == SQLITE_TEXT &&
+                   sqlite3_column_type(s.stmt, 1) == SQLITE_TEXT) {
+            out.set(key, columnText(s.stmt, 3));
+            continue;
         }
+        bad.push_back({sqlite3_column_int64(s.stmt, 0), key, valueAsText(s.stmt, 3),
+                       "kind \"" + kind + "\" with " + typeName(type) + " value"});
     }
     if (rc != SQLITE_DONE) return errorOf(db, rc);
     return std::nullopt;
@@ -130,6 +178,15 @@ std::optional<OpenError> checkHeader(const fs::path& file) {
     if (n != static_cast<ssize_t>(sizeof head) || std::memcmp(head, kMagic, sizeof head) != 0)
         return OpenError{"file is not a database"};
     return std::nullopt;
+}
+
+host::DateTime localNow() {
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    if (!localtime_r(&t, &local)) return host::DateTime{};
+    return host::DateTime::fromFields(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                                      local.tm_hour, local.tm_min, std::min(local.tm_sec, 59))
+        .value_or(host::DateTime{});
 }
 
 std::string timeStamp() {
@@ -168,8 +225,10 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& dir, host::Log& l
     auto store = std::make_unique<SqliteStore>(Token{});
     store->log_ = &log;
 
+    std::vector<BadRow> bad;
     auto attempt = [&]() -> std::optional<OpenError> {
         store->cache_ = MemoryStore();
+        bad.clear();
         if (!createPrivateFile(file))
             return OpenError{"cannot create " + file.string() + ": " + std::strerror(errno), true};
         if (auto e = checkHeader(file)) return e;
@@ -181,7 +240,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& dir, host::Log& l
         // a commit cut short by a crash is rolled back on the next open.
         if (auto e = run(store->db_, "PRAGMA journal_mode=DELETE")) return e;
         if (auto e = run(store->db_, "PRAGMA synchronous=FULL")) return e;
-        if (auto e = loadAll(store->db_, true, store->cache_)) return e;
+        if (auto e = loadAll(store->db_, true, store->cache_, bad)) return e;
         rc = sqlite3_prepare_v3(store->db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &store->upsert_,
                                 nullptr);
         if (rc != SQLITE_OK) return errorOf(store->db_, rc);
@@ -197,8 +256,13 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& dir, host::Log& l
     auto error = attempt();
     if (!error) {
         // SQLite quietly opens a write-protected file read-only; every save would then fail.
-        if (sqlite3_db_readonly(store->db_, "main") == 1)
+        if (sqlite3_db_readonly(store->db_, "main") == 1) {
             log.warning(file.string() + " is read-only: progress will not be saved");
+            store->health_.failing = true;
+            store->health_.reason = "the save file is read-only";
+            store->health_.changes = 1;
+        }
+        store->keepBadRowsAside(std::move(bad));
         return store;
     }
     closeDb();
@@ -250,7 +314,13 @@ SqliteStore::ReadResult SqliteStore::openReadOnly(const fs::path& dir) {
         error = errorOf(store->db_, rc);
     } else {
         sqlite3_busy_timeout(store->db_, 2000);
-        error = loadAll(store->db_, false, store->cache_);
+        std::vector<BadRow> bad;
+        error = loadAll(store->db_, false, store->cache_, bad);
+        // Shown as they would be kept aside; nothing is written here.
+        for (const BadRow& row : bad)
+            store->cache_.set(
+                row.key + std::string(host::kKeptAsideMark) + host::keptAsideStamp(localNow()),
+                row.text);
     }
     // Everything is in memory now; the file is not needed any more.
     sqlite3_close_v2(store->db_);
@@ -284,12 +354,17 @@ std::int32_t SqliteStore::getInt(std::string_view key, std::int32_t fallback) co
 
 void SqliteStore::setInt(std::string_view key, std::int32_t value) { queue(key, value); }
 
+void SqliteStore::removeKey(std::string_view key) { queue(key, std::nullopt); }
+
 std::vector<std::pair<std::string, std::string>> SqliteStore::entries() const {
     return cache_.entries();
 }
 
-void SqliteStore::queue(std::string_view key, MemoryStore::Value value) {
-    cache_.set(key, value);
+void SqliteStore::queue(std::string_view key, std::optional<MemoryStore::Value> value) {
+    if (value)
+        cache_.set(key, *value);
+    else
+        cache_.removeKey(key);
     auto it = pending_.find(key);
     if (it == pending_.end())
         pending_.emplace(std::string(key), std::move(value));
@@ -297,30 +372,75 @@ void SqliteStore::queue(std::string_view key, MemoryStore::Value value) {
         it->second = std::move(value);
 }
 
+void SqliteStore::keepBadRowsAside(std::vector<BadRow> rows) {
+    if (rows.empty()) return;
+    const host::DateTime now = localNow();
+    for (const BadRow& row : rows) {
+        const std::string aside = host::keepAside(*this, row.key, row.text, now, log_);
+        dropRows_.push_back(row.rowid);
+        if (log_)
+            log_->warning("saved entry \"" + row.key + "\" cannot be read (" + row.what +
+                          "); it was kept aside as \"" + aside +
+                          "\" and the rest of the save loads");
+    }
+    // The copy and the removal of the row go to the disk together, before play begins.
+    save();
+}
+
+void SqliteStore::setFailing(bool failing, const std::string& reason) {
+    if (failing == health_.failing) {
+        health_.reason = reason;
+        return;
+    }
+    health_.failing = failing;
+    health_.reason = reason;
+    ++health_.changes;
+    if (!log_) return;
+    if (failing)
+        log_->warning("progress could not be saved (" + reason +
+                      "); play goes on and every later save tries again");
+    else
+        log_->warning("progress is saved again");
+}
+
 void SqliteStore::save() {
     if (readOnly_) throw std::logic_error("SqliteStore: save on a store opened read-only");
-    if (pending_.empty()) return;
+    if (pending_.empty() && dropRows_.empty()) return;
 
+    Statement remove, removeRow;
     auto fail = [&](const char* what) {
-        const std::string msg = std::string("saving failed (") + what + ": " + sqlite3_errmsg(db_) +
-                                "); " + std::to_string(pending_.size()) +
-                                " changes stay queued for the next save";
+        const std::string reason = std::string(what) + ": " + sqlite3_errmsg(db_);
         sqlite3_reset(upsert_);
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        if (log_) log_->error(msg);
+        setFailing(true, reason + "; " + std::to_string(pending_.size()) +
+                             " changes stay queued for the next save");
     };
 
     if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
         return fail("begin");
+    if (sqlite3_prepare_v2(db_, kDeleteKey, -1, &remove.stmt, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db_, kDeleteRow, -1, &removeRow.stmt, nullptr) != SQLITE_OK)
+        return fail("prepare");
+    for (const std::int64_t rowid : dropRows_) {
+        sqlite3_reset(removeRow.stmt);
+        sqlite3_bind_int64(removeRow.stmt, 1, rowid);
+        if (sqlite3_step(removeRow.stmt) != SQLITE_DONE) return fail("write");
+    }
     for (const auto& [key, value] : pending_) {
+        if (!value) {
+            sqlite3_reset(remove.stmt);
+            sqlite3_bind_text64(remove.stmt, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+            if (sqlite3_step(remove.stmt) != SQLITE_DONE) return fail("write");
+            continue;
+        }
         sqlite3_reset(upsert_);
         sqlite3_clear_bindings(upsert_);
         sqlite3_bind_text64(upsert_, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
-        if (const auto* i = std::get_if<std::int32_t>(&value)) {
+        if (const auto* i = std::get_if<std::int32_t>(&*value)) {
             sqlite3_bind_text(upsert_, 2, kKindInt, -1, SQLITE_STATIC);
             sqlite3_bind_int64(upsert_, 3, *i);
         } else {
-            const auto& text = std::get<std::string>(value);
+            const auto& text = std::get<std::string>(*value);
             sqlite3_bind_text(upsert_, 2, kKindText, -1, SQLITE_STATIC);
             sqlite3_bind_text64(upsert_, 3, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
         }
@@ -329,6 +449,8 @@ void SqliteStore::save() {
     sqlite3_reset(upsert_);
     if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return fail("commit");
     pending_.clear();
+    dropRows_.clear();
+    setFailing(false, {});
 }
 
 }  // namespace runtime

@@ -5,6 +5,13 @@
 // (synchronous=FULL), so a crash loses at most the writes since the last save and never
 // leaves a half-written value. A database that cannot be opened or read is renamed aside as
 // save.db.corrupt-<time>, a warning names it, and the store starts empty: nothing is deleted.
+// A single entry that does not match its kind (a blob, text under kind int, an integer
+// outside 32 bits, a real, an unknown kind) is kept aside alone (host/kept_aside.h) and the
+// rest of the save loads.
+//
+// A failing save keeps its writes queued and is retried by the next one. The store logs one
+// warning when saving starts to fail and one when it works again, and keeps the state in
+// saveHealth() for a front-end to show the player.
 #pragma once
 
 #include "host/log.h"
@@ -59,6 +66,7 @@ public:
     // Commits every queued write in one transaction. On failure the transaction is rolled
     // back, the queue is kept for the next save, and an error goes to the log.
     void save() override;
+    void removeKey(std::string_view key) override;
     std::vector<std::pair<std::string, std::string>> entries() const override;
 
     // The value as text (integers in decimal), or none when the key is absent.
@@ -68,8 +76,25 @@ public:
     // The file a corrupt database was moved to when this store opened, if any.
     const std::optional<std::filesystem::path>& setAside() const { return setAside_; }
 
+    struct SaveHealth {
+        bool failing = false;       // the last save (or the open) could not write
+        std::string reason;         // why, when failing
+        std::uint64_t changes = 0;  // counts every switch between failing and working
+    };
+    const SaveHealth& saveHealth() const { return health_; }
+
+    // An entry found unreadable when the store opened.
+    struct BadRow {
+        std::int64_t rowid = 0;
+        std::string key;
+        std::string text;  // the value written out as text
+        std::string what;  // its kind and column type, for the log
+    };
+
 private:
-    void queue(std::string_view key, MemoryStore::Value value);
+    void queue(std::string_view key, std::optional<MemoryStore::Value> value);
+    void setFailing(bool failing, const std::string& reason);
+    void keepBadRowsAside(std::vector<BadRow> rows);
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;  // prepared once; keys and values are bound, never spliced
@@ -78,8 +103,11 @@ private:
     MemoryStore cache_;
     // Only the last write to a key matters inside one transaction, so the queue keeps one
     // value per key.
-    std::map<std::string, MemoryStore::Value, std::less<>> pending_;
+    // A key without a value is a removal.
+    std::map<std::string, std::optional<MemoryStore::Value>, std::less<>> pending_;
+    std::vector<std::int64_t> dropRows_;  // unreadable rows, deleted by the next save
     std::optional<std::filesystem::path> setAside_;
+    SaveHealth health_;
 };
 
 }  // namespace runtime

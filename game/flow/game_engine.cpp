@@ -1,4 +1,5 @@
 // GameEngine: start-up, the level run, the ball spawn and the two modes' looks.
+#include "game/state/saturating.h"
 #include "game/flow/game_engine.h"
 #include "game/flow/visibility.h"
 
@@ -44,14 +45,12 @@ void GameEngine::awake() {
 void GameEngine::start() {
     world().time().setTargetFrameRate(60);
     checkAdsAddEvent();
-    if (const std::optional<Player> stored = Player::loadPlayer(world())) {
+    // A damaged profile comes back mended, or as none once its text is kept aside; a fresh
+    // profile is then stored over it.
+    if (const std::optional<Player> stored =
+            Player::loadPlayer(world(), static_cast<int>(PlayerPrefabList.size()))) {
         playerInfo = *stored;
     } else {
-        // A profile that does not decode counts as missing and a fresh one is stored over it,
-        // so its text goes to the log first rather than vanish.
-        if (world().store().hasKey(Constants::PLAYER_INFO))
-            world().log().warning("replacing the unreadable profile; it read: " +
-                                  world().store().getString(Constants::PLAYER_INFO));
         Player::initPlayer(world());
     }
     instantiatePlayer();
@@ -104,7 +103,7 @@ void GameEngine::FinishGame() {
     isGamePlay = false;
     stopBall();
     host::Store& store = world().store();
-    const int n = store.getInt(kPlayTime, 0) + 1;
+    const int n = satAdd(store.getInt(kPlayTime, 0), 1);
     store.setInt(kPlayTime, n);  // durable with the next record save
     if (n % kInterstitialEvery == 0) {
         // A service held since start-up may have been a copy that removed itself.

@@ -2,6 +2,7 @@
 // quests, the message panel, the ball shop) and the farm control. Menus that stop the world
 // set the time scale to 0 and their close operations put it back to 1.
 #include "game/flow/game_engine.h"
+#include "game/state/saturating.h"
 #include "game/flow/player_info_panel_controller.h"
 #include "game/flow/visibility.h"
 #include "game/state/ads_info.h"
@@ -59,7 +60,7 @@ void GameEngine::openGemAdsPanel() {
 
 void GameEngine::openCoinAdsPanel() {
     openOffer(CoinAdsPanel, CoinAddBtn, CoinAdInfoText, Constants::ADS_CODE::COIN_AD,
-              "Do you want to earn " + std::to_string(3 * playerInfo.level + 50) + " Coin ");
+              "Do you want to earn " + std::to_string(satAdd(0, scaled(3, playerInfo.level, 50))) + " Coin ");
 }
 
 // The watch button shows only while the offer has watches left today and an ad is loaded;
@@ -88,7 +89,7 @@ void GameEngine::closeCoinAdsPanel() {
 
 // The rewards leave the time scale to the close action that follows the ad.
 void GameEngine::addGemReward() {
-    playerInfo.gem += 2;
+    playerInfo.gem = satAdd(playerInfo.gem, 2);
     Player::updatePlayer(world(), playerInfo);
     refreshCoinText();
     setShown(GemAdsPanel, false);
@@ -96,7 +97,7 @@ void GameEngine::addGemReward() {
 }
 
 void GameEngine::addCoinReward() {
-    playerInfo.coin += 3 * playerInfo.level + 50;
+    playerInfo.coin = satAdd(playerInfo.coin, scaled(3, playerInfo.level, 50));
     Player::updatePlayer(world(), playerInfo);
     refreshCoinText();
     setShown(CoinAdsPanel, false);

@@ -1,4 +1,5 @@
 // GameEngine: what a passed level earns and unlocks, and the end-of-level panel.
+#include "game/state/saturating.h"
 #include "game/challenge/level.h"
 #include "game/flow/game_engine.h"
 #include "game/flow/visibility.h"
@@ -97,14 +98,14 @@ void GameEngine::updatePlayerLevel() {
             info += "\n** Hard Mode Unlocked ! **";
             setShown(hardLevelModeImage, true);
         }
-        p.level = p.level + 1;
+        p.level = satAdd(p.level, 1);
         DailyRewardInfo::checkDailyReward(
             world(), Constants::DAILY_REWARD::DAILY_NORMAL_LEVEL_QUEST_TASK_NAME,
             Constants::DAILY_REWARD::DAILY_NORMAL_LEVEL_QUEST_TASK);
     } else if (GameContext::levelMode == Constants::HARD_LEVEL) {
         if (host::Text* t = LevelTextTitle.get())
             t->setText("HARD LEVEL " + std::to_string(p.hardLevel));
-        p.hardLevel = p.hardLevel + 1;
+        p.hardLevel = satAdd(p.hardLevel, 1);
         DailyRewardInfo::checkDailyReward(world(),
                                           Constants::DAILY_REWARD::DAILY_HARD_LEVEL_QUEST_TASK_NAME,
                                           Constants::DAILY_REWARD::DAILY_HARD_LEVEL_QUEST_TASK);
@@ -113,7 +114,7 @@ void GameEngine::updatePlayerLevel() {
     const int reward =
         levelReward(getRandomLevelCoin(), GameContext::levelMode, GameContext::playerType);
     if (host::Text* t = EarnedCoinInfoText.get()) t->setText(std::to_string(reward));
-    p.coin = p.coin + reward;
+    p.coin = satAdd(p.coin, reward);
     refreshCoinText();
     Player::updatePlayer(world(), p);
     setShown(EarnedInfoPanel, true);

@@ -1,4 +1,5 @@
 // The daily quest panel: rows refreshed on show, and the four claims.
+#include "game/state/saturating.h"
 #include "game/quests/daily_reward_controller.h"
 
 #include "game/flow/game_engine.h"
@@ -29,9 +30,10 @@ void DailyRewardController::getDailyTasks() {
 
 void DailyRewardController::checkDailyTasks() {
     const Player& p = GameEngine::playerInfo;
-    if (auto* t = dailyNormalTaskClaimBtnText.get()) t->setText(std::to_string(p.level + 50));
+    if (auto* t = dailyNormalTaskClaimBtnText.get())
+        t->setText(std::to_string(satAdd(p.level, 50)));
     if (auto* t = dailyHardTaskClaimBtnText.get())
-        t->setText(std::to_string(2 * p.hardLevel + 120));
+        t->setText(std::to_string(satAdd(0, scaled(2, p.hardLevel, 120))));
     if (auto* t = dailyChallengeTaskClaimBtnText.get()) t->setText("2");
     if (auto* t = dailyAdsWatchTaskClaimBtnText.get()) t->setText("3");
 
@@ -93,7 +95,7 @@ void DailyRewardController::claimDailyNormalTask() {
                    dailyNormalTaskClaimBtn.get(), dailyNormalTaskCompleteLine.get()))
         return;
     Player& p = GameEngine::playerInfo;
-    p.coin += p.level + 50;
+    p.coin = satAdd(p.coin, scaled(1, p.level, 50));
     Player::updatePlayer(world(), p);
 }
 
@@ -102,7 +104,7 @@ void DailyRewardController::claimDailyHardTask() {
                    dailyHardTaskClaimBtn.get(), dailyHardTaskCompleteLine.get()))
         return;
     Player& p = GameEngine::playerInfo;
-    p.coin += 2 * p.hardLevel + 120;
+    p.coin = satAdd(p.coin, scaled(2, p.hardLevel, 120));
     Player::updatePlayer(world(), p);
 }
 
@@ -111,7 +113,7 @@ void DailyRewardController::claimDailyChallengeTask() {
                    dailyChallengeTaskClaimBtn.get(), dailyChallengeTaskCompleteLine.get()))
         return;
     Player& p = GameEngine::playerInfo;
-    p.gem += 2;
+    p.gem = satAdd(p.gem, 2);
     Player::updatePlayer(world(), p);
 }
 
@@ -120,6 +122,6 @@ void DailyRewardController::claimDailyAdsTask() {
                    dailyAdsWatchTaskClaimBtn.get(), dailyAdsWatchTaskCompleteLine.get()))
         return;
     Player& p = GameEngine::playerInfo;
-    p.gem += 3;
+    p.gem = satAdd(p.gem, 3);
     Player::updatePlayer(world(), p);
 }

@@ -1,18 +1,34 @@
 // The record store: every persistent record reaches the key-value store through here, as
 // one compact JSON text under its key. Saving a record also makes it (and every earlier
 // write) durable.
+//
+// LoadChecked is the load for records whose damage must never cost the player anything:
+// a member that cannot be read takes its default, the record's own mending rules bring
+// each field back into its valid range, and every change is logged once with the old value.
+// Whenever the stored text is not used exactly as it stands, it is first kept aside
+// (host/kept_aside.h); then the mended record is stored over it.
 #pragma once
 
 #include "host/json_record.h"
+#include "host/kept_aside.h"
 #include "host/log.h"
 #include "host/store.h"
+#include "host/world.h"
 
+#include <climits>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 template <class T>
 struct DataController {
+    // Brings a decoded record back into its valid range, appending one line per field it
+    // changed (with the old value). Returns false when the record cannot be used at all; it
+    // is then kept aside and loads as missing, so the caller builds a fresh one.
+    using Mend = std::function<bool(T&, std::vector<std::string>& changes)>;
+
     static void SaveData(host::Store& store, std::string_view objectName, const T& _data) {
         store.setString(objectName, host::toJson(_data));
         store.save();
@@ -33,5 +49,47 @@ struct DataController {
                          "); treated as missing");
         }
         return std::move(decoded.record);
+    }
+
+    // The record under the key, read forgivingly and mended (above); none when the key is
+    // absent, or when nothing usable is left (logged, the text kept aside).
+    static std::optional<T> LoadChecked(host::World& world, std::string_view objectName,
+                                        const Mend& mend = {}) {
+        host::Store& store = world.store();
+        if (!store.hasKey(objectName)) return std::nullopt;
+        const std::string text = storedText(store, objectName);
+        const std::string key(objectName);
+
+        auto decoded = host::fromJsonChecked<T>(text);
+        std::vector<std::string> changes = std::move(decoded.problems);
+        bool usable = decoded.record.has_value();
+        if (usable && mend) usable = mend(*decoded.record, changes);
+        if (usable && changes.empty()) return std::move(decoded.record);
+
+        host::Log& log = world.log();
+        const std::string aside = host::keepAside(store, key, text, world.clock().now(), &log);
+        for (const std::string& change : changes) log.warning("record \"" + key + "\": " + change);
+        if (!usable) {
+            const std::string why = !decoded.record
+                                        ? (decoded.error.empty() ? "no record text" : decoded.error)
+                                        : "it cannot be used";
+            log.warning("record \"" + key + "\" does not decode (" + why + "); kept aside as \"" +
+                        aside + "\" and treated as missing");
+            store.save();
+            return std::nullopt;
+        }
+        log.warning("record \"" + key +
+                    "\" was mended; the text as it was read is kept aside as \"" + aside + "\"");
+        SaveData(store, objectName, *decoded.record);
+        return std::move(decoded.record);
+    }
+
+private:
+    // The value as text; an integer stored where a record belongs in decimal.
+    static std::string storedText(host::Store& store, std::string_view key) {
+        std::string text = store.getString(key);
+        if (!text.empty()) return text;
+        const std::int32_t low = store.getInt(key, INT_MIN), high = store.getInt(key, INT_MAX);
+        return low == high ? std::to_string(low) : text;
     }
 };

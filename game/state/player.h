@@ -51,7 +51,16 @@ struct Player {
     // Stores the given profile under "PlayerInfo"; the in-memory copy is not changed.
     static void updatePlayer(host::World& world, const Player& _playerInfo);
 
-    // The stored profile; none when the key is absent or its text does not decode (logged),
-    // which every holder treats as a missing profile.
-    static std::optional<Player> loadPlayer(host::World& world);
+    // The stored profile, mended: a member that is missing or cannot be read takes its
+    // default and each field outside its valid range is brought to the nearest sound value
+    // (mendPlayer), each change logged once with the old value; the text as it was read is
+    // kept aside before the mended profile is stored. None when the key is absent or the
+    // text is no JSON object at all (kept aside too), which every holder treats as a missing
+    // profile. `ballTypes` is the number of balls there are (0: not known here).
+    static std::optional<Player> loadPlayer(host::World& world, int ballTypes = 0);
+
+    // The repair rules of a loaded profile; one line per field changed, with the old value.
+    // (A lastEnergySpendDate that does not parse is left to the energy clock, which counts
+    // it as no date.)
+    static void mendPlayer(Player& p, int ballTypes, std::vector<std::string>& changes);
 };

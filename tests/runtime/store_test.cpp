@@ -273,20 +273,6 @@ TEST(SqliteStore, UnreadableDatabaseIsSetAsideAndAFreshStoreUsed) {
              execSql(f, "CREATE TABLE other (a, b); INSERT INTO other VALUES (1, 2)");
          },
          true},
-        {"an unknown kind",
-         [](const fs::path& f) {
-             execSql(f,
-                     "CREATE TABLE entries (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, "
-                     "value NOT NULL); INSERT INTO entries VALUES ('k', 'blob', x'00')");
-         },
-         true},
-        {"an integer out of range",
-         [](const fs::path& f) {
-             execSql(f,
-                     "CREATE TABLE entries (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, "
-                     "value NOT NULL); INSERT INTO entries VALUES ('k', 'int', 4294967296)");
-         },
-         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -316,6 +302,59 @@ TEST(SqliteStore, UnreadableDatabaseIsSetAsideAndAFreshStoreUsed) {
         s.reset();
         RecordingLog again;
         EXPECT_EQ(SqliteStore::open(dir.path(), again)->getString("PlayerInfo"), "fresh");
+        EXPECT_TRUE(again.lines.empty());
+    }
+}
+
+// One entry that does not match its kind is kept aside alone; every other entry loads.
+TEST(SqliteStore, OneBadEntryIsKeptAsideAloneAndTheRestLoads) {
+    struct Case {
+        const char* name;
+        const char* row;   // VALUES of the bad row, under key 'bad'
+        const char* kept;  // the text kept aside
+    };
+    const Case cases[] = {
+        {"a blob under int", "('bad', 'int', x'00ff')", "x'00ff'"},
+        {"a blob under text", "('bad', 'text', x'41')", "x'41'"},
+        {"text under int", "('bad', 'int', 'seven')", "seven"},
+        {"an integer under text", "('bad', 'text', 12)", "12"},
+        {"an integer outside 32 bits", "('bad', 'int', 4294967296)", "4294967296"},
+        {"a real", "('bad', 'int', 2.5)", "2.5"},
+        {"an unknown kind", "('bad', 'blob', 'x')", "x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        {
+            RecordingLog log;
+            auto s = SqliteStore::open(dir.path(), log);
+            s->setString("PlayerInfo", R"({"coin":83})");
+            s->setInt("playTime", 12);
+            s->save();
+        }
+        execSql(dir.path() / "save.db", std::string("INSERT INTO entries VALUES ") + c.row);
+
+        RecordingLog log;
+        auto s = SqliteStore::open(dir.path(), log);
+        EXPECT_FALSE(s->setAside()) << "the file stays where it is";
+        EXPECT_EQ(s->getString("PlayerInfo"), R"({"coin":83})");
+        EXPECT_EQ(s->getInt("playTime", 0), 12);
+        EXPECT_FALSE(s->hasKey("bad"));
+        std::string asideKey;
+        for (const auto& [key, value] : s->entries())
+            if (key.starts_with("bad.unreadable-")) {
+                asideKey = key;
+                EXPECT_EQ(value, c.kept);
+            }
+        ASSERT_FALSE(asideKey.empty());
+        EXPECT_NE(log.all(host::LogLevel::Warning).find(asideKey), std::string::npos);
+        s.reset();
+
+        // The copy was made durable with the row's removal: the next open is clean.
+        RecordingLog again;
+        auto reopened = SqliteStore::open(dir.path(), again);
+        EXPECT_EQ(reopened->getString(asideKey), c.kept);
+        EXPECT_FALSE(reopened->hasKey("bad"));
         EXPECT_TRUE(again.lines.empty());
     }
 }
@@ -353,13 +392,22 @@ TEST(SqliteStore, ADatabaseLockedByAnotherProcessIsLeftAloneAndSavesRetry) {
     s->setString("b", "2");
     s->save();
     EXPECT_EQ(s->pendingWrites(), 1u);
-    EXPECT_NE(log.all(host::LogLevel::Error).find("saving failed"), std::string::npos);
+    EXPECT_TRUE(s->saveHealth().failing);
+    EXPECT_NE(log.all(host::LogLevel::Warning).find("progress could not be saved"),
+              std::string::npos);
     EXPECT_EQ(s->getString("b"), "2");
+    // Failing again says nothing new: the player was told once.
+    s->setString("c", "3");
+    s->save();
+    EXPECT_EQ(s->saveHealth().changes, 1u);
 
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     s->save();
     EXPECT_EQ(s->pendingWrites(), 0u);
+    EXPECT_FALSE(s->saveHealth().failing);
+    EXPECT_EQ(s->saveHealth().changes, 2u);
+    EXPECT_NE(log.all(host::LogLevel::Warning).find("progress is saved again"), std::string::npos);
     s.reset();
     EXPECT_EQ(SqliteStore::open(dir.path(), log)->getString("b"), "2");
 }

@@ -74,23 +74,27 @@ TEST_F(MainScene, StoredProfileIsLoadedAndItsBallSpawned) {
     EXPECT_TRUE(store_->hasKey("LevelPatterns025"));
 }
 
-TEST_F(MainScene, BallTypeWithoutATemplatePlaysTheDefaultBall) {
-    storeProfile(*store_, Player{.type = 42});
+TEST_F(MainScene, BallTypeWithoutATemplateIsMendedToTheDefaultBall) {
+    const Player stored{.level = 7, .coin = 30, .type = 42};
+    storeProfile(*store_, stored);
+    const std::string original = store_->getString("PlayerInfo");
     boot();
-    EXPECT_TRUE(log_->contains("ball type 42"));
+    EXPECT_TRUE(log_->contains("\"type\" was 42"));
     host::GameObject& type0 = engine_->instantiate(*game().PlayerPrefabList[0]);
     EXPECT_EQ(ball().getComponent<host::MeshRenderer>()->color,
               type0.getComponent<host::MeshRenderer>()->color);
-    EXPECT_EQ(GameEngine::playerInfo.type, 42) << "the profile keeps its choice";
-    EXPECT_EQ(text("LevelTxt"), "Level 1");
+    EXPECT_EQ(GameEngine::playerInfo.type, 0);
+    EXPECT_EQ(Player::loadPlayer(*engine_)->type, 0) << "the mended profile is stored";
+    EXPECT_EQ(store_->getString("PlayerInfo.unreadable-20250301-100000"), original);
+    EXPECT_EQ(text("LevelTxt"), "Level 7");
 }
 
-TEST_F(MainScene, UndecodableProfileIsLoggedAndReplacedByAFreshOne) {
-    store_->setString("PlayerInfo", R"({"coin":"lots"})");
+TEST_F(MainScene, ProfileThatIsNoRecordIsKeptAsideAndReplacedByAFreshOne) {
+    store_->setString("PlayerInfo", R"({"coin":)");
     boot();
 
     EXPECT_TRUE(log_->contains("PlayerInfo"));
-    EXPECT_TRUE(log_->contains(R"({"coin":"lots"})")) << "the old text survives in the log";
+    EXPECT_EQ(store_->getString("PlayerInfo.unreadable-20250301-100000"), R"({"coin":)");
     EXPECT_EQ(GameEngine::playerInfo, Player{.lastEnergySpendDate = "2025-03-01 10:00:00"});
     EXPECT_EQ(Player::loadPlayer(*engine_).value(), GameEngine::playerInfo);
     EXPECT_EQ(text("LevelTxt"), "Level 1");

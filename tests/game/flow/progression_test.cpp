@@ -204,4 +204,49 @@ TEST_F(MainScene, TopBandAddsALevelFortieth) {
     EXPECT_LT(reward, 296 + 16);
 }
 
+// Stored numbers at the 32-bit limits: every sum stops at the limit instead of overflowing.
+TEST_F(MainScene, CountersAndBalancesAtTheLimitSaturate) {
+    constexpr int kMax = 2147483647;
+    struct Case {
+        const char* name;
+        int levelMode;
+        Player profile;
+        bool died;
+    };
+    const Case cases[] = {
+        {"normal pass", Constants::NORMAL_LEVEL, Player{.level = kMax, .coin = kMax}, false},
+        {"hard pass", Constants::HARD_LEVEL,
+         Player{.level = 30, .hardLevel = kMax, .coin = kMax - 3}, false},
+        {"death", Constants::NORMAL_LEVEL, Player{.level = kMax - 1}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Player profile = c.profile;
+        profile.lastEnergySpendDate = "2025-03-01 10:00:00";
+        DataController<Player>::SaveData(*store_, "PlayerInfo", profile);
+        store_->setInt("playTime", kMax);
+        GameContext::levelMode = c.levelMode;
+        boot();
+        if (c.died)
+            die();
+        else
+            pass();
+
+        EXPECT_EQ(store_->getInt("playTime", 0), kMax);
+        const Player& p = GameEngine::playerInfo;
+        EXPECT_EQ(p.coin, c.died ? profile.coin : kMax);
+        if (c.levelMode == Constants::HARD_LEVEL)
+            EXPECT_EQ(p.hardLevel, kMax);
+        else
+            EXPECT_EQ(p.level, c.died ? kMax - 1 : kMax);
+
+        game().addCoinReward();
+        game().addGemReward();
+        EXPECT_EQ(GameEngine::playerInfo.coin, kMax);
+        EXPECT_EQ(GameEngine::playerInfo.gem, 2);
+    }
+}
+
 }  // namespace
