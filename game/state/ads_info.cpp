@@ -4,6 +4,7 @@
 
 #include "game/state/constants.h"
 #include "game/state/data_controller.h"
+#include "game/state/saturating.h"
 
 #include <optional>
 
@@ -44,7 +45,7 @@ void AdsInfo::saveAdsInfo(host::World& world, std::string_view _name, AdsInfo& a
 
 void AdsUtil::updateAdInfo(host::World& world, std::string_view _name) {
     AdsInfo info = AdsInfo::getAdsInfo(world, _name);
-    info.Count += 1;
+    info.Count = satAdd(info.Count, 1);
     AdsInfo::saveAdsInfo(world, _name, info);
 }
 
