@@ -3,12 +3,14 @@
 
 #include "content/art_t_scene.h"
 #include "content/demo_scene.h"
+#include "content/gameplay_scene.h"
 
 namespace content {
 
 void registerAll(host::Resources& resources, host::SceneRegistry& scenes) {
     registerDemoScene(resources, scenes);
     registerArtTScene(resources, scenes);
+    registerGamePlayScene(resources, scenes);
 }
 
 // The main scene once its module is registered above; until then the demo scene.

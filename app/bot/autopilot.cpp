@@ -11,6 +11,7 @@
 #include "game/play/ground_rotational_movement.h"
 #include "game/play/pendulum.h"
 #include "game/play/rotator.h"
+#include "game/play/star_controller.h"
 #include "game/state/constants.h"
 #include "host/physics.h"
 
@@ -78,6 +79,9 @@ struct Autopilot::Piece {
     bool timed = false;    // has parts that move
     bool safeEnd = false;  // none of them ever comes near the spot by its far end
     float lane = 0.0f;
+    // A star over this piece: its lane is the one to take, whatever else would be nearer.
+    bool hasStar = false;
+    float starLane = 0.0f;
     // Solid colliders of the parts on the piece (not the pillar itself), each with the index
     // of its mover in `movers` (-1 when it stands still).
     std::vector<std::pair<host::Ref<host::Collider>, int>> parts;
@@ -116,11 +120,9 @@ std::string Autopilot::currentPieceType() const {
 
 namespace {
 
-host::GameObject* courseParent(host::World& world) { return world.find("dynamicLevel"); }
-
-std::vector<host::GameObject*> livePieces(host::World& world) {
+std::vector<host::GameObject*> livePieces(host::World& world, const std::string& course) {
     std::vector<host::GameObject*> out;
-    if (host::GameObject* parent = courseParent(world))
+    if (host::GameObject* parent = world.find(course))
         for (std::size_t i = 0; i < parent->childCount(); ++i)
             if (!parent->child(i)->destroyPending()) out.push_back(parent->child(i));
     return out;
@@ -142,7 +144,7 @@ bool movesByItself(const host::GameObject& o) {
 }  // namespace
 
 bool Autopilot::courseChanged() const {
-    const std::vector<host::GameObject*> now = livePieces(world_);
+    const std::vector<host::GameObject*> now = livePieces(world_, settings_.course);
     if (now.empty()) return !pieces_.empty();
     return firstPiece_.get() != now.front() || lastPiece_.get() != now.back();
 }
@@ -152,7 +154,7 @@ void Autopilot::readCourse() {
     path_.clear();
     segment_ = 0;
     stopSeenAt_.clear();
-    const std::vector<host::GameObject*> scene = livePieces(world_);
+    const std::vector<host::GameObject*> scene = livePieces(world_, settings_.course);
     // The same course again (a death brings it back piece for piece): try it another way.
     std::vector<std::string> names;
     for (host::GameObject* o : scene) names.push_back(o->name());
@@ -224,7 +226,38 @@ void Autopilot::readCourse() {
         p.along = glm::normalize(d);
         p.across = Vec3{p.along.z, 0.0f, -p.along.x};
     }
+    readStars();
     buildPath();
+}
+
+namespace {
+
+void collectStars(host::GameObject& o, std::vector<host::GameObject*>& out) {
+    if (!o.activeInHierarchy() || o.destroyPending()) return;
+    if (o.getComponent<StarController>()) out.push_back(&o);
+    for (std::size_t i = 0; i < o.childCount(); ++i) collectStars(*o.child(i), out);
+}
+
+}  // namespace
+
+// Each star belongs to the body piece it stands over; the ball takes that star's lane.
+void Autopilot::readStars() {
+    std::vector<host::GameObject*> stars;
+    for (host::GameObject* root : world_.roots()) collectStars(*root, stars);
+    for (host::GameObject* star : stars) {
+        const Vec3 at = flat(star->position());
+        for (auto& ptr : pieces_) {
+            Piece& p = *ptr;
+            const Vec3 d = at - p.centre;
+            if (!p.body || std::abs(glm::dot(d, p.along)) > kHalfLength + 0.01f ||
+                std::abs(glm::dot(d, p.across)) > p.width * 0.5f)
+                continue;
+            p.hasStar = true;
+            p.starLane = std::clamp(glm::dot(d, p.across), -p.maxLane(), p.maxLane());
+            p.lane = p.starLane;
+            break;
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -395,7 +428,7 @@ void Autopilot::buildPath() {
     // Lanes of the pieces whose parts stand still: the clear lane nearest the middle.
     for (auto& ptr : pieces_) {
         Piece& p = *ptr;
-        if (!p.body || p.timed || p.parts.empty()) continue;
+        if (!p.body || p.timed || p.parts.empty() || p.hasStar) continue;
         const float m = p.maxLane();
         for (float lane : {0.0f, 0.75f, -0.75f, 1.5f, -1.5f, m, -m}) {
             if (std::abs(lane) > m + 1e-4f) continue;
@@ -555,7 +588,7 @@ bool Autopilot::planStage(std::size_t holdIndex) {
             // A floor without parts (a breaking one) is crossed down its middle, lined up for
             // whatever narrow floor may follow.
             if (p.parts.empty()) {
-                lane = 0.0f;
+                lane = p.hasStar ? p.starLane : 0.0f;
                 lanes.push_back(lane);
                 advance(2.0f * kHalfLength, target);
                 continue;
@@ -564,6 +597,7 @@ bool Autopilot::planStage(std::size_t holdIndex) {
             // The lanes nearest the one the ball is in first: a wide change of lane at a seam
             // is where a ball overshoots.
             std::vector<float> order{0.0f, 0.75f, -0.75f, 1.5f, -1.5f, m, -m};
+            if (p.hasStar) order = {p.starLane};
             std::stable_sort(order.begin(), order.end(), [lane](float a, float b) {
                 return std::abs(a - lane) < std::abs(b - lane);
             });

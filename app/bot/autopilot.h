@@ -37,6 +37,8 @@ public:
         float brake = 11.0f;          // deceleration planned for, units per second squared
         float clearance = 0.2f;       // kept between the ball and any part
         float horizon = 8.0f;         // seconds of look-ahead for a passage
+        // The object whose children are the course's pieces, in course order.
+        std::string course = "dynamicLevel";
     };
 
     explicit Autopilot(host::World& world);
@@ -63,6 +65,7 @@ private:
 
     bool courseChanged() const;
     void readCourse();
+    void readStars();
     void buildPath();
     bool planStage(std::size_t holdIndex);
     host::Vec2 follow(host::Vec3 position, host::Vec3 velocity);

@@ -1,6 +1,7 @@
 #include "app/driver/bot_commands.h"
 
 #include "app/bot/bot_runner.h"
+#include "app/bot/challenge_runner.h"
 #include "app/driver/driver.h"
 
 #include <ostream>
@@ -36,6 +37,24 @@ void registerBotCommands(Driver& driver) {
                                       throw ScriptError("no level run can be started here");
                               }
                               d.setJoystick({0.0f, 0.0f});
+                          };
+                      });
+    driver.addCommand("bot challenge",
+                      "bot challenge N (one run of challenge level N, scored as any run)",
+                      [](const CommandArgs& a) -> CommandStep {
+                          a.require(1);
+                          const auto n = a.integer(0, "N", 1, 1000000);
+                          return [n](Driver& d) {
+                              bot::ChallengeRunner runner(d.engine(), [&d](host::Vec2 stick) {
+                                  d.setJoystick(stick);
+                                  d.runFrames(1);
+                              });
+                              const bot::ChallengeRecord r = runner.play(static_cast<int>(n));
+                              d.setJoystick({0.0f, 0.0f});
+                              if (r.result == "no run")
+                                  throw ScriptError("challenge level " + std::to_string(n) +
+                                                    " cannot be played: it has no template");
+                              d.out() << bot::ChallengeRunner::describe(r) << '\n';
                           };
                       });
     driver.addCommand(

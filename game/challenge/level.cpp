@@ -43,3 +43,16 @@ void Level::updateLevel(host::World& world, int level, int starCount, bool isPas
 std::optional<Level> Level::load(host::World& world, int level) {
     return DataController<Level>::LoadData(world.store(), keyOf(level), &world.log());
 }
+
+std::optional<Level> Level::loadInUse(host::World& world, int level) {
+    const std::string key = keyOf(level);
+    if (!world.store().hasKey(key)) return std::nullopt;
+    if (std::optional<Level> r = load(world, level)) return r;
+    world.log().warning("challenge level " + std::to_string(level) +
+                        " is taken as bought and not passed; its record read: " +
+                        world.store().getString(key));
+    Level bought;
+    bought.ID = level;
+    bought.isPurchased = true;
+    return bought;
+}

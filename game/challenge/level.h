@@ -46,4 +46,8 @@ struct Level {
     // The stored record of a level; none when absent or when its text does not decode
     // (logged). Callers test for the key first where their rules say so.
     static std::optional<Level> load(host::World& world, int level);
+    // The record as the menu, the opening and the run use it: none when the key is absent;
+    // a text that does not decode (logged with what it read) counts as a level that was
+    // bought and never passed, so a paid level is never sold again and no star is invented.
+    static std::optional<Level> loadInUse(host::World& world, int level);
 };

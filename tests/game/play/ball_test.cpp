@@ -79,7 +79,10 @@ protected:
         manager.setTag(Constants::TAGS::GAME_MANAGER);
         // Only its FinishGame is wanted here: disabled, it skips the scene start-up.
         manager.addComponent<GameEngine>().setEnabled(false);
-        return manager.addComponent<RecordingLevelService>();
+        auto& service = manager.addComponent<RecordingLevelService>();
+        // The same for the challenge controller: no level is built around the test.
+        service.setEnabled(false);
+        return service;
     }
     void joystick(float h, float v) { engine_->input().setJoystick({h, v}); }
 
