@@ -7,8 +7,6 @@
 #include "game/state/game_context.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace bot {
 
@@ -66,7 +64,6 @@ ChallengeRecord ChallengeRunner::play(int level) {
         r.result = "passed";
     else
         r.result = left > 0.0f ? "died" : "timeout";
-    if (std::getenv("ZR_DBG")) std::fprintf(stderr, "DBG piece=%s t=%.2f\n", r.lastPiece.c_str(), r.seconds);
     return r;
 }
 

@@ -68,15 +68,24 @@ void fail(const std::string& what, const std::string& expected, const std::strin
 // pressable commands find it; null with `why` set when it cannot be pressed now (hidden,
 // disabled, not interactable, or covered at its centre). A NAME that names no button, or
 // several on screen, is an error.
-host::Button* buttonToPress(Driver& d, const std::string& name, std::string& why) {
+host::Button* buttonToPress(Driver& d, const std::string& nameAndIndex, std::string& why) {
+    // "NAME#K": the K-th button, in tree order, that NAME names or that calls NAME.
+    const auto [name, k] = Driver::splitIndex(nameAndIndex);
     std::vector<host::Button*> matches;
     for (host::GameObject* o : d.allObjects())
         if (auto* b = o->getComponent<host::Button>())
             if (Driver::nameMatches(*o, name) || b->hasOperation(name)) matches.push_back(b);
+    if (k > 0 && !matches.empty()) {
+        if (k > matches.size())
+            throw ScriptError("\"" + nameAndIndex + "\": only " + std::to_string(matches.size()) +
+                              " button" + (matches.size() == 1 ? "" : "s") +
+                              " named or calling \"" + name + "\"");
+        matches = {matches[k - 1]};
+    }
 
     if (matches.empty()) {
-        if (!d.objectsNamed(name).empty())
-            throw ScriptError(d.object(name).path() + " is not a button");
+        if (!d.objectsNamed(nameAndIndex).empty())
+            throw ScriptError(d.object(nameAndIndex).path() + " is not a button");
         std::string known;
         for (host::GameObject* o : d.allObjects())
             if (auto* b = o->getComponent<host::Button>()) {

@@ -239,11 +239,29 @@ std::vector<host::GameObject*> Driver::allObjects() {
     return out;
 }
 
+std::pair<std::string, std::size_t> Driver::splitIndex(const std::string& name) {
+    const std::size_t hash = name.rfind('#');
+    if (hash == std::string::npos || hash == 0 || hash + 1 == name.size()) return {name, 0};
+    std::size_t k = 0;
+    for (std::size_t i = hash + 1; i < name.size(); ++i) {
+        const char c = name[i];
+        if (c < '0' || c > '9') return {name, 0};
+        if (k > 1000000) throw ScriptError("\"" + name + "\": the match number is too large");
+        k = k * 10 + static_cast<std::size_t>(c - '0');
+    }
+    if (k == 0) throw ScriptError("\"" + name + "\": matches count from 1 (" +
+                                  name.substr(0, hash) + "#1 is the first)");
+    return {name.substr(0, hash), k};
+}
+
 std::vector<host::GameObject*> Driver::objectsNamed(const std::string& name) {
+    const auto [base, k] = splitIndex(name);
     std::vector<host::GameObject*> out;
     for (host::GameObject* o : allObjects())
-        if (nameMatches(*o, name)) out.push_back(o);
-    return out;
+        if (nameMatches(*o, base)) out.push_back(o);
+    if (k == 0) return out;
+    if (k > out.size()) return {};
+    return {out[k - 1]};
 }
 
 std::string Driver::nearMisses(const std::string& name) {
@@ -271,7 +289,13 @@ host::GameObject& Driver::object(const std::string& name) {
     std::vector<host::GameObject*> found = objectsNamed(name);
     if (found.size() == 1) return *found.front();
     if (found.empty()) {
-        const std::string near = nearMisses(name);
+        if (const auto [base, k] = splitIndex(name); k > 0) {
+            const std::size_t all = objectsNamed(base).size();
+            if (all > 0)
+                throw ScriptError("\"" + name + "\": only " + std::to_string(all) + " object" +
+                                  (all == 1 ? "" : "s") + " match \"" + base + "\"");
+        }
+        const std::string near = nearMisses(splitIndex(name).first);
         throw ScriptError("no object \"" + name + "\" in scene \"" + engine().sceneName() + "\"" +
                           (near.empty() ? "" : "; candidates: " + near));
     }

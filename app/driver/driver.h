@@ -24,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace app {
@@ -116,8 +117,12 @@ public:
     host::GameObject& object(const std::string& name);
     // Whether NAME (as above) names this object.
     static bool nameMatches(const host::GameObject& object, std::string_view name);
-    // Every object that NAME names, in tree order.
+    // Every object that NAME names, in tree order. "NAME#K" names the K-th of them alone
+    // (from 1), or none when there are fewer.
     std::vector<host::GameObject*> objectsNamed(const std::string& name);
+    // Splits "NAME#K" into NAME and K; K is 0 for a NAME without "#" and digits at its end.
+    // Throws ScriptError for "#0".
+    static std::pair<std::string, std::size_t> splitIndex(const std::string& name);
     // Every object of the scene (and the persistent root), depth first in tree order.
     std::vector<host::GameObject*> allObjects();
     // Names close to NAME, as paths, for an error that found nothing ("" when none).

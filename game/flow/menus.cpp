@@ -19,8 +19,14 @@ namespace {
 std::string remainingText(host::World& world, const char* adCode) {
     const int left =
         Constants::ADS_CODE::DAILY_MAX_AD_COUNT - AdsInfo::getAdsInfo(world, adCode).Count;
-    return "(" + std::to_string(left) + "/" +
-           std::to_string(Constants::ADS_CODE::DAILY_MAX_AD_COUNT) + " )?";
+    // Appended piece by piece: g++ 12 at -O3 takes "(" + std::to_string(...) for an
+    // overlapping copy and stops the release build (-Werror=restrict).
+    std::string text = "(";
+    text += std::to_string(left);
+    text += "/";
+    text += std::to_string(Constants::ADS_CODE::DAILY_MAX_AD_COUNT);
+    text += " )?";
+    return text;
 }
 
 }  // namespace

@@ -159,3 +159,35 @@ TEST(BotSoak, HundredRunsLeaveTheSceneAndTheHeapAsTheyWere) {
 }
 
 }  // namespace
+
+namespace {
+
+// A sample of the challenge levels, first and last: passed with all three stars inside the
+// time (every level over a few tries is bench/bot_bench's BM_BotChallengeLevels). The run is
+// scored as any run; a fresh profile has no record of the level, so nothing is written.
+TEST(BotChallenge, SampleLevelsArePassedWithThreeStarsInTime) {
+    apptest::TempDir data;
+    const auto r = apptest::runZigroll({"--headless", "--data-dir", data.str(), "--seed", "1",
+                                        "--clock", "2025-02-01 08:00:00", "--script", "-"},
+                                       "bot challenge 1\nbot challenge 12\nprint store Level1\n"
+                                       "print scene\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto out = lines(r.out);
+    ASSERT_EQ(out.size(), 4u) << r.out;
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(out[i]);
+        EXPECT_EQ(out[i].rfind(i == 0 ? "level=1 " : "level=12 ", 0), 0u);
+        EXPECT_NE(out[i].find(" result=passed stars=3 seconds_left="), std::string::npos);
+        const int left = std::stoi(out[i].substr(out[i].find("seconds_left=") + 13));
+        EXPECT_GT(left, 0);
+    }
+    EXPECT_EQ(out[2], "(none)");
+    EXPECT_EQ(out[3], "GamePlay");
+
+    const auto bad = apptest::runZigroll({"--headless", "--data-dir", data.str(), "--script", "-"},
+                                         "bot challenge 99\n");
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_NE(bad.err.find("challenge level 99"), std::string::npos) << bad.err;
+}
+
+}  // namespace

@@ -258,6 +258,41 @@ TEST(DriverScript, PathsPickOneOfSeveralNamesakes) {
     EXPECT_EQ(r.out, "Change label\nWell rolled!\nReset\nfalse\ntrue\n");
 }
 
+TEST(DriverScript, NumberedNamePicksTheKthMatchInTreeOrder) {
+    TempDir data;
+    // Four objects are named "Text"; "#K" picks one in tree order, buttons by name or by the
+    // operation they call.
+    const RunResult r = runDemoScript(data,
+                                      "print text Text#1\n"
+                                      "print text Text#2\n"
+                                      "print text GoalPanel/Text#1\n"
+                                      "print active Text#3\n"
+                                      "tap ChangeLabelBtn#1\n"
+                                      "print text Label\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto out = lines(r.out);
+    ASSERT_EQ(out.size(), 5u) << r.out;
+    EXPECT_EQ(out[0], "Change label");
+    EXPECT_EQ(out[1], "Reset");
+    EXPECT_EQ(out[2], "Well rolled!");
+    EXPECT_EQ(out[3], "false") << "inside the hidden panel";
+    EXPECT_NE(out[4], "Label");
+
+    struct Case {
+        const char* line;
+        const char* says;
+    };
+    for (const Case& c : {Case{"print text Text#5", "only 4 objects match \"Text\""},
+                          Case{"print text Text#0", "count from 1"},
+                          Case{"tap ResetBtn#2", "only 1 button named or calling \"ResetBtn\""},
+                          Case{"print text Nothing#1", "no object \"Nothing#1\""}}) {
+        SCOPED_TRACE(c.line);
+        const RunResult bad = runDemoScript(data, std::string(c.line) + "\n");
+        EXPECT_EQ(bad.exitCode, 2);
+        EXPECT_NE(bad.err.find(c.says), std::string::npos) << bad.err;
+    }
+}
+
 TEST(DriverScript, SameScriptSeedAndClockGiveIdenticalOutput) {
     const std::string script =
         "joystick 0.3 1\n"

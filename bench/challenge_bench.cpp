@@ -1,0 +1,111 @@
+// The challenge levels: loading "GamePlay" with the largest level, one headless frame in it
+// with the autopilot rolling, and the proof that every shipped level can be finished inside
+// its time with all three stars (each at least once over a few tries).
+#include "app/bot/challenge_runner.h"
+#include "app/bot/course_sweep.h"
+#include "content/challenge_levels.h"
+#include "game/challenge/level_service.h"
+#include "game/state/constants.h"
+#include "game/state/game_context.h"
+#include "runtime/engine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kTries = 5;
+
+// The level with the most pieces.
+int largestLevel() {
+    int best = 1;
+    std::size_t most = 0;
+    for (const auto& def : content::challengeLevelDefs()) {
+        std::size_t n = 0;
+        for (const auto& run : content::parseCourse(def.course)) n += run.pieces.size() + 1;
+        if (n > most) {
+            most = n;
+            best = def.id;
+        }
+    }
+    return best;
+}
+
+void enter(runtime::Engine& engine, int level) {
+    GameContext::selectedChallengeLevel = level;
+    engine.loadSceneNow(Constants::SCENES::GAMEPLAY);
+    engine.runFrame(kFrame);
+}
+
+void BM_GamePlayLoadLargestLevel(benchmark::State& state) {
+    bot::SweepScene scene(1);
+    runtime::Engine& engine = scene.engine();
+    const int level = largestLevel();
+    for (auto _ : state) enter(engine, level);
+    state.counters["level"] = level;
+    state.counters["objects"] = static_cast<double>(engine.stats().objects);
+}
+BENCHMARK(BM_GamePlayLoadLargestLevel)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+void BM_GamePlayFrameLargestLevel(benchmark::State& state) {
+    bot::SweepScene scene(1);
+    runtime::Engine& engine = scene.engine();
+    const int level = largestLevel();
+    enter(engine, level);
+    bot::Autopilot pilot(engine, bot::ChallengeRunner::settings());
+    bot::BotRunner::press(engine, "TapToStartClick");
+    for (auto _ : state) {
+        if (!LevelService::isGamePlay) {
+            // A run that ended starts again, as a player would play it again.
+            state.PauseTiming();
+            enter(engine, level);
+            bot::BotRunner::press(engine, "TapToStartClick");
+            state.ResumeTiming();
+        }
+        engine.input().setJoystick(pilot.steer());
+        engine.runFrame(kFrame);
+    }
+    state.counters["objects"] = static_cast<double>(engine.stats().objects);
+}
+BENCHMARK(BM_GamePlayFrameLargestLevel)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+
+// Every shipped level: up to kTries runs with one autopilot (each retry of the same course
+// takes another speed and a wider berth), until one is passed with three stars in time.
+void BM_BotChallengeLevels(benchmark::State& state) {
+    for (auto _ : state) {
+        int proven = 0;
+        const auto& defs = content::challengeLevelDefs();
+        std::printf("\n%-6s %-20s %5s %6s %s\n", "level", "title", "time", "tries", "runs");
+        for (const auto& def : defs) {
+            bot::SweepScene scene(1);
+            runtime::Engine& engine = scene.engine();
+            bot::ChallengeRunner runner(engine, [&engine](host::Vec2 stick) {
+                engine.input().setJoystick(stick);
+                engine.runFrame(kFrame);
+            });
+            std::string runs;
+            int tries = 0;
+            bool ok = false;
+            while (tries < kTries && !ok) {
+                const bot::ChallengeRecord r = runner.play(def.id);
+                ++tries;
+                runs += (runs.empty() ? "" : "; ") + bot::ChallengeRunner::describe(r) +
+                        (r.result == "passed" ? "" : " piece=" + r.lastPiece);
+                ok = r.result == "passed" && r.stars == 3 && r.secondsLeft > 0;
+            }
+            if (ok) ++proven;
+            std::printf("%-6d %-20s %5d %6d %s\n", def.id, def.title.c_str(), def.time, tries,
+                        runs.c_str());
+        }
+        std::printf("%d of %zu levels passed with three stars inside their time\n", proven,
+                    defs.size());
+        state.counters["proven"] = proven;
+        state.counters["levels"] = static_cast<double>(defs.size());
+    }
+}
+BENCHMARK(BM_BotChallengeLevels)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
