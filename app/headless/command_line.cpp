@@ -36,8 +36,9 @@ The whole script is read and checked before its first command runs. Commands:
   expect pressable|unpressable NAME | expect scene NAME | expect store KEY "TEXT"
   dump store | dump scene | quit
   ads fill F | ads watch | ads skip | ads fail-show | print ads
-  bot play N | bot levels N
-NAME is an object's name or a slash path of names ("/Canvas/Label" from a root).
+  bot play N | bot levels N | bot challenge N
+NAME is an object's name or a slash path of names ("/Canvas/Label" from a root);
+NAME#K picks the K-th match in tree order ("Star#1", "tap OpenChallengeLevel#3").
 Exit codes of a headless run: 0 all done, 1 an expect failed (the script stops there),
 2 a bad script or a command that could not be carried out. The store commands exit with 1
 when the store or the key is missing; a bad command line exits with 2.
