@@ -189,7 +189,7 @@ void buildStar(host::GameObject& o) {
         a.setLocalEulerAngles({0.0f, 45.0f * static_cast<float>(arm), 0.0f});
         auto& m = a.addComponent<host::MeshRenderer>();
         m.shape = host::MeshShape::Box;
-        m.size = {0.22f, 0.16f, arm % 2 == 0 ? 1.25f : 0.8f};
+        m.size = {0.26f, 0.18f, arm % 2 == 0 ? 1.5f : 0.95f};
         m.color = kStarGold;
         m.emissive = true;
         m.castShadows = false;
@@ -197,15 +197,15 @@ void buildStar(host::GameObject& o) {
     host::GameObject& core = o.world().createObject("StarCore", &o);
     auto& c = core.addComponent<host::MeshRenderer>();
     c.shape = host::MeshShape::Sphere;
-    c.size = host::Vec3{0.42f};
+    c.size = host::Vec3{0.5f};
     c.color = rgb(1.0f, 0.95f, 0.70f);
     c.emissive = true;
     c.castShadows = false;
     host::GameObject& halo = o.world().createObject("StarHalo", &o);
     auto& h = halo.addComponent<host::MeshRenderer>();
     h.shape = host::MeshShape::Sphere;
-    h.size = host::Vec3{1.5f};
-    h.color = rgb(1.0f, 0.85f, 0.35f, 0.22f);
+    h.size = host::Vec3{1.8f};
+    h.color = rgb(1.0f, 0.85f, 0.35f, 0.28f);
     h.emissive = true;
     h.castShadows = false;
 }

@@ -24,16 +24,7 @@ namespace content {
 namespace {
 
 using namespace kit;
-
-const host::Color kInk = rgba(0.15f, 0.17f, 0.24f);
-const host::Color kWhite = rgba(1.0f, 1.0f, 1.0f);
-const host::Color kCard = rgba(0.98f, 0.97f, 0.94f);
-const host::Color kDim = rgba(0.0f, 0.0f, 0.0f, 0.55f);
-const host::Color kBar = rgba(0.10f, 0.12f, 0.20f, 0.78f);
-const host::Color kAccent = rgba(0.27f, 0.62f, 0.93f);
-const host::Color kGold = rgba(1.0f, 0.78f, 0.25f);
-const host::Color kGreen = rgba(0.30f, 0.72f, 0.40f);
-const host::Color kRed = rgba(0.82f, 0.31f, 0.22f);
+using namespace kit::palette;
 
 constexpr float kCameraPitch = 42.8f;  // looking down from the follower's offset
 
@@ -96,27 +87,16 @@ void buildGamePlayScene(host::World& world) {
     light.intensity = theme.name == "night" ? 0.8f : 1.0f;
 
     // --- 2. The HUD ----------------------------------------------------------------------
-    host::GameObject& canvas = world.createObject("Canvas");
-    canvas.addComponent<host::Canvas>();
-    {
-        auto& r = canvas.addComponent<host::UiRect>();
-        r.anchorMin = {0, 0};
-        r.anchorMax = {1, 1};
-        r.size = {0, 0};
-    }
-    host::GameObject& joystickArea =
-        ui(canvas, "PlayerJoystick", {{0, 0.12f}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
-    joystickArea.setTag("PlayerJoystick");
-    fill(joystickArea, rgba(0, 0, 0, 0));
-    joystickArea.addComponent<host::OnScreenJoystick>();
+    host::GameObject& canvas = screenCanvas(world);
+    joystickArea(canvas);
 
     host::GameObject& topBar = ui(canvas, "TopBar", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 150}});
     fill(topBar, kBar);
     host::GameObject& timerBox =
         ui(topBar, "TimerBox", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {30, 0}, {260, 100}});
     fill(timerBox, rgba(0, 0, 0, 0.35f), 50.0f).raycastTarget = false;
-    glyph(ui(timerBox, "TimerIcon", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {14, 0}, {72, 72}}),
-          rgba(0.55f, 0.85f, 1.0f), 36.0f, "energy");
+    label(timerBox, "TimerCaption", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {22, 0}, {100, 60}}, "TIME",
+          34.0f, rgba(0.55f, 0.85f, 1.0f), true);
     host::Text& countdown =
         label(timerBox, "LevelCountdownTimerText", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {40, 0}, {-110, 0}},
               "60", 60.0f, kWhite, true);
@@ -155,7 +135,7 @@ void buildGamePlayScene(host::World& world) {
         title = challengeLevelDefs()[static_cast<std::size_t>(level - 1)].title;
     label(tapArea, "LevelNameText", centred({0, -380}, {960, 120}), title, 80.0f, kWhite, true);
     label(tapArea, "RuleText", centred({0, -260}, {900, 140}),
-          "Reach the flag before the time runs out. Grab all three stars!", 46.0f, kWhite);
+          "Reach the finish before the time runs out. Grab all three stars!", 46.0f, kWhite);
     label(tapArea, "TapToStartText", centred({0, 300}, {900, 140}), "TAP TO START", 84.0f, kWhite,
           true);
 

@@ -110,4 +110,39 @@ inline host::Text& textOn(host::GameObject& o, std::string value, float fontSize
     return t;
 }
 
+// A canvas over the whole screen, the root of a scene's UI.
+inline host::GameObject& screenCanvas(host::World& world, std::string name = "Canvas") {
+    host::GameObject& canvas = world.createObject(std::move(name));
+    canvas.addComponent<host::Canvas>();
+    auto& r = canvas.addComponent<host::UiRect>();
+    r.anchorMin = {0, 0};
+    r.anchorMax = {1, 1};
+    r.size = {0, 0};
+    return canvas;
+}
+
+// The joystick area ("PlayerJoystick", found by its tag): a finger anywhere below the top
+// bar that no control covers steers. Build it first, so every control lies over it.
+inline host::GameObject& joystickArea(host::GameObject& canvas) {
+    host::GameObject& area =
+        ui(canvas, "PlayerJoystick", {{0, 0.12f}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+    area.setTag("PlayerJoystick");
+    fill(area, rgba(0, 0, 0, 0));
+    area.addComponent<host::OnScreenJoystick>();
+    return area;
+}
+
+// The colours the scenes' panels share.
+namespace palette {
+inline const host::Color kInk = rgba(0.15f, 0.17f, 0.24f);
+inline const host::Color kWhite = rgba(1.0f, 1.0f, 1.0f);
+inline const host::Color kCard = rgba(0.98f, 0.97f, 0.94f);
+inline const host::Color kDim = rgba(0.0f, 0.0f, 0.0f, 0.55f);
+inline const host::Color kBar = rgba(0.10f, 0.12f, 0.20f, 0.78f);
+inline const host::Color kAccent = rgba(0.27f, 0.62f, 0.93f);
+inline const host::Color kGold = rgba(1.0f, 0.78f, 0.25f);
+inline const host::Color kGreen = rgba(0.30f, 0.72f, 0.40f);
+inline const host::Color kRed = rgba(0.82f, 0.31f, 0.22f);
+}  // namespace palette
+
 }  // namespace content::kit

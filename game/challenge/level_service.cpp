@@ -4,6 +4,7 @@
 #include "game/challenge/energy_clock.h"
 #include "game/challenge/level.h"
 #include "game/flow/game_engine.h"
+#include "game/play/ball_motion.h"
 #include "game/play/player_camera_controller_main.h"
 #include "game/quests/daily_reward_info.h"
 #include "game/state/constants.h"
@@ -240,8 +241,6 @@ void LevelService::playAgain() {
 
 void LevelService::stopBall() {
     host::GameObject* ball = PlayerObject.get();
-    host::RigidBody* body = ball ? ball->getComponent<host::RigidBody>() : nullptr;
-    if (!body) return;
-    body->setVelocity(host::Vec3{0.0f});
-    body->setAngularVelocity(host::Vec3{0.0f});
+    if (host::RigidBody* body = ball ? ball->getComponent<host::RigidBody>() : nullptr)
+        ball_motion::holdStill(*body);
 }
