@@ -1,6 +1,7 @@
 // zigroll: the game in a window, or headless under a script, and the store subcommands.
 #include "app/bot/attract_demo.h"
 #include "app/headless/command_line.h"
+#include "app/headless/exit_signals.h"
 #include "app/headless/headless_session.h"
 #include "app/headless/store_commands.h"
 
@@ -48,14 +49,24 @@ int main(int argc, char** argv) {
         return 2;
     }
     const app::CommandLine& line = *parsed.line;
-    switch (line.mode) {
-        case app::CommandLine::Mode::Help: std::cout << app::usageText(); return 0;
-        case app::CommandLine::Mode::Headless: return runScript(line);
-        case app::CommandLine::Mode::StoreDump:
-            return app::runStoreDump(line.options.dataDir, std::cout, std::cerr);
-        case app::CommandLine::Mode::StoreGet:
-            return app::runStoreGet(line.storeKey, line.options.dataDir, std::cout, std::cerr);
-        case app::CommandLine::Mode::Desktop: return runWindow(line);
+    try {
+        switch (line.mode) {
+            case app::CommandLine::Mode::Help: std::cout << app::usageText(); return 0;
+            case app::CommandLine::Mode::Headless:
+                // SIGINT and SIGTERM end the run between two frames, and it saves on the way
+                // out. (The window gets them from SDL as a request to close.)
+                app::installExitSignals();
+                return runScript(line);
+            case app::CommandLine::Mode::StoreDump:
+                return app::runStoreDump(line.options.dataDir, std::cout, std::cerr);
+            case app::CommandLine::Mode::StoreGet:
+                return app::runStoreGet(line.storeKey, line.options.dataDir, std::cout, std::cerr);
+            case app::CommandLine::Mode::Desktop: app::installExitSignals(); return runWindow(line);
+        }
+    } catch (const app::Interrupted& e) {
+        // Outside a script (the attract demo): the session has saved while unwinding.
+        std::cerr << "zigroll: " << e.what() << '\n';
+        return e.exitCode;
     }
     return 2;
 }

@@ -5,6 +5,7 @@
 #include "app/desktop/pause_card.h"
 #include "app/desktop/ui_painter.h"
 #include "app/driver/ad_network_setup.h"
+#include "app/headless/exit_signals.h"
 #include "app/headless/game_setup.h"
 #include "content/content.h"
 #include "runtime/seeded_random.h"
@@ -26,7 +27,17 @@ double secondsSince(DesktopSession::SteadyClock::time_point t) {
 
 }  // namespace
 
-DesktopSession::~DesktopSession() { engine_.reset(); }
+DesktopSession::~DesktopSession() {
+    // Closing the window, the end of a script, SIGINT and SIGTERM all end here: the writes
+    // since the last save are made durable once.
+    if (engine_) engine_->store().save();
+    engine_.reset();
+}
+
+void DesktopSession::runFrame() {
+    frame(host::Time::kFixedDeltaTime, false);
+    if (quit_) throw Interrupted("the window was closed", 0);
+}
 
 bool DesktopSession::open(const DesktopOptions& options, std::string& error) {
     app::OpenedStore opened = app::openGameStore(options.dataDir, log_);
@@ -35,6 +46,7 @@ bool DesktopSession::open(const DesktopOptions& options, std::string& error) {
         return false;
     }
     dataDir_ = opened.dataDir;
+    sqlite_ = opened.sqlite;
     exact_ = options.frames.has_value() || options.screenshotFile.has_value();
 
     runtime::EngineServices services;
@@ -146,12 +158,16 @@ void DesktopSession::logTimings() {
 }
 
 void DesktopSession::draw() {
-    if (paused_) {
+    if (sqlite_) saveNotice_.update(sqlite_->saveHealth());
+    const bool notice = saveNotice_.showing();
+    if (paused_ || notice) {
         const desktop::PauseCardState state{audio_->muted(), input_.steering()};
-        view_->draw(*engine_, [&state](ImDrawList& list, const desktop::Letterbox& box,
-                                       desktop::UiFonts fonts) {
-            desktop::paintPauseCard(state, list, box, fonts);
-        });
+        const bool paused = paused_;
+        view_->draw(*engine_,
+                    [&](ImDrawList& list, const desktop::Letterbox& box, desktop::UiFonts fonts) {
+                        if (paused) desktop::paintPauseCard(state, list, box, fonts);
+                        if (notice) saveNotice_.paint(list, box, fonts);
+                    });
     } else {
         view_->draw(*engine_);
     }
@@ -224,6 +240,7 @@ void DesktopSession::pumpEvents(bool playerInput) {
     // The picture's letterbox is fitted to the drawable; the pointer's events come in window
     // coordinates, which differ from drawable pixels on a scaled display.
     const desktop::Letterbox box = window_.windowBox();
+    if (exitSignal() != 0) quit_ = true;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) quit_ = true;
         if (e.type == SDL_KEYDOWN && !e.key.repeat) key(e.key.keysym.sym, playerInput);

@@ -8,6 +8,7 @@
 #include "app/desktop/desktop_input.h"
 #include "app/desktop/desktop_window.h"
 #include "app/desktop/game_view.h"
+#include "app/desktop/save_notice.h"
 #include "app/driver/driver.h"
 #include "app/headless/stream_log.h"
 #include "runtime/engine.h"
@@ -47,7 +48,8 @@ public:
 
     // DriverHost: a script's frames are exact 1/60 s frames, drawn as they run.
     runtime::Engine& engine() override { return *engine_; }
-    void runFrame() override { frame(host::Time::kFixedDeltaTime, false); }
+    // A script stops when the window is closed (or SIGINT or SIGTERM arrives).
+    void runFrame() override;
     runtime::ManualClock* manualClock() override { return manualClock_; }
     void keepAlive(std::shared_ptr<void> helper) override { kept_.push_back(std::move(helper)); }
 
@@ -98,6 +100,8 @@ private:
     desktop::DesktopWindow& window_;
     SteadyClock::time_point started_;
     std::unique_ptr<runtime::Engine> engine_;
+    runtime::SqliteStore* sqlite_ = nullptr;  // the engine's store
+    desktop::SaveNotice saveNotice_;
     std::unique_ptr<desktop::GameView> view_;
     desktop::DesktopInput input_;
     runtime::ManualClock* manualClock_ = nullptr;  // owned by the engine

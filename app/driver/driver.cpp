@@ -1,5 +1,7 @@
 #include "app/driver/driver.h"
 
+#include "app/headless/exit_signals.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -158,6 +160,10 @@ int Driver::execute() {
             out_.flush();
             err_ << "line " << line.number << ": " << e.what() << '\n';
             return 2;
+        } catch (const Interrupted& e) {
+            out_.flush();
+            err_ << "line " << line.number << ": " << e.what() << "; the run ends here\n";
+            return e.exitCode;
         } catch (const std::exception& e) {
             out_.flush();
             err_ << "line " << line.number << ": the game failed: " << e.what() << '\n';

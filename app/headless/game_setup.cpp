@@ -16,7 +16,9 @@ OpenedStore openGameStore(const std::optional<std::string>& dataDir, host::Log& 
     }
     opened.dataDir = dir.path;
     try {
-        opened.store = runtime::SqliteStore::open(dir.path, log);
+        auto store = runtime::SqliteStore::open(dir.path, log);
+        opened.sqlite = store.get();
+        opened.store = std::move(store);
     } catch (const std::exception& e) {
         opened.error = std::string("cannot open the store: ") + e.what();
     }

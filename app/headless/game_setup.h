@@ -5,6 +5,7 @@
 #include "host/log.h"
 #include "host/store.h"
 #include "runtime/engine.h"
+#include "runtime/sqlite_store.h"
 
 #include <filesystem>
 #include <memory>
@@ -14,7 +15,8 @@
 namespace app {
 
 struct OpenedStore {
-    std::unique_ptr<host::Store> store;  // null on failure, with `error` saying why
+    std::unique_ptr<host::Store> store;      // null on failure, with `error` saying why
+    runtime::SqliteStore* sqlite = nullptr;  // the same store, for its save health
     std::filesystem::path dataDir;
     std::string error;
 };

@@ -1,6 +1,7 @@
 #include "app/headless/headless_session.h"
 
 #include "app/driver/command_modules.h"
+#include "app/headless/exit_signals.h"
 #include "app/headless/game_setup.h"
 #include "content/content.h"
 #include "runtime/seeded_random.h"
@@ -37,13 +38,18 @@ std::unique_ptr<HeadlessSession> HeadlessSession::open(const HeadlessOptions& op
     return session;
 }
 
-HeadlessSession::~HeadlessSession() = default;
+HeadlessSession::~HeadlessSession() {
+    // Every way out of a run that is not a crash passes here: the end of the script, quit,
+    // an error, a signal. The writes since the last save are made durable once.
+    if (engine_) engine_->store().save();
+}
 
 bool HeadlessSession::start(std::string& error) {
     return loadStartScene(*engine_, startScene_, error);
 }
 
 void HeadlessSession::runFrame() {
+    stopIfSignalled();
     engine_->runFrame(host::Time::kFixedDeltaTime);
     // The wall clock moves by the frame just simulated; ManualClock gathers the fractions,
     // so sixty frames make exactly one second.

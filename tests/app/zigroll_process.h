@@ -91,6 +91,37 @@ inline RunResult runZigroll(const std::vector<std::string>& args, const std::str
     return r;
 }
 
+// Starts zigroll with `args` without waiting for it; its output goes to the given files
+// (or nowhere). Returns the child's pid.
+inline pid_t startZigroll(const std::vector<std::string>& args, const std::string& stdinFile,
+                          const std::string& outFile = "/dev/null",
+                          const std::string& errFile = "/dev/null") {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, stdinFile.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    std::vector<std::string> all{ZIGROLL_BINARY};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, ZIGROLL_BINARY, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) throw std::runtime_error("cannot start " ZIGROLL_BINARY);
+    return pid;
+}
+
+// Waits for a started child; its exit code, or 128 + the signal that ended it.
+inline int waitZigroll(pid_t pid) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 inline const char* const kDemoClock = "2026-01-01 09:00:00";
 
 // A headless run of the demo scene with seed 0 and a fixed clock, `script` on standard

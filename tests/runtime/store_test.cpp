@@ -359,6 +359,37 @@ TEST(SqliteStore, OneBadEntryIsKeptAsideAloneAndTheRestLoads) {
     }
 }
 
+// A save that cannot write (here: a folder stands where the journal must go, which even
+// root cannot write through) is said once, retried by every save, and said again once it
+// works; nothing is lost meanwhile.
+TEST(SqliteStore, AFailingSaveIsReportedOnceAndAgainWhenSavingWorksAgain) {
+    TempDir dir;
+    RecordingLog log;
+    auto s = SqliteStore::open(dir.path(), log);
+    s->setString("a", "1");
+    s->save();
+    fs::create_directory(dir.path() / "save.db-journal");
+    for (int i = 0; i < 3; ++i) {
+        s->setInt("playTime", i);
+        s->save();
+    }
+    EXPECT_TRUE(s->saveHealth().failing);
+    EXPECT_EQ(s->saveHealth().changes, 1u);
+    EXPECT_EQ(s->pendingWrites(), 1u);
+    const std::string warnings = log.all(host::LogLevel::Warning);
+    EXPECT_EQ(warnings.find("progress could not be saved"),
+              warnings.rfind("progress could not be saved"))
+        << "said once: " << warnings;
+
+    fs::remove(dir.path() / "save.db-journal");
+    s->save();
+    EXPECT_FALSE(s->saveHealth().failing);
+    EXPECT_NE(log.all(host::LogLevel::Warning).find("progress is saved again"), std::string::npos);
+    s.reset();
+    RecordingLog again;
+    EXPECT_EQ(SqliteStore::open(dir.path(), again)->getInt("playTime", -1), 2);
+}
+
 TEST(SqliteStore, EachSetAsideFileGetsItsOwnName) {
     TempDir dir;
     RecordingLog log;

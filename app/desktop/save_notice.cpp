@@ -1,0 +1,26 @@
+#include "app/desktop/save_notice.h"
+
+#include "app/desktop/reference_painter.h"
+
+namespace desktop {
+
+void SaveNotice::update(const runtime::SqliteStore::SaveHealth& health) {
+    if (framesLeft_ > 0) --framesLeft_;
+    if (health.changes == seen_) return;
+    seen_ = health.changes;
+    failing_ = health.failing;
+    framesLeft_ = kFramesShown;
+}
+
+void SaveNotice::paint(ImDrawList& draw, const Letterbox& box, UiFonts fonts) const {
+    if (!showing()) return;
+    ReferencePainter p(draw, box, fonts);
+    const host::Rect card{90, 150, 900, failing_ ? 190.0f : 130.0f};
+    p.rect(card, failing_ ? imRgba(0.78f, 0.22f, 0.25f, 0.94f) : imRgba(0.30f, 0.62f, 0.36f, 0.94f),
+           36);
+    const float cx = card.x + card.width * 0.5f;
+    p.text(text(), cx, card.y + 65, 56, imRgba(1, 1, 1), true);
+    if (failing_) p.text(kFailingDetail, cx, card.y + 140, 40, imRgba(1, 0.93f, 0.9f), false);
+}
+
+}  // namespace desktop

@@ -1,0 +1,39 @@
+// The save notice: a short card at the top of the window when saving starts to fail (the
+// disk is full, the data folder is read-only) and again when it works again, so that a
+// player never plays on for hours believing the progress is kept. It follows the store's
+// save health, and counts its time in frames, so exact runs show it the same each time.
+#pragma once
+
+#include "app/desktop/letterbox.h"
+#include "app/desktop/ui_painter.h"
+#include "runtime/sqlite_store.h"
+
+#include <cstdint>
+#include <string>
+
+struct ImDrawList;
+
+namespace desktop {
+
+class SaveNotice {
+public:
+    // How long a notice stays up: five seconds at 60 frames a second.
+    static constexpr int kFramesShown = 300;
+    static constexpr const char* kFailing = "Progress could not be saved";
+    static constexpr const char* kFailingDetail = "The game tries again at every save";
+    static constexpr const char* kWorking = "Progress is saved again";
+
+    // Once a frame, with the store's state.
+    void update(const runtime::SqliteStore::SaveHealth& health);
+    bool showing() const { return framesLeft_ > 0; }
+    // The notice's main line while it shows.
+    const char* text() const { return failing_ ? kFailing : kWorking; }
+    void paint(ImDrawList& draw, const Letterbox& box, UiFonts fonts) const;
+
+private:
+    std::uint64_t seen_ = 0;  // the health's change count last shown
+    bool failing_ = false;
+    int framesLeft_ = 0;
+};
+
+}  // namespace desktop
