@@ -4,6 +4,7 @@
 #include "content/art_t_scene.h"
 #include "content/demo_scene.h"
 #include "content/gameplay_scene.h"
+#include "content/tycoon_play_scene.h"
 
 namespace content {
 
@@ -11,6 +12,7 @@ void registerAll(host::Resources& resources, host::SceneRegistry& scenes) {
     registerDemoScene(resources, scenes);
     registerArtTScene(resources, scenes);
     registerGamePlayScene(resources, scenes);
+    registerTycoonPlayScene(resources, scenes);
 }
 
 // The main scene once its module is registered above; until then the demo scene.

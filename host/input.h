@@ -13,6 +13,10 @@ public:
     bool pointerPressedThisFrame() const { return pressedThisFrame_; }
     bool pointerReleasedThisFrame() const { return releasedThisFrame_; }
     Vec2 pointerPosition() const { return pointerPosition_; }
+    // Whether the latest press landed on the UI (a control, a panel card, the joystick): set
+    // by the runtime's pointer routing as the press happens. Taps into the 3-D scene (a ray
+    // through the main camera) skip a press that the UI has.
+    bool pointerPressedOnUi() const { return pressedOnUi_; }
 
     // Joystick deflection from any source (on-screen stick, keys, gamepad, script), each -1..1.
     Vec2 joystick() const { return joystick_; }
@@ -24,6 +28,7 @@ public:
         pointerDown_ = down;
         pointerPosition_ = position;
     }
+    void setPointerPressedOnUi(bool onUi) { pressedOnUi_ = onUi; }
     void setJoystick(Vec2 v) {
         joystick_ = {v.x < -1 ? -1 : (v.x > 1 ? 1 : v.x), v.y < -1 ? -1 : (v.y > 1 ? 1 : v.y)};
     }
@@ -37,6 +42,7 @@ private:
     bool pointerDown_ = false;
     bool pressedThisFrame_ = false;
     bool releasedThisFrame_ = false;
+    bool pressedOnUi_ = false;
     Vec2 pointerPosition_{0.0f};
     Vec2 joystick_{0.0f};
 };

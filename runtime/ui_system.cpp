@@ -92,6 +92,7 @@ void PointerRouter::process(host::Input& input, const RootList& roots, ObjectSys
         if (host::Button* old = pressed_.get()) old->pressedVisual = false;
         pressed_ = nullptr;
         host::GameObject* hit = uiElementAt(roots, p);
+        input.setPointerPressedOnUi(hit != nullptr);
         if (host::Button* b = buttonOn(hit)) {
             pressed_ = b;
             b->pressedVisual = b->interactable;

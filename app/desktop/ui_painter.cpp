@@ -223,6 +223,14 @@ void UiPainter::paintIcon(const std::string& icon, const host::Rect& r, host::Co
             draw_->AddLine({c.x + rad * 0.15f * static_cast<float>(i), c.y + rad * 0.55f},
                            {c.x + rad * 0.15f * static_cast<float>(i), c.y + rad * 0.85f}, hole,
                            std::max(1.0f, rad * 0.07f));
+    } else if (icon == "arrow-left" || icon == "arrow-right") {
+        // A chevron pointing to its side.
+        const float d = icon == "arrow-left" ? -1.0f : 1.0f;
+        const float t = std::max(2.0f, rad * 0.28f);
+        const ImVec2 pts[3] = {{c.x - d * rad * 0.25f, c.y - rad * 0.6f},
+                               {c.x + d * rad * 0.35f, c.y},
+                               {c.x - d * rad * 0.25f, c.y + rad * 0.6f}};
+        draw_->AddPolyline(pts, 3, col(1, 1, 1), 0, t);
     } else if (icon == "ball") {
         draw_->AddCircleFilled(c, rad, col(1, 1, 1), 32);
         draw_->AddCircleFilled({c.x - rad * 0.3f, c.y - rad * 0.3f}, rad * 0.3f, col(1, 1, 1, 0.5f),

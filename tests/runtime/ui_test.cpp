@@ -157,6 +157,26 @@ TEST_F(UiTest, WhatCoversOrDisablesAButton) {
     }
 }
 
+// Taps into the 3-D scene skip presses the UI has: a control, or a card that catches the
+// pointer; a press on open screen, or on a picture that lets presses through, is the scene's.
+TEST_F(UiTest, APressRemembersWhetherTheUiHasIt) {
+    auto& card = addCard(*canvas, {300, 300});
+    card.getComponent<host::UiRect>()->offset = {0, 500};
+    auto& picture = addCard(*canvas, {300, 300});
+    picture.getComponent<host::UiRect>()->offset = {0, -500};
+    picture.getComponent<host::Image>()->raycastTarget = false;
+    const struct {
+        host::Vec2 at;
+        bool onUi;
+    } cases[] = {{kCentre, true}, {{540, 1460}, true}, {{540, 460}, false}, {{50, 50}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.at.x << " " << c.at.y);
+        press(c.at);
+        EXPECT_EQ(engine.input().pointerPressedOnUi(), c.onUi);
+        release(c.at);
+    }
+}
+
 TEST_F(UiTest, ButtonAtNamesTheTopmostButtonOrNull) {
     EXPECT_EQ(engine.buttonAt(kCentre), button);
     EXPECT_EQ(engine.buttonAt({10, 10}), nullptr);

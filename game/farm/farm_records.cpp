@@ -1,0 +1,48 @@
+#include "game/farm/farm_records.h"
+
+#include "game/state/constants.h"
+#include "game/state/data_controller.h"
+
+std::string TrainingFarmInfo::keyOf(int _trainingFarmID) {
+    return std::string(Constants::TRAINING_FARM_INFO) + std::to_string(_trainingFarmID);
+}
+
+void TrainingFarmInfo::updateTrainingFarmLevel(host::World& world, int _trainingFarmID,
+                                               int _level) {
+    TrainingFarmInfo info;
+    info.TrainingFarmID = _trainingFarmID;
+    info.TycoonLevel = _level;
+    DataController<TrainingFarmInfo>::SaveData(world.store(), keyOf(_trainingFarmID), info);
+}
+
+std::optional<TrainingFarmInfo> TrainingFarmInfo::getTrainingFarmLevel(host::World& world,
+                                                                       int _trainingFarmID) {
+    return DataController<TrainingFarmInfo>::LoadData(world.store(), keyOf(_trainingFarmID),
+                                                      &world.log());
+}
+
+std::string TycoonInfo::keyOf(int _tycoonID) { return "Tycoon" + std::to_string(_tycoonID); }
+
+void TycoonInfo::updateLastCollectDate(host::World& world, int _tycoonID,
+                                       host::DateTime _lastCollectDate) {
+    TycoonInfo info;
+    info.TycoonID = _tycoonID;
+    info.LastCollectDate = _lastCollectDate.toText();
+    DataController<TycoonInfo>::SaveData(world.store(), keyOf(_tycoonID), info);
+}
+
+host::DateTime TycoonInfo::getTycoonLastCollectDate(host::World& world, int _tycoonID) {
+    const std::string key = keyOf(_tycoonID);
+    const std::optional<TycoonInfo> stored =
+        DataController<TycoonInfo>::LoadData(world.store(), key, &world.log());
+    if (stored && stored->LastCollectDate != host::DateTime::minValue().toText()) {
+        if (const std::optional<host::DateTime> date =
+                host::DateTime::parse(stored->LastCollectDate))
+            return *date;
+        world.log().warning("building record \"" + key + "\" has an unreadable date \"" +
+                            stored->LastCollectDate + "\"; its clock starts now");
+    }
+    const host::DateTime now = world.clock().now();
+    updateLastCollectDate(world, _tycoonID, now);
+    return now;
+}
