@@ -376,13 +376,7 @@ void land(host::World& world) {
 
 // --- 5. The UI ---------------------------------------------------------------------------
 
-const host::Color kInk = rgba(0.15f, 0.17f, 0.24f);
-const host::Color kWhite = rgba(1.0f, 1.0f, 1.0f);
-const host::Color kCard = rgba(0.98f, 0.97f, 0.94f);
-const host::Color kBar = rgba(0.10f, 0.12f, 0.20f, 0.78f);
-const host::Color kGold = rgba(1.0f, 0.78f, 0.25f);
-const host::Color kGreen = rgba(0.30f, 0.72f, 0.40f);
-const host::Color kAccent = rgba(0.27f, 0.62f, 0.93f);
+using namespace palette;
 const host::Color kOrange = rgba(0.95f, 0.55f, 0.20f);
 const host::Color kAdRed = rgba(0.90f, 0.35f, 0.35f);
 
@@ -415,14 +409,7 @@ host::Button& arrow(host::GameObject& canvas, std::string name, float side, std:
 
 Ui buildUi(host::World& world) {
     Ui u;
-    host::GameObject& canvas = world.createObject("Canvas");
-    canvas.addComponent<host::Canvas>();
-    {
-        auto& r = canvas.addComponent<host::UiRect>();
-        r.anchorMin = {0, 0};
-        r.anchorMax = {1, 1};
-        r.size = {0, 0};
-    }
+    host::GameObject& canvas = screenCanvas(world, "Canvas");
 
     host::GameObject& topBar = ui(canvas, "TopBar", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 150}});
     fill(topBar, kBar);

@@ -130,8 +130,6 @@ public:
     void OpenNewShopPanel();
     void CloseNewShopPanel();
     void openTycoonPlay();
-    // What the farm control says until the farm scene exists.
-    static constexpr const char* kFarmComingSoon = "The training farm is coming soon!";
 
     // Base coin reward band of a normal level: min <= r < max, plus level / 40 when
     // `addsLevelFortieth` (the top band).

@@ -66,7 +66,8 @@ void GameEngine::openGemAdsPanel() {
 
 void GameEngine::openCoinAdsPanel() {
     openOffer(CoinAdsPanel, CoinAddBtn, CoinAdInfoText, Constants::ADS_CODE::COIN_AD,
-              "Do you want to earn " + std::to_string(satAdd(0, scaled(3, playerInfo.level, 50))) + " Coin ");
+              "Do you want to earn " + std::to_string(satAdd(0, scaled(3, playerInfo.level, 50))) +
+                  " Coin ");
 }
 
 // The watch button shows only while the offer has watches left today and an ad is loaded;
@@ -151,10 +152,11 @@ void GameEngine::OpenNewShopPanel() {
     playClick();
 }
 
-// Until the farm scene exists the control answers with a message instead of a dead tap.
+// The farm scene loads at the end of the frame; the challenge menu's remembered state stays
+// as it is (the farm's back control clears it).
 void GameEngine::openTycoonPlay() {
     playClick();
-    OpenPlayerInfoPanel(kFarmComingSoon);
+    world().loadScene(Constants::SCENES::TYCOON_PLAY);
 }
 
 void GameEngine::CloseNewShopPanel() {

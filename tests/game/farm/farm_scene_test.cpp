@@ -465,8 +465,11 @@ class TrainingBall : public FarmSceneTest {
 protected:
     void SetUp() override {
         FarmSceneTest::SetUp();
+        profile(0);
         ASSERT_TRUE(engine_->loadSceneNow(Constants::SCENES::TYCOON_PLAY));
+        // Far from every building's volume.
         host::GameObject& o = engine_->createObject("TrainingBall");
+        o.setPosition({0.0f, 50.0f, -300.0f});
         auto& body = o.addComponent<host::RigidBody>();
         body.useGravity = false;
         o.addComponent<host::SphereCollider>();

@@ -5,6 +5,7 @@
 
 #include "content/content.h"
 #include "game/challenge/level_service.h"
+#include "game/farm/tycoon_scene_controller.h"
 #include "game/flow/game_engine.h"
 #include "game/state/game_context.h"
 #include "host/log.h"
@@ -55,6 +56,7 @@ protected:
         GameContext::reset();
         GameEngine::resetStatics();
         LevelService::resetStatics();
+        TycoonSceneController::resetStatics();
     }
 
     // Loads the main scene and runs its first frame (start-up happens there).

@@ -98,12 +98,14 @@ TEST_F(MainMenu, ShopOverTheChallengeMenuKeepsTimeStoppedAndTheMenuRemembered) {
     EXPECT_TRUE(shown("LevelTxt"));
 }
 
-TEST_F(MainMenu, FarmControlAnswersWithAMessageUntilTheFarmExists) {
+TEST_F(MainMenu, FarmControlOpensTheFarmSceneKeepingTheChallengeMenuFlag) {
     boot();
+    GameContext::isChallengePanelOpened = true;
     game().openTycoonPlay();
-    EXPECT_EQ(engine_->sceneName(), "ART_T");
-    EXPECT_TRUE(shown("PlayerInfoPanel"));
-    EXPECT_EQ(text("PlayerInfoPanelText"), GameEngine::kFarmComingSoon);
+    EXPECT_EQ(engine_->sceneName(), "ART_T");  // the load waits for the end of the frame
+    frames(1);
+    EXPECT_EQ(engine_->sceneName(), "TycoonPlay");
+    EXPECT_TRUE(GameContext::isChallengePanelOpened);
 }
 
 TEST_F(MainMenu, EveryMenuControlSitsInTheMenuBar) {
