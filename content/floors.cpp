@@ -93,12 +93,12 @@ host::GameObject& moving(host::GameObject& part) {
 // the pillar's sides, so the two never draw in the same plane. `centerX` shifts the pillar
 // along x (the start piece reaches further towards the first corner).
 void pillar(host::GameObject& root, float length, float width, host::Color top,
-            float centerX = 0.0f) {
+            float centerX = 0.0f, float plateDrop = 0.0f) {
     boxCollider(root, {length, kPillarHeight, width}, {centerX, 0.0f, 0.0f});
     mesh(root, host::MeshShape::Box, {length, kPillarHeight - kPlateThickness, width},
-         shade(top, 0.62f), {centerX, -kPlateThickness * 0.5f, 0.0f});
+         shade(top, 0.62f), {centerX, -kPlateThickness * 0.5f - plateDrop, 0.0f});
     host::GameObject& plate =
-        child(root, "Top", {centerX, kHalfHeight - kPlateThickness * 0.5f, 0.0f});
+        child(root, "Top", {centerX, kHalfHeight - kPlateThickness * 0.5f - plateDrop, 0.0f});
     mesh(plate, host::MeshShape::Box, {length, kPlateThickness, width}, top);
 }
 
@@ -114,7 +114,13 @@ void buildStart(host::GameObject& o) {
     mesh(line, host::MeshShape::Box, {0.3f, 0.01f, 6.0f}, rgb(1.0f, 1.0f, 1.0f));
 }
 
-void buildCorner(host::GameObject& o) { pillar(o, 6.0f, 6.0f, kCornerColor); }
+// A corner is wider than the grid square: a turn is where a ball overshoots, and the extra
+// apron lets it curve round instead of rolling off. The apron reaches a little under the
+// neighbouring pieces at the same walking height, so its top is drawn a hair lower there.
+constexpr float kCornerSize = 7.4f;
+void buildCorner(host::GameObject& o) {
+    pillar(o, kCornerSize, kCornerSize, kCornerColor, 0.0f, 0.004f);
+}
 
 void buildFinish(host::GameObject& o) {
     pillar(o, 6.0f, 6.0f, kFinishColor);
@@ -158,7 +164,7 @@ void obstacleFloor(host::GameObject& o) { pillar(o, kPieceLength, 6.0f, kObstacl
 // Two bumpers staggered across the run; each knocks the ball away on contact.
 void buildSimpleObstacle(host::GameObject& o) {
     obstacleFloor(o);
-    const host::Vec3 size{1.2f, 1.5f, 1.2f};
+    const host::Vec3 size{1.0f, 1.5f, 1.0f};
     for (auto [name, x, z] :
          {std::tuple{"Bumper1", -1.5f, 1.3f}, std::tuple{"Bumper2", 1.5f, -1.3f}}) {
         host::GameObject& b = child(o, name, {x, surface(0.75f), z});
@@ -171,7 +177,7 @@ void buildSimpleObstacle(host::GameObject& o) {
 // A fixed wall across most of the run, with a gap on one side.
 void buildWall(host::GameObject& o) {
     obstacleFloor(o);
-    solidBox(o, "Wall", {0.0f, surface(0.75f), -1.0f}, {0.6f, 1.5f, 4.0f}, kObstacleColor);
+    solidBox(o, "Wall", {0.0f, surface(0.75f), -1.3f}, {0.6f, 1.5f, 3.4f}, kObstacleColor);
 }
 
 // A wall on a pivot that turns slowly about the vertical axis.
@@ -365,13 +371,15 @@ void registerFloors(host::Resources& resources) {
 }
 
 const std::vector<std::string>& groundTypePoolOrder() {
-    // Calm first: the four plain floors and a bumper pair make the first levels; each
-    // further type count adds the next obstacle. Hard mode starts at eight.
+    // Calm first: the four plain floors (widest first) and a bumper pair make the first
+    // levels; each further type count adds the next obstacle, the ones a new player reads at
+    // a glance (a fixed wall, a shuttling block) before the narrow floor and the timed parts.
+    // Hard mode starts at eight. The order was set with the difficulty benchmark.
     static const std::vector<std::string> order = {
-        G::SIMPLE_1_GROUND,       G::SIMPLE_2_GROUND,        G::SIMPLE_3_GROUND,
-        G::SIMPLE_4_GROUND,       G::SIMPLE_OBSTACLE_GROUND, G::WALL_GROUND,
-        G::TIGHT_GROUND,          G::PUSHER_GROUND,          G::ROTATING_WALL_GROUND,
-        G::SCALABLE_GROUND,       G::PENDULUM_GROUND,        G::BROKEN_GROUND,
+        G::SIMPLE_1_GROUND,       G::SIMPLE_2_GROUND,        G::SIMPLE_4_GROUND,
+        G::SIMPLE_3_GROUND,       G::SIMPLE_OBSTACLE_GROUND, G::WALL_GROUND,
+        G::PUSHER_GROUND,         G::ROTATING_WALL_GROUND,   G::SCALABLE_GROUND,
+        G::TIGHT_GROUND,          G::PENDULUM_GROUND,        G::BROKEN_GROUND,
         G::ROTATOR_GROUND,        G::SIMPLE_RAMP_GROUND,     G::VERTICAL_PUSHER_GROUND,
         G::LINE_ROTATOR_GROUND,   G::DOUBLE_PENDULUM_GROUND, G::PLUS_ROTATOR_GROUND,
         G::LINE_DESTROYER_GROUND,

@@ -65,16 +65,17 @@ void bumpers(host::GameObject& piece) {
     for (const char* name : {"Bumper1", "Bumper2"}) {
         host::GameObject* b = part(piece, name);
         if (!b) continue;
-        // 1.5 from the middle: a ball rolling straight down the middle has 0.4 to spare.
+        // 1.75 from the middle: a ball rolling straight down the middle has 0.75 to spare
+        // on either side.
         host::Vec3 p = b->localPosition();
-        p.z = p.z < 0.0f ? -1.5f : 1.5f;
+        p.z = p.z < 0.0f ? -1.75f : 1.75f;
         b->setLocalPosition(p);
         auto& sound = b->addComponent<host::AudioSource>();
         sound.clip = "bumper";
         auto& bounce = b->addComponent<Bounce>();
-        // A knock back of 8 units per second at the default ball's weight: the default 50
+        // A knock back of 6 units per second at the default ball's weight: the default 50
         // would throw a ball of weight 1 off the course from any touch.
-        bounce.force = 8.0f;
+        bounce.force = 6.0f;
     }
 }
 

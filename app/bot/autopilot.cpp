@@ -635,7 +635,14 @@ bool Autopilot::planStage(std::size_t holdIndex) {
             if (!found) return false;
             lanes.push_back(lane);
             advance(2.0f * kHalfLength, target);
-            if (t > settings_.horizon) return false;
+            if (t > settings_.horizon) {
+                if (!settings_.goesPastHorizon) return false;
+                // The rest of the stage lies beyond what this player looks at: taken as clear,
+                // in the lane the ball is in.
+                while (lanes.size() < hold.stageLast - hold.stageFirst + 1)
+                    lanes.push_back(lanes.back());
+                return true;
+            }
         }
         return true;
     };
@@ -733,7 +740,7 @@ host::Vec2 Autopilot::follow(Vec3 position, Vec3 velocity) {
         const Vec3 to = path_.back().point - p;
         const Vec3 want =
             glm::length(to) > 1e-3f ? glm::normalize(to) * settings_.cornerSpeed : Vec3{0.0f};
-        const Vec3 e = (want - v) * 0.8f;
+        const Vec3 e = (want - v) * settings_.gain;
         return {std::clamp(e.x, -1.0f, 1.0f), std::clamp(e.z, -1.0f, 1.0f)};
     }
 
@@ -802,7 +809,7 @@ host::Vec2 Autopilot::follow(Vec3 position, Vec3 velocity) {
     const Vec3 to = target - p;
     const float toLength = glm::length(to);
     const Vec3 wanted = toLength > 1e-4f ? to / toLength * want : Vec3{0.0f};
-    const Vec3 e = (wanted - v) * 0.8f;
+    const Vec3 e = (wanted - v) * settings_.gain;
     return {std::clamp(e.x, -1.0f, 1.0f), std::clamp(e.z, -1.0f, 1.0f)};
 }
 

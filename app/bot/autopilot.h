@@ -39,6 +39,12 @@ public:
         float horizon = 8.0f;         // seconds of look-ahead for a passage
         // The object whose children are the course's pieces, in course order.
         std::string course = "dynamicLevel";
+        // How hard a gap between the ball's velocity and the wanted one is steered out
+        // (joystick per unit of speed); a slow hand needs a gentler touch to stay steady.
+        float gain = 0.8f;
+        // Past its look-ahead the autopilot takes a passage as clear (a player who looks only
+        // a moment ahead and goes), instead of waiting for one it can see through whole.
+        bool goesPastHorizon = false;
     };
 
     explicit Autopilot(host::World& world);

@@ -32,7 +32,15 @@ bool pressIn(host::GameObject& o, const std::string& operation) {
 }  // namespace
 
 BotRunner::BotRunner(host::World& world, FrameFn frame, Autopilot::Settings settings)
-    : world_(world), frame_(std::move(frame)), autopilot_(world, settings) {}
+    : world_(world), frame_(std::move(frame)), autopilot_(world, settings), hands_(model_) {}
+
+BotRunner::BotRunner(host::World& world, FrameFn frame, Skill skill, std::uint64_t seed)
+    : world_(world),
+      frame_(std::move(frame)),
+      autopilot_(world, humanModel(skill).eyes),
+      model_(humanModel(skill)),
+      hands_(model_),
+      seed_(seed) {}
 
 bool BotRunner::press(host::World& world, const std::string& operation) {
     for (host::GameObject* root : world.roots())
@@ -69,8 +77,9 @@ RunRecord BotRunner::playRun(double timeLimit) {
     const int finishedBefore = world_.store().getInt(kPlayTime, 0);
     const long limit = std::lround(timeLimit * 60.0);
     const long giveUpFor = 10 * 60;
+    hands_.reset(seed_ * 0x9E3779B97F4A7C15ull + ++runs_);
     for (long frame = 0;; ++frame) {
-        host::Vec2 stick = autopilot_.steer();
+        host::Vec2 stick = hands_.move(autopilot_.steer(), 1.0f / 60.0f);
         if (frame >= limit) {
             // Given up: roll off the side, as a player would who starts again.
             r.result = "timeout";

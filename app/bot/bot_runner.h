@@ -4,9 +4,11 @@
 #pragma once
 
 #include "app/bot/autopilot.h"
+#include "app/bot/skill.h"
 #include "host/math.h"
 #include "host/world.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -28,6 +30,8 @@ public:
     using FrameFn = std::function<void(host::Vec2 joystick)>;
 
     BotRunner(host::World& world, FrameFn frame, Autopilot::Settings settings = {});
+    // A player of this skill; `seed` makes its hands' wobble (with the run's number).
+    BotRunner(host::World& world, FrameFn frame, Skill skill, std::uint64_t seed);
 
     // Plays one run to its end (or gives up after `timeLimit` simulated seconds).
     RunRecord playRun(double timeLimit = 120.0);
@@ -47,6 +51,10 @@ private:
     host::World& world_;
     FrameFn frame_;
     Autopilot autopilot_;
+    HumanModel model_;
+    Hands hands_;
+    std::uint64_t seed_ = 0;
+    std::uint64_t runs_ = 0;
 };
 
 }  // namespace bot

@@ -60,7 +60,7 @@ void switchOffObstacles(host::GameObject& root) {
     }
 }
 
-SweepScene::SweepScene(std::uint64_t seed) {
+SweepScene::SweepScene(std::uint64_t seed, Skill skill) {
     GameContext::reset();
     GameEngine::resetStatics();
     LevelService::resetStatics();
@@ -74,14 +74,17 @@ SweepScene::SweepScene(std::uint64_t seed) {
     content::registerAll(engine_->resources(), engine_->scenes());
     engine_->loadSceneNow(Constants::SCENES::ART_T);
     engine_->runFrame(kFrame);
-    runner_ = std::make_unique<BotRunner>(*engine_, [this](host::Vec2 stick) {
-        engine_->input().setJoystick(stick);
-        engine_->runFrame(kFrame);
-        // A death rebuilds the course at once: its new pieces are switched off too.
-        if (obstaclesOff_)
-            if (host::GameObject* course = engine_->find("dynamicLevel"))
-                switchOffObstacles(*course);
-    });
+    runner_ = std::make_unique<BotRunner>(
+        *engine_,
+        [this](host::Vec2 stick) {
+            engine_->input().setJoystick(stick);
+            engine_->runFrame(kFrame);
+            // A death rebuilds the course at once: its new pieces are switched off too.
+            if (obstaclesOff_)
+                if (host::GameObject* course = engine_->find("dynamicLevel"))
+                    switchOffObstacles(*course);
+        },
+        skill, seed);
 }
 
 SweepScene::~SweepScene() {
@@ -132,7 +135,7 @@ RunRecord SweepScene::playNext(double timeLimit) { return runner_->playRun(timeL
 std::vector<LevelOutcome> sweep(const std::vector<SweepCase>& cases, const SweepOptions& options) {
     std::vector<LevelOutcome> out;
     for (const SweepCase& c : cases) {
-        SweepScene scene(c.seed);
+        SweepScene scene(c.seed, options.skill);
         out.push_back(scene.play(c, options));
     }
     return out;

@@ -32,6 +32,7 @@ struct SweepOptions {
     bool obstacles = true;  // false: switched off before every attempt
     int attempts = 1;       // runs per level at most (the same stored course each time)
     double timeLimit = 90;  // simulated seconds per run
+    Skill skill = Skill::Expert;
 };
 
 struct LevelOutcome {
@@ -44,7 +45,7 @@ struct LevelOutcome {
 // A main scene of its own (in-memory store, manual clock, seeded random source) at one level.
 class SweepScene {
 public:
-    explicit SweepScene(std::uint64_t seed);
+    explicit SweepScene(std::uint64_t seed, Skill skill = Skill::Expert);
     ~SweepScene();
     SweepScene(const SweepScene&) = delete;
     SweepScene& operator=(const SweepScene&) = delete;

@@ -14,22 +14,41 @@ namespace {
 // A bot that gives up on a level this many times in a row has met a course it cannot pass.
 constexpr int kMaxRunsPerLevel = 200;
 
-bot::BotRunner runnerFor(Driver& d) {
-    return bot::BotRunner(d.engine(), [&d](host::Vec2 stick) {
-        d.setJoystick(stick);
-        d.runFrames(1);
-    });
+bot::BotRunner runnerFor(Driver& d, bot::Skill skill) {
+    // The hands' wobble follows the game's seed through the stored courses (the same seed
+    // lays the same courses), without a draw from the game's own random source.
+    std::uint64_t seed = 0;
+    for (const auto& [key, value] : d.engine().store().entries())
+        seed = seed * 31 + std::hash<std::string>{}(key + value);
+    return bot::BotRunner(
+        d.engine(),
+        [&d](host::Vec2 stick) {
+            d.setJoystick(stick);
+            d.runFrames(1);
+        },
+        skill, seed);
+}
+
+// "N" or "N --skill S"; the expert plays when no skill is named.
+bot::Skill skillOf(const CommandArgs& a) {
+    a.require(1, 3);
+    if (a.size() == 1) return bot::Skill::Expert;
+    if (a.size() != 3 || a.word(1) != "--skill")
+        throw ScriptError("usage: " + a.usage());
+    if (const auto s = bot::parseSkill(a.word(2))) return *s;
+    throw ScriptError("unknown skill \"" + a.word(2) + "\" (novice, casual or expert)");
 }
 
 }  // namespace
 
 void registerBotCommands(Driver& driver) {
-    driver.addCommand("bot play", "bot play N (level runs, one line each)",
+    driver.addCommand("bot play",
+                      "bot play N [--skill novice|casual|expert] (level runs, one line each)",
                       [](const CommandArgs& a) -> CommandStep {
-                          a.require(1);
+                          const bot::Skill skill = skillOf(a);
                           const auto n = a.integer(0, "N", 1, 1000000);
-                          return [n](Driver& d) {
-                              bot::BotRunner runner = runnerFor(d);
+                          return [n, skill](Driver& d) {
+                              bot::BotRunner runner = runnerFor(d, skill);
                               for (std::int64_t i = 0; i < n; ++i) {
                                   const bot::RunRecord r = runner.playRun();
                                   d.out() << bot::BotRunner::describe(r) << '\n';
@@ -58,12 +77,14 @@ void registerBotCommands(Driver& driver) {
                           };
                       });
     driver.addCommand(
-        "bot levels", "bot levels N (play until N levels are passed, one line per run)",
+        "bot levels",
+        "bot levels N [--skill novice|casual|expert] (play until N levels are passed, one line "
+        "per run)",
         [](const CommandArgs& a) -> CommandStep {
-            a.require(1);
+            const bot::Skill skill = skillOf(a);
             const auto n = a.integer(0, "N", 1, 100000);
-            return [n](Driver& d) {
-                bot::BotRunner runner = runnerFor(d);
+            return [n, skill](Driver& d) {
+                bot::BotRunner runner = runnerFor(d, skill);
                 std::int64_t passed = 0;
                 int triesOnThisLevel = 0;
                 while (passed < n) {

@@ -98,12 +98,33 @@ TEST(BotCommands, PlayPrintsOneLinePerRunAndLevelsPlaysUntilThatManyArePassed) {
 TEST(BotCommands, BadCountsAreScriptErrors) {
     apptest::TempDir data;
     for (const char* script :
-         {"bot play 0\n", "bot play\n", "bot levels two\n", "bot play 1 2\n"}) {
+         {"bot play 0\n", "bot play\n", "bot levels two\n", "bot play 1 2\n",
+          "bot play 1 --skill pro\n", "bot levels 1 --skill\n", "bot play 1 --level novice\n"}) {
         const auto r =
             apptest::runZigroll({"--headless", "--data-dir", data.str(), "--script", "-"}, script);
         EXPECT_EQ(r.exitCode, 2) << script;
         EXPECT_NE(r.err.find("line 1"), std::string::npos) << script << r.err;
         EXPECT_TRUE(r.out.empty()) << script;
+    }
+}
+
+// The human-model players: each skill plays its runs; the same seed plays the same way.
+TEST(BotCommands, SkillsPlayTheSameWayForTheSameSeed) {
+    const std::string script =
+        "bot play 2 --skill novice\nbot play 2 --skill casual\nbot levels 1 --skill expert\n";
+    std::string first;
+    for (int round = 0; round < 2; ++round) {
+        apptest::TempDir data;
+        const auto r = apptest::runZigroll({"--headless", "--data-dir", data.str(), "--seed", "5",
+                                            "--clock", "2025-02-01 08:00:00", "--script", "-"},
+                                           script);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const auto out = lines(r.out);
+        ASSERT_GE(out.size(), 5u) << r.out;
+        for (const std::string& l : out) EXPECT_TRUE(parseRunLine(l)) << l;
+        EXPECT_NE(out.back().find("result=passed"), std::string::npos) << out.back();
+        if (round == 0) first = r.out;
+        else EXPECT_EQ(r.out, first);
     }
 }
 
