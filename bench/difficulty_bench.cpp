@@ -30,10 +30,14 @@ struct Band {
 
 // Boss levels stand alone, so that each shows against its neighbours.
 const std::vector<Band> kBands{
-    {"1-4", Constants::NORMAL_LEVEL, 1, 4, false},   {"5 boss", Constants::NORMAL_LEVEL, 5, 5, true},
-    {"6-9", Constants::NORMAL_LEVEL, 6, 9, false},   {"10 boss", Constants::NORMAL_LEVEL, 10, 10, true},
-    {"11-14", Constants::NORMAL_LEVEL, 11, 14, false}, {"15 boss", Constants::NORMAL_LEVEL, 15, 15, true},
-    {"16-19", Constants::NORMAL_LEVEL, 16, 19, false}, {"20 boss", Constants::NORMAL_LEVEL, 20, 20, true},
+    {"1-4", Constants::NORMAL_LEVEL, 1, 4, false},
+    {"5 boss", Constants::NORMAL_LEVEL, 5, 5, true},
+    {"6-9", Constants::NORMAL_LEVEL, 6, 9, false},
+    {"10 boss", Constants::NORMAL_LEVEL, 10, 10, true},
+    {"11-14", Constants::NORMAL_LEVEL, 11, 14, false},
+    {"15 boss", Constants::NORMAL_LEVEL, 15, 15, true},
+    {"16-19", Constants::NORMAL_LEVEL, 16, 19, false},
+    {"20 boss", Constants::NORMAL_LEVEL, 20, 20, true},
     {"hard", Constants::HARD_LEVEL, 1, 10, false},
 };
 
@@ -50,7 +54,8 @@ int seedCount() {
 struct Canvas {
     int w, h;
     std::vector<unsigned char> px;
-    Canvas(int width, int height) : w(width), h(height), px(static_cast<std::size_t>(w * h * 3), 255) {}
+    Canvas(int width, int height)
+        : w(width), h(height), px(static_cast<std::size_t>(w * h * 3), 255) {}
     void dot(int x, int y, std::array<unsigned char, 3> c) {
         if (x < 0 || y < 0 || x >= w || y >= h) return;
         auto* p = &px[static_cast<std::size_t>((y * w + x) * 3)];
@@ -66,15 +71,16 @@ struct Canvas {
         const int steps = static_cast<int>(std::max(std::abs(x1 - x0), std::abs(y1 - y0))) + 1;
         for (int i = 0; i <= steps; ++i) {
             const float t = static_cast<float>(i) / static_cast<float>(steps);
-            const int x = static_cast<int>(x0 + (x1 - x0) * t), y = static_cast<int>(y0 + (y1 - y0) * t);
+            const int x = static_cast<int>(x0 + (x1 - x0) * t),
+                      y = static_cast<int>(y0 + (y1 - y0) * t);
             box(x - width / 2, y - width / 2, x + (width + 1) / 2, y + (width + 1) / 2, c);
         }
     }
     // stb_easy_font's quads, scaled.
     void text(float x, float y, const std::string& s, int scale, std::array<unsigned char, 3> c) {
         static char buffer[60000];
-        const int quads = stb_easy_font_print(0, 0, const_cast<char*>(s.c_str()), nullptr, buffer,
-                                              sizeof buffer);
+        const int quads =
+            stb_easy_font_print(0, 0, const_cast<char*>(s.c_str()), nullptr, buffer, sizeof buffer);
         const float* v = reinterpret_cast<const float*>(buffer);
         for (int q = 0; q < quads; ++q) {
             const float* k = v + q * 16;  // four vertices of x, y, z, colour
@@ -92,7 +98,9 @@ void drawPlot(const std::vector<std::array<double, 3>>& rates, const std::string
     const std::array<std::array<unsigned char, 3>, 3> colours{
         {{222, 76, 60}, {240, 160, 40}, {50, 150, 80}}};
     const float left = 90, right = 930, top = 70, bottom = 450;
-    const auto yOf = [&](double rate) { return bottom - static_cast<float>(rate) * (bottom - top); };
+    const auto yOf = [&](double rate) {
+        return bottom - static_cast<float>(rate) * (bottom - top);
+    };
     const float step = (right - left) / static_cast<float>(kBands.size());
     const auto xOf = [&](std::size_t i) { return left + step * (static_cast<float>(i) + 0.5f); };
     c.text(left, 22, "First-attempt pass rate by level band and skill", 3, {30, 34, 48});
@@ -103,13 +111,14 @@ void drawPlot(const std::vector<std::array<double, 3>>& rates, const std::string
         c.text(left - 14 - c.textWidth(label, 2), y - 7, label, 2, {80, 84, 96});
     }
     for (std::size_t i = 0; i < kBands.size(); ++i) {
-        if (kBands[i].boss) c.box(static_cast<int>(xOf(i) - step / 2), static_cast<int>(top),
-                                  static_cast<int>(xOf(i) + step / 2), static_cast<int>(bottom),
-                                  {244, 236, 250});
+        if (kBands[i].boss)
+            c.box(static_cast<int>(xOf(i) - step / 2), static_cast<int>(top),
+                  static_cast<int>(xOf(i) + step / 2), static_cast<int>(bottom), {244, 236, 250});
         const std::string name = kBands[i].name;
         c.text(xOf(i) - c.textWidth(name, 2) / 2, bottom + 14, name, 2, {60, 64, 76});
     }
-    for (int p = 0; p <= 100; p += 20) c.line(left, yOf(p / 100.0), right, yOf(p / 100.0), 1, {215, 218, 226});
+    for (int p = 0; p <= 100; p += 20)
+        c.line(left, yOf(p / 100.0), right, yOf(p / 100.0), 1, {215, 218, 226});
     c.line(left, top, left, bottom, 2, {60, 64, 76});
     c.line(left, bottom, right, bottom, 2, {60, 64, 76});
     for (std::size_t s = 0; s < kSkills.size(); ++s) {
@@ -145,9 +154,9 @@ void BM_DifficultyCurve(benchmark::State& state) {
                     for (int seed = 1; seed <= seeds; ++seed)
                         // A seed of each level's own: with one seed, levels of the same
                         // length bounds would all draw the same course.
-                        cases.push_back({band.mode, l,
-                                         static_cast<std::uint64_t>(seed * 1000 + l +
-                                                                    100 * band.mode)});
+                        cases.push_back(
+                            {band.mode, l,
+                             static_cast<std::uint64_t>(seed * 1000 + l + 100 * band.mode)});
                 bot::SweepOptions options;
                 options.skill = kSkills[s];
                 int passed = 0;

@@ -51,7 +51,8 @@ ChallengeRecord ChallengeRunner::play(int level) {
             continue;
         }
         // Ended this frame: scored by whatever ended it first.
-        left = LevelService::isDied ? std::max(0.0f, s->LevelCountdownTimer) : s->secondsLeftAtFinish;
+        left =
+            LevelService::isDied ? std::max(0.0f, s->LevelCountdownTimer) : s->secondsLeftAtFinish;
         break;
     }
     frame_({0.0f, 0.0f});

@@ -17,8 +17,8 @@ struct ChallengeRecord {
     int level = 0;
     std::string result;  // "passed", "died", "timeout", or "no run" (the level did not load)
     int stars = 0;
-    int secondsLeft = 0;  // whole seconds left on the countdown when the run ended
-    double seconds = 0.0;  // simulated seconds of the run
+    int secondsLeft = 0;    // whole seconds left on the countdown when the run ended
+    double seconds = 0.0;   // simulated seconds of the run
     std::string lastPiece;  // ground type of the piece the ball was over at the end
 };
 

@@ -24,6 +24,19 @@ host::Vec2 courseKeyJoystick(bool up, bool down, bool left, bool right) {
     return len > 1.0f ? v / len : v;
 }
 
+host::Vec2 courseKeyJoystick(bool up, bool down, bool left, bool right, host::Vec2 ballVelocity) {
+    const host::Vec2 keys = courseKeyJoystick(up, down, left, right);
+    const float len = glm::length(keys);
+    if (len < 1e-4f) return keys;
+    // Stick per unit of drift speed: a drift of 4 units a second takes the whole stick.
+    constexpr float kDriftGain = 0.25f;
+    const host::Vec2 dir = keys / len;
+    const host::Vec2 drift = ballVelocity - dir * glm::dot(ballVelocity, dir);
+    const host::Vec2 v = keys - drift * kDriftGain;
+    const float vl = glm::length(v);
+    return vl > 1.0f ? v / vl : v;
+}
+
 const char* steeringHint(KeySteering steering) {
     return steering == KeySteering::Course ? "LEFT / RIGHT or A / D roll along the course"
                                            : "Arrows or WASD steer: hold two for a diagonal";
@@ -167,11 +180,13 @@ void DesktopInput::applyTo(host::Input& input) {
 
 void DesktopInput::applySteering(host::Input& input) {
     const Uint8* keys = SDL_GetKeyboardState(nullptr);
-    const auto fromKeys = steering_ == KeySteering::Course ? courseKeyJoystick : keyJoystick;
-    host::Vec2 v = fromKeys(keys[SDL_SCANCODE_W] || keys[SDL_SCANCODE_UP],
-                            keys[SDL_SCANCODE_S] || keys[SDL_SCANCODE_DOWN],
-                            keys[SDL_SCANCODE_A] || keys[SDL_SCANCODE_LEFT],
-                            keys[SDL_SCANCODE_D] || keys[SDL_SCANCODE_RIGHT]);
+    const bool up = keys[SDL_SCANCODE_W] || keys[SDL_SCANCODE_UP];
+    const bool down = keys[SDL_SCANCODE_S] || keys[SDL_SCANCODE_DOWN];
+    const bool left = keys[SDL_SCANCODE_A] || keys[SDL_SCANCODE_LEFT];
+    const bool right = keys[SDL_SCANCODE_D] || keys[SDL_SCANCODE_RIGHT];
+    host::Vec2 v = steering_ == KeySteering::Course
+                       ? courseKeyJoystick(up, down, left, right, ballVelocity_)
+                       : keyJoystick(up, down, left, right);
     if (v == host::Vec2{0, 0} && pad_)
         v = stickJoystick(SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_LEFTX),
                           SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_LEFTY));

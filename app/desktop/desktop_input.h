@@ -28,6 +28,10 @@ host::Vec2 keyJoystick(bool up, bool down, bool left, bool right);
 // side of straight ahead, so Right rolls along a stretch that runs up and to the right,
 // Left along one that runs up and to the left, Up straight ahead and Down straight back.
 host::Vec2 courseKeyJoystick(bool up, bool down, bool left, bool right);
+// The same keys with the ball's ground velocity (x, z) known: while a key is held the stick
+// also works off the ball's drift across the chosen direction, so a key pressed at a corner
+// turns the ball onto the new stretch instead of letting it roll on over the edge.
+host::Vec2 courseKeyJoystick(bool up, bool down, bool left, bool right, host::Vec2 ballVelocity);
 // The one-line hint that names the keys of a steering.
 const char* steeringHint(KeySteering steering);
 // A gamepad stick's raw axes (SDL: -32768..32767, y down) as a joystick value (y up): zero
@@ -75,6 +79,8 @@ public:
     // Writes the joystick alone: at rest, or from the keys and the gamepad.
     void applySteering(host::Input& input);
     void setSteering(KeySteering s) { steering_ = s; }
+    // The ball's ground velocity (x, z), for the course steering's drift correction.
+    void setBallVelocity(host::Vec2 v) { ballVelocity_ = v; }
     KeySteering steering() const { return steering_; }
 
 private:
@@ -83,6 +89,7 @@ private:
     bool fingerDown_ = false;
     SDL_GameController* pad_ = nullptr;
     KeySteering steering_ = KeySteering::Course;
+    host::Vec2 ballVelocity_{0.0f};
 };
 
 }  // namespace desktop

@@ -8,6 +8,7 @@
 #include "app/headless/exit_signals.h"
 #include "app/headless/game_setup.h"
 #include "content/content.h"
+#include "host/physics.h"
 #include "runtime/seeded_random.h"
 #include "runtime/system_clock.h"
 
@@ -96,7 +97,10 @@ void DesktopSession::frame(float seconds, bool playerInput) {
         return;
     }
     showSteeringHint();
-    if (playerInput) input_.applyTo(engine_->input());
+    if (playerInput) {
+        feelBall();
+        input_.applyTo(engine_->input());
+    }
     if (runtime::SimAdNetwork* ads = attachedSimAdNetwork(*engine_)) {
         // While an ad covers the screen the player's pointer is the cover's alone.
         if (playerInput) desktop::adCoverTakesInput(*ads, engine_->input());
@@ -231,6 +235,15 @@ void DesktopSession::showSteeringHint() {
     if (!t) return;
     t->setText(desktop::steeringHint(input_.steering()));
     hint_ = *t;
+}
+
+void DesktopSession::feelBall() {
+    // Looked up again when the ball was replaced (a new scene, a ball from the shop).
+    if (!ball_ && frames_ % 30 == 0)
+        if (host::GameObject* o = engine_->find("Player"))
+            ball_ = o->getComponent<host::RigidBody>();
+    const host::RigidBody* rb = ball_.get();
+    input_.setBallVelocity(rb ? host::Vec2{rb->velocity().x, rb->velocity().z} : host::Vec2{0.0f});
 }
 
 void DesktopSession::pumpEvents(bool playerInput) {

@@ -91,6 +91,8 @@ private:
     void toggleMute();
     // Names the keys on the tap-to-start panel, once per scene.
     void showSteeringHint();
+    // Tells the key steering how the ball rolls.
+    void feelBall();
     void saveScreenshot();
 
     // Declared first so they outlive the engine (the store logs here until it closes, and
@@ -112,6 +114,7 @@ private:
     desktop::Image8 picture_;
     bool exact_ = false, quit_ = false, paused_ = false;
     host::Ref<host::Text> hint_;
+    host::Ref<host::RigidBody> ball_;
     long hintLookedAt_ = -1;
     bool capture_ = false, screenshotRequested_ = false;
     long frames_ = 0;

@@ -30,10 +30,19 @@ namespace {
 std::string listText(const std::vector<int>& list) {
     constexpr std::size_t kShown = 12;
     std::string out = "[";
-    for (std::size_t i = 0; i < list.size() && i < kShown; ++i)
-        out += (i ? "," : "") + std::to_string(list[i]);
-    if (list.size() > kShown) out += ",... (" + std::to_string(list.size()) + " in all)";
-    return out + "]";
+    // Appended piece by piece: g++ 12 at -O3 takes "..." + std::to_string(...) for an
+    // overlapping copy and stops the release build (-Werror=restrict).
+    for (std::size_t i = 0; i < list.size() && i < kShown; ++i) {
+        if (i) out += ",";
+        out += std::to_string(list[i]);
+    }
+    if (list.size() > kShown) {
+        out += ",... (";
+        out += std::to_string(list.size());
+        out += " in all)";
+    }
+    out += "]";
+    return out;
 }
 
 }  // namespace

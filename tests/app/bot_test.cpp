@@ -123,8 +123,10 @@ TEST(BotCommands, SkillsPlayTheSameWayForTheSameSeed) {
         ASSERT_GE(out.size(), 5u) << r.out;
         for (const std::string& l : out) EXPECT_TRUE(parseRunLine(l)) << l;
         EXPECT_NE(out.back().find("result=passed"), std::string::npos) << out.back();
-        if (round == 0) first = r.out;
-        else EXPECT_EQ(r.out, first);
+        if (round == 0)
+            first = r.out;
+        else
+            EXPECT_EQ(r.out, first);
     }
 }
 

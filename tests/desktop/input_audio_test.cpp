@@ -5,6 +5,7 @@
 #include "app/desktop/synth.h"
 #include "runtime/stderr_log.h"
 
+#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -47,6 +48,24 @@ TEST(DesktopInput, CourseKeysRollAlongTheCoursesTwoDirections) {
         EXPECT_NEAR(v.x, c.x, 1e-4f) << c.up << c.down << c.left << c.right;
         EXPECT_NEAR(v.y, c.y, 1e-4f) << c.up << c.down << c.left << c.right;
     }
+}
+
+TEST(DesktopInput, CourseKeysWorkOffTheDriftAcrossTheChosenDirection) {
+    constexpr float d = 0.70710678f;
+    const host::Vec2 alongRight{d, d};
+    // Rolling along the stretch the key names: the key alone.
+    host::Vec2 v = desktop::courseKeyJoystick(false, false, false, true, alongRight * 8.0f);
+    EXPECT_NEAR(v.x, d, 1e-4f);
+    EXPECT_NEAR(v.y, d, 1e-4f);
+    // At a corner, rolling up and to the right with Left held: the stick also brakes the old
+    // direction, and never goes past full deflection.
+    v = desktop::courseKeyJoystick(false, false, true, false, alongRight * 8.0f);
+    EXPECT_LT(glm::dot(v, alongRight), -0.5f);
+    EXPECT_GT(glm::dot(v, host::Vec2{-d, d}), 0.0f);
+    EXPECT_LE(glm::length(v), 1.0f + 1e-5f);
+    // No key: no push, whatever the ball does.
+    EXPECT_EQ(desktop::courseKeyJoystick(false, false, false, false, alongRight * 8.0f),
+              host::Vec2(0.0f));
 }
 
 TEST(DesktopInput, GamepadStickHasADeadZoneAndPointsUpForward) {
