@@ -397,14 +397,14 @@ void buildArtTScene(host::World& world) {
                                            call(&GameEngine::closeCoinAdsPanel));
 
     host::GameObject& earned = overlay(canvas, "EarnedInfoPanel", kDim);
-    host::GameObject& earnedCard = ui(earned, "EarnedInfoCard", centred({0, -40}, {880, 920}));
+    host::GameObject& earnedCard = ui(earned, "EarnedInfoCard", centred({0, -40}, {880, 760}));
     fill(earnedCard, kCard, 48.0f);
     host::Text& levelTitle =
         label(earnedCard, "LevelTextTitle", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 60}, {0, 120}},
               "LEVEL 1", 88.0f, kInk, true);
     label(earnedCard, "CompletedText", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 180}, {0, 70}}, "COMPLETED!",
           52.0f, kGreen, true);
-    host::GameObject& coinRow = ui(earnedCard, "EarnedCoinRow", centred({0, -40}, {520, 150}));
+    host::GameObject& coinRow = ui(earnedCard, "EarnedCoinRow", centred({0, -20}, {520, 150}));
     fill(coinRow, rgba(1.0f, 0.93f, 0.75f), 75.0f).raycastTarget = false;
     glyph(ui(coinRow, "EarnedCoinIcon", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {30, 0}, {100, 100}}),
           kGold, 50.0f, "coin");
@@ -412,7 +412,7 @@ void buildArtTScene(host::World& world) {
         label(coinRow, "EarnedCoinInfoText", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {55, 0}, {-150, 0}},
               "0", 96.0f, kInk, true);
     host::Text& gameInfo =
-        label(earnedCard, "GameInfoText", centred({0, 140}, {800, 150}), "", 44.0f, kHardRed, true);
+        label(earnedCard, "GameInfoText", centred({0, 112}, {800, 100}), "", 40.0f, kHardRed, true);
     button(earnedCard, "TapToContinueBtn", {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -50}, {560, 150}},
            kGreen, "CONTINUE", 64.0f, "TapToContinueClick", call(&GameEngine::TapToContinueClick));
 

@@ -164,11 +164,12 @@ void DesktopSession::logTimings() {
 void DesktopSession::draw() {
     if (sqlite_) saveNotice_.update(sqlite_->saveHealth());
     const bool notice = saveNotice_.showing();
-    if (paused_ || notice) {
-        const desktop::PauseCardState state{audio_->muted(), input_.steering()};
+    const desktop::PauseCardState state{audio_->muted(), input_.steering()};
+    if (paused_ || notice || state.muted) {
         const bool paused = paused_;
         view_->draw(*engine_,
                     [&](ImDrawList& list, const desktop::Letterbox& box, desktop::UiFonts fonts) {
+                        if (state.muted) desktop::paintMuteBadge(list, box, fonts);
                         if (paused) desktop::paintPauseCard(state, list, box, fonts);
                         if (notice) saveNotice_.paint(list, box, fonts);
                     });

@@ -19,6 +19,23 @@ const char* keysCaption(KeySteering steering) {
     return steering == KeySteering::Course ? "KEYS: ALONG THE COURSE" : "KEYS: SCREEN ARROWS";
 }
 
+void paintMuteBadge(ImDrawList& draw, const Letterbox& box, UiFonts fonts) {
+    const host::Rect& r = MuteBadgeLayout::kBadge;
+    ReferencePainter p(draw, box, fonts);
+    p.rect(r, imRgba(0.05f, 0.06f, 0.12f, 0.7f), r.height * 0.5f);
+    // A speaker, struck through.
+    const float cx = r.x + 40, cy = r.y + r.height * 0.5f;
+    const ImU32 white = imRgba(1, 1, 1, 0.95f);
+    p.rect({cx - 14, cy - 8, 10, 16}, white, 2);
+    draw.AddTriangleFilled(p.at(cx - 6, cy - 8), p.at(cx + 8, cy - 20), p.at(cx + 8, cy + 20),
+                           white);
+    draw.AddTriangleFilled(p.at(cx - 6, cy - 8), p.at(cx + 8, cy + 20), p.at(cx - 6, cy + 8),
+                           white);
+    draw.AddLine(p.at(cx - 20, cy + 20), p.at(cx + 20, cy - 20), imRgba(0.95f, 0.35f, 0.3f),
+                 std::max(2.0f, p.px(6)));
+    p.text("SOUND OFF", r.x + 145, cy, 34, white, true);
+}
+
 void paintPauseCard(const PauseCardState& state, ImDrawList& draw, const Letterbox& box,
                     UiFonts fonts) {
     using L = PauseCardLayout;

@@ -28,7 +28,7 @@ struct PauseCardState {
 
 // Where the card and its controls sit, in the 1080 x 1920 reference space.
 struct PauseCardLayout {
-    static constexpr host::Rect kCard{160, 520, 760, 880};
+    static constexpr host::Rect kCard{160, 520, 760, 930};
     static constexpr host::Rect kResume{250, 700, 580, 140};
     static constexpr host::Rect kMute{250, 880, 580, 140};
     static constexpr host::Rect kKeys{250, 1060, 580, 140};
@@ -41,6 +41,12 @@ std::optional<PauseAction> pauseActionAt(host::Vec2 referencePoint);
 // The captions as the card shows them.
 const char* muteCaption(bool muted);
 const char* keysCaption(KeySteering steering);
+
+// A small badge under the balances while the sound is off, so a mute is never a mystery.
+struct MuteBadgeLayout {
+    static constexpr host::Rect kBadge{30, 170, 250, 64};
+};
+void paintMuteBadge(ImDrawList& draw, const Letterbox& box, UiFonts fonts);
 
 void paintPauseCard(const PauseCardState& state, ImDrawList& draw, const Letterbox& box,
                     UiFonts fonts);

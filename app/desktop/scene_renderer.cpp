@@ -31,7 +31,10 @@ void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
     vNormal = uNormalMatrix * aNormal;
-    vLight = uLightViewProj * w;
+    // The shadow map is read a little off the surface along its normal (about two texels of
+    // the map): a face that the light grazes, such as a pillar's side, no longer shadows
+    // itself in blotches.
+    vLight = uLightViewProj * vec4(w.xyz + normalize(vNormal) * 0.15, 1.0);
     gl_Position = uViewProj * w;
 }
 )";

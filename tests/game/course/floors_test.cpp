@@ -89,8 +89,9 @@ TEST_F(FloorsTest, PoolHoldsTheNineteenBodyTypesPlainFloorsFirst) {
         EXPECT_EQ(names.count(fixed), 0u) << fixed;
     EXPECT_EQ(pool[0]->name, G::SIMPLE_1_GROUND);
     EXPECT_EQ(pool[1]->name, G::SIMPLE_2_GROUND);
-    EXPECT_EQ(pool[2]->name, G::SIMPLE_3_GROUND);
-    EXPECT_EQ(pool[3]->name, G::SIMPLE_4_GROUND);
+    // The wider of the last two plain floors first (5 across, then 4).
+    EXPECT_EQ(pool[2]->name, G::SIMPLE_4_GROUND);
+    EXPECT_EQ(pool[3]->name, G::SIMPLE_3_GROUND);
 }
 
 TEST_F(FloorsTest, PiecesHaveTheirSurfaceAtZeroAndTheGridLengths) {
@@ -99,8 +100,9 @@ TEST_F(FloorsTest, PiecesHaveTheirSurfaceAtZeroAndTheGridLengths) {
         std::string type;
         float minX, maxX;  // along the run
     };
+    // A corner reaches 0.7 past its grid square on every side: the apron of a turn.
     std::vector<Case> cases = {
-        {G::START_GROUND, -3, 5}, {G::CORNER_GROUND, -3, 3}, {G::FINISH_GROUND, -3, 3}};
+        {G::START_GROUND, -3, 5}, {G::CORNER_GROUND, -3.7f, 3.7f}, {G::FINISH_GROUND, -3, 3}};
     for (const std::string& body : content::groundTypePoolOrder()) cases.push_back({body, -3, 3});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
@@ -109,7 +111,7 @@ TEST_F(FloorsTest, PiecesHaveTheirSurfaceAtZeroAndTheGridLengths) {
         EXPECT_FLOAT_EQ(b.max.y, 0.0f) << "walking surface at world y = 0";
         EXPECT_FLOAT_EQ(b.min.x, c.minX);
         EXPECT_FLOAT_EQ(b.max.x, c.maxX);
-        EXPECT_LE(b.max.z, 3.0f) << "no wider than a corner square";
+        EXPECT_LE(b.max.z, c.type == G::CORNER_GROUND ? 3.7f : 3.0f) << "no wider than a corner";
         EXPECT_FLOAT_EQ(b.min.z, -b.max.z) << "centred across the run";
     }
 }
@@ -175,7 +177,8 @@ TEST_F(FloorsTest, ObstaclePiecesNameThePartsTheirBehavioursDrive) {
         << "a resting ball is inside";
 }
 
-// Consecutive pieces of generated courses meet edge to edge at the same height.
+// Consecutive pieces of generated courses meet at the same height: edge to edge, or with a
+// corner's apron reaching under its neighbour (0.7 for each corner at the seam), never a gap.
 TEST_F(FloorsTest, ConsecutivePiecesMeetWithoutStepOrGap) {
     seeded(99);
     for (int level : {3, 150, 300}) {
@@ -198,10 +201,13 @@ TEST_F(FloorsTest, ConsecutivePiecesMeetWithoutStepOrGap) {
             const Box& b = boxes[i];
             EXPECT_FLOAT_EQ(a.max.y, b.max.y);
             const bool alongX = pattern[i].floorPositionInfo.x > pattern[i - 1].floorPositionInfo.x;
+            const float overlap =
+                0.7f * static_cast<float>((pattern[i - 1].floorType == G::CORNER_GROUND) +
+                                          (pattern[i].floorType == G::CORNER_GROUND));
             if (alongX) {
-                EXPECT_NEAR(a.max.x, b.min.x, 1e-4f);
+                EXPECT_NEAR(a.max.x - b.min.x, overlap, 1e-4f);
             } else {
-                EXPECT_NEAR(a.max.z, b.min.z, 1e-4f);
+                EXPECT_NEAR(a.max.z - b.min.z, overlap, 1e-4f);
             }
         }
         engine_->runFrame(1.0f / 60.0f);
@@ -212,8 +218,8 @@ TEST_F(FloorsTest, ConsecutivePiecesMeetWithoutStepOrGap) {
 // finish) stays on the surface: no hop on an internal edge.
 TEST_F(FloorsTest, BallRollsAcrossSeamsWithoutHopping) {
     runtime::ScriptedRandom& r = scripted(true);
-    // Five bodies along +x: Simple1, Simple2, Simple3, Simple4, TightGround.
-    r.queueInts({5, 1, 0, 1, 1, 1, 2, 1, 3, 1, 6});
+    // Five bodies along +x: Simple1, Simple2, Simple4, Simple3, TightGround.
+    r.queueInts({5, 1, 0, 1, 1, 1, 2, 1, 3, 1, 9});
     generator_->generateRandomLevel(Constants::HARD_LEVEL, 100);
 
     host::GameObject& ball = engine_->createObject("Player");

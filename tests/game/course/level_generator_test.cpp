@@ -114,7 +114,7 @@ TEST_F(CourseTest, WorkedExamplesDrawLengthThenDirectionAndTypePerPiece) {
                                            {G::SIMPLE_1_GROUND, 14, 0, 0},
                                            {G::CORNER_GROUND, 20, 0, 0},
                                            {G::SIMPLE_2_GROUND, 20, 6, 90},
-                                           {G::SIMPLE_3_GROUND, 20, 12, 90},
+                                           {G::SIMPLE_4_GROUND, 20, 12, 90},
                                            {G::FINISH_GROUND, 20, 18, 0}});
     }
     // n = 2, directions 2, 1: a first body piece along +z brings a second corner.
@@ -129,7 +129,7 @@ TEST_F(CourseTest, WorkedExamplesDrawLengthThenDirectionAndTypePerPiece) {
                                            {G::CORNER_GROUND, 14, 0, 0},
                                            {G::SIMPLE_OBSTACLE_GROUND, 14, 6, 90},
                                            {G::CORNER_GROUND, 14, 12, 0},
-                                           {G::SIMPLE_4_GROUND, 20, 12, 0},
+                                           {G::SIMPLE_3_GROUND, 20, 12, 0},
                                            {G::FINISH_GROUND, 26, 12, 0}});
     }
 }
