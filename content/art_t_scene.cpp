@@ -15,6 +15,7 @@
 #include "content/daily_panel.h"
 #include "content/floors.h"
 #include "content/player_info_panel.h"
+#include "content/shop_panel.h"
 #include "content/tap_to_start_gate.h"
 #include "content/ui_kit.h"
 #include "game/course/level_generator.h"
@@ -249,19 +250,10 @@ void buildArtTScene(host::World& world) {
     click.clip = "click";
     click.volume = 0.8f;
 
-    // The ball shop's 3-D view: its camera and display surface, hidden until the shop opens.
+    // The camera of the ball shop's 3-D view, hidden until the shop opens.
     host::GameObject& shopCamera = world.createObject("NewShopCanvasCamera");
     shopCamera.addComponent<host::Camera>().depth = 2;
     shopCamera.setActive(false);
-    host::GameObject& shopCanvas = world.createObject("NewShopCanvas");
-    shopCanvas.addComponent<host::Canvas>().sortOrder = 1;
-    {
-        auto& r = shopCanvas.addComponent<host::UiRect>();
-        r.anchorMin = {0, 0};
-        r.anchorMax = {1, 1};
-        r.size = {0, 0};
-    }
-    shopCanvas.setActive(false);
 
     // --- 3. The HUD ----------------------------------------------------------------------
     host::GameObject& canvas = world.createObject("Canvas");
@@ -388,8 +380,9 @@ void buildArtTScene(host::World& world) {
         closeControl(card, "closeChallengeMenu", call(&GameEngine::closeChallengeMenu));
     }
 
-    host::GameObject& shopPanel = overlay(canvas, "NewShopPanel", rgba(0.12f, 0.14f, 0.22f, 0.96f));
-    closeControl(shopPanel, "CloseNewShopPanel", call(&GameEngine::CloseNewShopPanel));
+    host::GameObject& shopPanel = overlay(canvas, "NewShopPanel", rgba(0.12f, 0.14f, 0.22f, 0.97f));
+    const ShopPanel shop =
+        buildShopPanel(shopPanel, shopCamera, manager, call(&GameEngine::CloseNewShopPanel));
 
     const OfferRefs gemOffer = offerPanel(canvas, "Gem", "gem", kWhite, "closeGemAdsPanel",
                                           call(&GameEngine::closeGemAdsPanel));
@@ -457,7 +450,7 @@ void buildArtTScene(host::World& world) {
     engine.ChallengeUnlockedMask = challengeMask;
     engine.DailyReward = daily.DailyReward;
     engine.NewShopPanel = shopPanel;
-    engine.NewShopCanvas = shopCanvas;
+    engine.NewShopCanvas = shop.NewShopCanvas;
     engine.NewShopCanvasCamera = shopCamera;
     engine.GemAdsPanel = *gemOffer.panel;
     engine.GemAdInfoText = *gemOffer.info;

@@ -6,6 +6,7 @@
 #include "host/game_object.h"
 #include "host/math.h"
 #include "host/physics.h"
+#include "host/slot.h"
 
 #include <cmath>
 #include <string>
@@ -25,6 +26,9 @@ public:
     Color background{0.2f, 0.3f, 0.45f, 1.0f};
     // Drawing order when several cameras are on; the highest active one is the main camera.
     int depth = 0;
+    // Draws only into the UI views that show it (CameraView), never the screen, and never
+    // counts as the main camera.
+    bool viewOnly = false;
 
     // Screen point (reference space) of a world position; z is the distance along the view.
     Vec3 worldToScreenPoint(Vec3 world) const {
@@ -46,6 +50,16 @@ public:
         const Vec3 dirLocal = glm::normalize(Vec3{nx * t * aspect, ny * t, 1.0f});
         return {o.position(), glm::normalize(o.rotation() * dirLocal)};
     }
+};
+
+// A UI rect that shows what a camera sees (the shop's turning ball): the front-end draws the
+// camera's picture inside the rect, over whatever the UI drew before it and under what it
+// draws after. The picture has no background of its own, so the rect's image shows behind
+// the meshes. Only meshes within the camera's far clip are drawn. Nothing shows while the
+// camera is inactive.
+class CameraView : public Component {
+public:
+    Ref<Camera> camera;
 };
 
 enum class MeshShape { Box, Sphere, Cylinder };

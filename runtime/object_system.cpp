@@ -383,7 +383,7 @@ void ObjectSystem::destroyRoots(bool keepPersistent) {
 host::Camera* ObjectSystem::mainCamera() const {
     host::Camera* best = nullptr;
     for (host::Camera* c : cameras_)
-        if (c->internal().enabledCalled && !c->internal().destroyed &&
+        if (c->internal().enabledCalled && !c->internal().destroyed && !c->viewOnly &&
             (!best || c->depth > best->depth))
             best = c;
     return best;

@@ -1,4 +1,5 @@
-// One picture of the game: the 3-D view, then the UI over it, into the window's back buffer.
+// One picture of the game: the 3-D view, then the UI over it (with the camera views that UI
+// rects show), into the window's back buffer.
 #pragma once
 
 #include "app/desktop/desktop_window.h"
@@ -12,7 +13,7 @@ namespace desktop {
 
 class GameView {
 public:
-    explicit GameView(DesktopWindow& window) : window_(window) {}
+    explicit GameView(DesktopWindow& window);
 
     // Painted over the UI, in the same frame (the front-end's own cards).
     using Overlay = std::function<void(ImDrawList&, const Letterbox&, UiFonts)>;
@@ -23,6 +24,9 @@ private:
     DesktopWindow& window_;
     SceneRenderer scene_;
     UiPainter ui_;
+    // The frame being drawn, for the camera views the UI draws.
+    host::World* world_ = nullptr;
+    int drawableHeight_ = 0;
 };
 
 }  // namespace desktop

@@ -349,17 +349,101 @@ void SceneRenderer::drawShadowPass(const host::Mat4& lightViewProj, float floorL
 // ---- main pass -----------------------------------------------------------------------------
 
 void SceneRenderer::drawItems(bool transparent) {
-    for (const DrawItem& item : items_) {
-        if ((item.color.a < 0.999f) != transparent) continue;
-        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
-        glUniformMatrix4fv(lit_.model, 1, GL_FALSE, glm::value_ptr(item.model));
-        glUniformMatrix3fv(lit_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-        glUniform4fv(lit_.color, 1, glm::value_ptr(item.color));
-        glUniform1i(lit_.emissive, item.emissive ? 1 : 0);
-        const Mesh& m = meshes_[static_cast<int>(item.shape)];
-        glBindVertexArray(m.vao);
-        glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr);
+    for (const DrawItem& item : items_)
+        if ((item.color.a < 0.999f) == transparent) drawItem(item);
+}
+
+void SceneRenderer::drawItem(const DrawItem& item) {
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
+    glUniformMatrix4fv(lit_.model, 1, GL_FALSE, glm::value_ptr(item.model));
+    glUniformMatrix3fv(lit_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    glUniform4fv(lit_.color, 1, glm::value_ptr(item.color));
+    glUniform1i(lit_.emissive, item.emissive ? 1 : 0);
+    const Mesh& m = meshes_[static_cast<int>(item.shape)];
+    glBindVertexArray(m.vao);
+    glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr);
+}
+
+void SceneRenderer::setLightUniforms(host::World& world, host::Vec3 eye) {
+    const host::Vec3 ambient = rgb(world.renderSettings().ambientLight());
+    glUniform3fv(lit_.ambient, 1, glm::value_ptr(ambient));
+    glUniform3fv(lit_.dirDir, 1, glm::value_ptr(directionalDir_));
+    const host::Vec3 dirColor = haveDirectional_ ? directionalColor_ : host::Vec3{0};
+    glUniform3fv(lit_.dirColor, 1, glm::value_ptr(dirColor));
+    glUniform3fv(lit_.eye, 1, glm::value_ptr(eye));
+    glUniform1f(lit_.shadowTexel, 1.0f / kShadowMapSize);
+
+    // The nearest point lights to the eye.
+    for (PointLightItem& p : pointLights_) {
+        const host::Vec3 d = p.position - eye;
+        p.distance2 = glm::dot(d, d);
     }
+    std::sort(
+        pointLights_.begin(), pointLights_.end(),
+        [](const PointLightItem& a, const PointLightItem& b) { return a.distance2 < b.distance2; });
+    const int pointCount = std::min<int>(static_cast<int>(pointLights_.size()), kMaxPointLights);
+    float positions[kMaxPointLights * 3] = {}, colors[kMaxPointLights * 3] = {},
+                                      ranges[kMaxPointLights] = {};
+    for (int i = 0; i < pointCount; ++i) {
+        for (int k = 0; k < 3; ++k) {
+            positions[i * 3 + k] = pointLights_[i].position[k];
+            colors[i * 3 + k] = pointLights_[i].color[k];
+        }
+        ranges[i] = pointLights_[i].range;
+    }
+    glUniform1i(lit_.pointCount, pointCount);
+    glUniform3fv(lit_.pointPos, kMaxPointLights, positions);
+    glUniform3fv(lit_.pointColor, kMaxPointLights, colors);
+    glUniform1fv(lit_.pointRange, kMaxPointLights, ranges);
+}
+
+// ---- camera views --------------------------------------------------------------------------
+
+void SceneRenderer::renderView(host::World& world, const host::Camera& camera,
+                               const int vp[4]) {
+    if (vp[2] <= 0 || vp[3] <= 0) return;
+    const host::GameObject& o = camera.gameObject();
+    const host::Vec3 eye = o.position();
+    const float aspect = static_cast<float>(vp[2]) / static_cast<float>(vp[3]);
+    const host::Mat4 viewProj =
+        glm::perspective(glm::radians(camera.fieldOfView), aspect, camera.nearClip,
+                         camera.farClip) *
+        viewMatrix(eye, o.rotation());
+
+    glViewport(vp[0], vp[1], vp[2], vp[3]);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vp[0], vp[1], vp[2], vp[3]);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    glUseProgram(litProgram_);
+    glUniformMatrix4fv(lit_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    setLightUniforms(world, eye);
+    glUniform1i(lit_.hasShadow, 0);
+    glUniform1f(lit_.fogDensity, 0.0f);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);  // the shadow sampler needs a depth texture
+    glUniform1i(lit_.shadowMap, 0);
+
+    // Only what can lie within the far clip: the view shows a small stage far from the rest.
+    for (const DrawItem& item : items_) {
+        const host::Vec3 centre{item.model[3]};
+        const float reach = 0.5f * (glm::length(host::Vec3{item.model[0]}) +
+                                    glm::length(host::Vec3{item.model[1]}) +
+                                    glm::length(host::Vec3{item.model[2]}));
+        if (glm::length(centre - eye) - reach > camera.farClip) continue;
+        drawItem(item);
+    }
+
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
 }
 
 void SceneRenderer::render(host::World& world, const Letterbox& box, int drawableWidth,
@@ -372,7 +456,12 @@ void SceneRenderer::render(host::World& world, const Letterbox& box, int drawabl
     int vp[4];
     box.viewportRect(drawableHeight, vp);
     host::Camera* camera = world.mainCamera();
-    if (!camera) return;
+    if (!camera) {
+        items_.clear();  // a camera view drawn later this frame finds nothing stale
+        pointLights_.clear();
+        haveDirectional_ = false;
+        return;
+    }
     const host::GameObject& camObject = camera->gameObject();
     cameraPosition_ = camObject.position();
     const host::Quat camRotation = camObject.rotation();
@@ -456,36 +545,11 @@ void SceneRenderer::render(host::World& world, const Letterbox& box, int drawabl
     glUseProgram(litProgram_);
     glUniformMatrix4fv(lit_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniformMatrix4fv(lit_.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    const host::Vec3 ambient = rgb(settings.ambientLight());
-    glUniform3fv(lit_.ambient, 1, glm::value_ptr(ambient));
-    glUniform3fv(lit_.dirDir, 1, glm::value_ptr(directionalDir_));
-    const host::Vec3 dirColor = haveDirectional_ ? directionalColor_ : host::Vec3{0};
-    glUniform3fv(lit_.dirColor, 1, glm::value_ptr(dirColor));
+    setLightUniforms(world, cameraPosition_);
     glUniform1i(lit_.hasShadow, shadows ? 1 : 0);
-    glUniform3fv(lit_.eye, 1, glm::value_ptr(cameraPosition_));
-    glUniform1f(lit_.shadowTexel, 1.0f / kShadowMapSize);
     const host::Vec3 fogColor = sky ? rgb(sky->horizon) : rgb(bg);
     glUniform3fv(lit_.fogColor, 1, glm::value_ptr(fogColor));
     glUniform1f(lit_.fogDensity, 0.012f);
-
-    // The nearest point lights to the camera.
-    std::sort(
-        pointLights_.begin(), pointLights_.end(),
-        [](const PointLightItem& a, const PointLightItem& b) { return a.distance2 < b.distance2; });
-    const int pointCount = std::min<int>(static_cast<int>(pointLights_.size()), kMaxPointLights);
-    float positions[kMaxPointLights * 3] = {}, colors[kMaxPointLights * 3] = {},
-                                      ranges[kMaxPointLights] = {};
-    for (int i = 0; i < pointCount; ++i) {
-        for (int k = 0; k < 3; ++k) {
-            positions[i * 3 + k] = pointLights_[i].position[k];
-            colors[i * 3 + k] = pointLights_[i].color[k];
-        }
-        ranges[i] = pointLights_[i].range;
-    }
-    glUniform1i(lit_.pointCount, pointCount);
-    glUniform3fv(lit_.pointPos, kMaxPointLights, positions);
-    glUniform3fv(lit_.pointColor, kMaxPointLights, colors);
-    glUniform1fv(lit_.pointRange, kMaxPointLights, ranges);
 
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);

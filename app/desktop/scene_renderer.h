@@ -29,6 +29,13 @@ public:
     // the scene inside the letterbox `box` (drawable pixels).
     void render(host::World& world, const Letterbox& box, int drawableWidth, int drawableHeight);
 
+    // Draws what `camera` sees into the GL viewport `vp` (x, y from the bottom-left, width,
+    // height) over what is already there, from the meshes and lights the last render()
+    // gathered: no background, no shadows, only meshes within the camera's far clip. For a
+    // camera that a UI view shows (the shop's ball), called while the UI is drawn; the caller
+    // sets its own GL state again afterwards.
+    void renderView(host::World& world, const host::Camera& camera, const int vp[4]);
+
     static constexpr int kShadowMapSize = 1024;
     static constexpr int kMaxPointLights = 4;
     // Colour of the bars beside the letterboxed view.
@@ -60,6 +67,9 @@ private:
     // most of the map.
     void drawShadowPass(const host::Mat4& lightViewProj, float floorLevel);
     void drawItems(bool transparent);
+    void drawItem(const DrawItem& item);
+    // The lights' uniforms of the lit program (current) for a camera at `eye`.
+    void setLightUniforms(host::World& world, host::Vec3 eye);
 
     std::array<Mesh, 3> meshes_{};
     unsigned litProgram_ = 0, depthProgram_ = 0, skyProgram_ = 0, emptyVao_ = 0;

@@ -72,6 +72,7 @@ void UiPainter::paint(host::World& world, ImDrawList& draw, const Letterbox& box
     fonts_ = fonts;
     draw_ = &draw;
     box_ = box;
+    viewCount_ = 0;
     canvasesInOrder(world, canvases_);
     draw.PushClipRect(ImVec2(box.x, box.y), ImVec2(box.x + box.width, box.y + box.height), false);
     for (host::GameObject* canvas : canvases_) paintObject(*canvas, Look{});
@@ -106,11 +107,35 @@ void UiPainter::paintObject(host::GameObject& object, Look look) {
             paintImage(*image, r, look);
         if (const auto* text = object.getComponent<host::Text>(); text && text->enabled())
             paintText(*text, r, look);
+        if (const auto* view = object.getComponent<host::CameraView>(); view && view->enabled())
+            paintCameraView(*view, r, look);
     }
     for (std::size_t i = 0; i < object.childCount(); ++i) paintObject(*object.child(i), look);
     if (const auto* stick = object.getComponent<host::OnScreenJoystick>();
         stick && stick->enabled())
         paintJoystick(*stick);
+}
+
+// ---- camera views --------------------------------------------------------------------------
+
+// The camera draws when the draw list is rendered, between what the UI drew before the view
+// and what it draws after; then the UI's own render state is set again.
+void UiPainter::paintCameraView(const host::CameraView& view, const host::Rect& r,
+                                const Look& look) {
+    const host::Camera* camera = view.camera.get();
+    if (!camera || !camera->isActiveAndEnabled() || !cameraView_ || viewCount_ >= kMaxCameraViews)
+        return;
+    const host::Vec2 a = toScreen({r.x, r.y}, look);
+    const host::Vec2 b = toScreen({r.x + r.width, r.y + r.height}, look);
+    ViewRequest& req = views_[viewCount_++];
+    req = {this, camera, {a.x, a.y, b.x - a.x, b.y - a.y}};
+    draw_->AddCallback(
+        [](const ImDrawList*, const ImDrawCmd* cmd) {
+            const auto* q = static_cast<const ViewRequest*>(cmd->UserCallbackData);
+            q->painter->cameraView_(*q->camera, q->rect);
+        },
+        &req);
+    draw_->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
 }
 
 // ---- images and cards ----------------------------------------------------------------------

@@ -7,9 +7,12 @@
 
 #include "app/desktop/letterbox.h"
 #include "app/desktop/rich_text.h"
+#include "host/render.h"
 #include "host/ui.h"
 #include "host/world.h"
 
+#include <array>
+#include <functional>
 #include <vector>
 
 struct ImDrawList;
@@ -30,6 +33,12 @@ public:
     // draw list's display), in `fonts`.
     void paint(host::World& world, ImDrawList& draw, const Letterbox& box, UiFonts fonts);
 
+    // Draws a camera's picture into a rect of the draw list's display (window pixels from the
+    // top-left: x, y, width, height). Called while the UI is rendered, at the place in the
+    // drawing order where the camera's view sits.
+    using CameraViewDrawer = std::function<void(const host::Camera&, const float rect[4])>;
+    void setCameraViewDrawer(CameraViewDrawer drawer) { cameraView_ = std::move(drawer); }
+
     // Active, interactable buttons in drawing order (the last one is drawn on top).
     static void buttonsInDrawOrder(host::World& world, std::vector<host::Button*>& out);
 
@@ -47,6 +56,7 @@ private:
     void paintText(const host::Text& text, const host::Rect& r, const Look& look);
     void paintIcon(const std::string& icon, const host::Rect& r, host::Color tint);
     void paintJoystick(const host::OnScreenJoystick& stick);
+    void paintCameraView(const host::CameraView& view, const host::Rect& r, const Look& look);
     host::Vec2 toScreen(host::Vec2 p, const Look& look) const;
 
     UiFonts fonts_;
@@ -54,6 +64,16 @@ private:
     Letterbox box_;
     std::vector<host::GameObject*> canvases_;
     std::vector<TextRun> runs_;
+    // The views of this frame's UI, kept until the draw list is rendered.
+    struct ViewRequest {
+        UiPainter* painter;
+        const host::Camera* camera;
+        float rect[4];
+    };
+    static constexpr std::size_t kMaxCameraViews = 4;
+    std::array<ViewRequest, kMaxCameraViews> views_{};
+    std::size_t viewCount_ = 0;
+    CameraViewDrawer cameraView_;
     TextLayout layout_;
 };
 

@@ -91,6 +91,9 @@ public:
     // --- lifecycle ---
     void awake() override;
     void start() override;
+    // Keeps the coin and gem labels in step with the profile, whatever changed it (a daily
+    // claim, a purchase, a reward).
+    void lateUpdate() override;
 
     // --- level run ---
     void StartGame();
@@ -145,6 +148,9 @@ public:
     static int levelReward(int base, int levelMode, int ballType);
 
 private:
+    // What the balance labels show now.
+    int shownCoin_ = 0;
+    int shownGem_ = 0;
     void stopBall();
     void playClick();
     void openOffer(const host::Ref<host::GameObject>& panel, const host::Ref<host::Button>& watch,

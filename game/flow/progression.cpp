@@ -123,6 +123,12 @@ void GameEngine::updatePlayerLevel() {
 void GameEngine::refreshCoinText() {
     if (host::Text* t = CoinText.get()) t->setText(std::to_string(playerInfo.coin));
     if (host::Text* t = GemText.get()) t->setText(std::to_string(playerInfo.gem));
+    shownCoin_ = playerInfo.coin;
+    shownGem_ = playerInfo.gem;
+}
+
+void GameEngine::lateUpdate() {
+    if (playerInfo.coin != shownCoin_ || playerInfo.gem != shownGem_) refreshCoinText();
 }
 
 void GameEngine::openHardModeUnlockedEffect() {

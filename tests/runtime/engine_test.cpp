@@ -451,6 +451,11 @@ TEST_F(EngineTest, MainCameraIsTheActiveEnabledOneWithTheHighestDepth) {
     high.setEnabled(true);
     high.gameObject().setActive(false);
     EXPECT_EQ(engine.mainCamera(), &low);
+    // A camera that only draws into a UI view never takes over the screen.
+    auto& view = engine.createObject("View").addComponent<host::Camera>();
+    view.depth = 9;
+    view.viewOnly = true;
+    EXPECT_EQ(engine.mainCamera(), &low);
 }
 
 // --- Transforms -------------------------------------------------------------------------
