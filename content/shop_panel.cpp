@@ -28,8 +28,7 @@ constexpr float kTopBarHeight = 150.0f;
 const Anchors kBallView{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 180}, {620, 620}};
 
 host::GameObject& arrow(host::GameObject& panel, const char* name, float x, const char* glyphText) {
-    host::GameObject& o =
-        ui(panel, name, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {x, 410}, {150, 160}});
+    host::GameObject& o = ui(panel, name, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {x, 410}, {150, 160}});
     fill(o, kBlue, 40.0f);
     o.addComponent<host::Button>();
     label(o, std::string(name) + "Text", kFill, glyphText, 96.0f, kWhite, true);
@@ -71,8 +70,8 @@ ShopPanel buildShopPanel(host::GameObject& panel, host::GameObject& shopCamera,
     cam->viewOnly = true;
 
     // --- the panel ---
-    label(panel, "NewShopTitle", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 40}, {0, 120}}, "BALL SHOP",
-          80.0f, kWhite, true);
+    label(panel, "NewShopTitle", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 40}, {0, 120}}, "BALL SHOP", 80.0f,
+          kWhite, true);
     host::GameObject& closeBtn =
         ui(panel, "CloseNewShopPanelBtn", {{1, 0}, {1, 0}, {1, 0}, {-40, 40}, {120, 120}});
     fill(closeBtn, rgba(0.86f, 0.33f, 0.30f), 60.0f);
@@ -99,11 +98,11 @@ ShopPanel buildShopPanel(host::GameObject& panel, host::GameObject& shopCamera,
 
     host::GameObject& price =
         ui(panel, "ItemPrice", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 1160}, {420, 110}});
-    host::GameObject& coinIcon = ui(price, "ItemPriceCoinIcon",
-                                    {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {40, 0}, {90, 90}});
+    host::GameObject& coinIcon =
+        ui(price, "ItemPriceCoinIcon", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {40, 0}, {90, 90}});
     glyph(coinIcon, kWhite, 0.0f, "coin");
-    host::GameObject& gemIcon = ui(price, "ItemPriceGemIcon",
-                                   {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {40, 0}, {90, 90}});
+    host::GameObject& gemIcon =
+        ui(price, "ItemPriceGemIcon", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {40, 0}, {90, 90}});
     glyph(gemIcon, kWhite, 0.0f, "gem");
     gemIcon.setActive(false);
     label(price, "ItemPriceText", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {60, 0}, {-120, 0}}, "", 76.0f,

@@ -9,7 +9,8 @@ GameView::GameView(DesktopWindow& window) : window_(window) {
     ui_.setCameraViewDrawer([this](const host::Camera& camera, const float r[4]) {
         const int vp[4] = {static_cast<int>(std::lround(r[0])),
                            drawableHeight_ - static_cast<int>(std::lround(r[1] + r[3])),
-                           static_cast<int>(std::lround(r[2])), static_cast<int>(std::lround(r[3]))};
+                           static_cast<int>(std::lround(r[2])),
+                           static_cast<int>(std::lround(r[3]))};
         if (world_) scene_.renderView(*world_, camera, vp);
     });
 }

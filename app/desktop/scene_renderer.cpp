@@ -399,16 +399,14 @@ void SceneRenderer::setLightUniforms(host::World& world, host::Vec3 eye) {
 
 // ---- camera views --------------------------------------------------------------------------
 
-void SceneRenderer::renderView(host::World& world, const host::Camera& camera,
-                               const int vp[4]) {
+void SceneRenderer::renderView(host::World& world, const host::Camera& camera, const int vp[4]) {
     if (vp[2] <= 0 || vp[3] <= 0) return;
     const host::GameObject& o = camera.gameObject();
     const host::Vec3 eye = o.position();
     const float aspect = static_cast<float>(vp[2]) / static_cast<float>(vp[3]);
-    const host::Mat4 viewProj =
-        glm::perspective(glm::radians(camera.fieldOfView), aspect, camera.nearClip,
-                         camera.farClip) *
-        viewMatrix(eye, o.rotation());
+    const host::Mat4 viewProj = glm::perspective(glm::radians(camera.fieldOfView), aspect,
+                                                 camera.nearClip, camera.farClip) *
+                                viewMatrix(eye, o.rotation());
 
     glViewport(vp[0], vp[1], vp[2], vp[3]);
     glEnable(GL_SCISSOR_TEST);

@@ -30,13 +30,16 @@ window options (builds with a window):
 A script has one command a line; blank lines and lines starting with # are skipped.
 The whole script is read and checked before its first command runs. Commands:
   frames N | seconds S | tap NAME | click X Y | tap-object NAME | joystick H V
-  move NAME X Y Z | move NAME @OTHER [DX DY DZ] | clock +N(s|m|h|d) | clock set DATE TIME
-  print text|active|pos|pressable NAME | print scene | print clock | print timescale
-  print store KEY | expect text NAME "TEXT" | expect active|inactive NAME
-  expect pressable|unpressable NAME | expect scene NAME | expect store KEY "TEXT"
-  dump store | dump scene | quit
-  ads fill F | ads watch | ads skip | ads fail-show | print ads
-  bot play N | bot levels N | bot challenge N
+  move NAME X Y Z | move NAME @OTHER [DX DY DZ]
+  clock +N(s|m|h|d) | clock set YYYY-MM-DD HH:MM:SS
+  print text NAME | print active NAME | print pos NAME | print pressable NAME
+  print scene | print clock | print timescale | print store KEY | print ads
+  expect text NAME "TEXT" | expect active NAME | expect inactive NAME
+  expect pressable NAME | expect unpressable NAME | expect scene NAME
+  expect store KEY "TEXT" | dump store | dump scene | quit
+  ads fill F | ads watch | ads skip | ads fail-show   (the simulated ad network)
+  bot play N | bot levels N | bot challenge N        (the autopilot)
+A button is pressable when a tap would press it now: shown, interactable, not covered.
 NAME is an object's name or a slash path of names ("/Canvas/Label" from a root);
 NAME#K picks the K-th match in tree order ("Star#1", "tap OpenChallengeLevel#3").
 Exit codes of a headless run: 0 all done, 1 an expect failed (the script stops there),

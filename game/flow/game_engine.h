@@ -133,6 +133,9 @@ public:
     void OpenNewShopPanel();
     void CloseNewShopPanel();
     void openTycoonPlay();
+    // Why an offer has no watch button.
+    static constexpr const char* kNoWatchesLeft = "That's all 5 for today. Come back tomorrow!";
+    static constexpr const char* kNoAdReady = "No ad is ready yet. Try again in a moment.";
 
     // Base coin reward band of a normal level: min <= r < max, plus level / 40 when
     // `addsLevelFortieth` (the top band).

@@ -45,7 +45,10 @@ void GameEngine::checkAdsAddEvent() {
             if (!e) return;
             if (!e->adManager) e->adManager = AdManager::find(e->world());
             AdManager* ads = e->adManager.get();
-            if (!ads) return;
+            if (!ads || !ads->checkRewardedAd()) {
+                e->OpenPlayerInfoPanel(kNoAdReady);
+                return;
+            }
             ads->ShowRewardedAd(
                 [self, reward] {
                     if (GameEngine* g = self.get()) (g->*reward)();
@@ -77,11 +80,18 @@ void GameEngine::openOffer(const host::Ref<host::GameObject>& panel,
                            const char* adCode, const std::string& question) {
     if (!adManager) adManager = AdManager::find(world());
     const AdManager* ads = adManager.get();
-    setShown(watch, AdsUtil::checkAdAvailable(world(), adCode) && ads && ads->checkRewardedAd());
+    const bool watchesLeft = AdsUtil::checkAdAvailable(world(), adCode);
+    const bool loaded = ads && ads->checkRewardedAd();
+    setShown(watch, watchesLeft && loaded);
     setShown(panel, true);
     if (host::Text* t = info.get()) t->setText(question + remainingText(world(), adCode));
     world().time().setTimeScale(0.0f);
     playClick();
+    // Without its button the offer says why; the message waits while time stands still.
+    if (!watchesLeft)
+        OpenPlayerInfoPanel(kNoWatchesLeft);
+    else if (!loaded)
+        OpenPlayerInfoPanel(kNoAdReady);
 }
 
 void GameEngine::closeGemAdsPanel() {

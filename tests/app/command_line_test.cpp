@@ -12,6 +12,42 @@ TEST(CommandLine, HelpListsTheModesAndExitsZero) {
     for (const char* part : {"--headless", "store dump", "store get KEY", "--data-dir DIR",
                              "--seed N", "--clock", "--script FILE|-"})
         EXPECT_NE(r.out.find(part), std::string::npos) << part;
+    for (const char* command : {"frames N",
+                                "seconds S",
+                                "tap NAME",
+                                "click X Y",
+                                "tap-object NAME",
+                                "joystick H V",
+                                "move NAME X Y Z",
+                                "move NAME @OTHER",
+                                "clock +N",
+                                "clock set",
+                                "print text NAME",
+                                "print active NAME",
+                                "print pos NAME",
+                                "print pressable NAME",
+                                "print scene",
+                                "print clock",
+                                "print timescale",
+                                "print store KEY",
+                                "print ads",
+                                "expect text NAME",
+                                "expect active NAME",
+                                "expect inactive NAME",
+                                "expect pressable NAME",
+                                "expect unpressable NAME",
+                                "expect scene NAME",
+                                "expect store KEY",
+                                "dump store",
+                                "dump scene",
+                                "quit",
+                                "ads fill F",
+                                "ads watch",
+                                "ads skip",
+                                "ads fail-show",
+                                "bot play N",
+                                "bot levels N"})
+        EXPECT_NE(r.out.find(command), std::string::npos) << command;
 }
 
 TEST(CommandLine, HeadlessRunStartsInTheMainScene) {

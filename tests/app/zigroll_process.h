@@ -135,4 +135,12 @@ inline RunResult runDemoScript(const TempDir& data, const std::string& script,
     return runZigroll(args, script);
 }
 
+// A headless run of the game from its first scene with seed 1 and the clock at
+// 2026-01-01 09:00:00, `script` on standard input.
+inline RunResult runGameScript(const TempDir& data, const std::string& script) {
+    return runZigroll({"--headless", "--data-dir", data.str(), "--seed", "1", "--clock",
+                       "2026-01-01 09:00:00", "--script", "-"},
+                      script);
+}
+
 }  // namespace apptest

@@ -170,4 +170,24 @@ TEST_F(MainSceneAdsTest, TheOfferButtonsShowARewardedAdThatPaysCountsAndResumesT
     }
 }
 
+TEST_F(MainSceneAdsTest, InHardModeTheCoinOfferStillPaysByTheNormalLevel) {
+    GameEngine& g = game();
+    GameEngine::playerInfo.level = 30;
+    GameEngine::playerInfo.hardLevel = 4;
+    GameContext::levelMode = Constants::HARD_LEVEL;
+    g.setHardMode();
+    net_.rewarded.back()->finishLoad();
+    frames(1);
+    g.openCoinAdsPanel();
+    EXPECT_EQ(g.CoinAdInfoText.get()->text, "Do you want to earn 140 Coin (5/5 )?");
+    ASSERT_TRUE(g.CoinAddBtn.get()->gameObject().activeInHierarchy());
+    g.CoinAddBtn.get()->click();
+    net_.rewarded.front()->earnReward();
+    net_.rewarded.front()->close();
+    frames(1);
+    EXPECT_EQ(GameEngine::playerInfo.coin, 140);
+    EXPECT_EQ(g.CoinText.get()->text, "140");
+    EXPECT_EQ(engine_->time().timeScale(), 1.0f);
+}
+
 }  // namespace
