@@ -105,23 +105,32 @@ namespace G = Constants::GROUND_TYPE;
 
 const std::map<std::string, const char*>& pieceWords() {
     static const std::map<std::string, const char*> words = {
-        {"S1", G::SIMPLE_1_GROUND},       {"S2", G::SIMPLE_2_GROUND},
-        {"S3", G::SIMPLE_3_GROUND},       {"S4", G::SIMPLE_4_GROUND},
-        {"TG", G::TIGHT_GROUND},          {"OB", G::SIMPLE_OBSTACLE_GROUND},
-        {"WA", G::WALL_GROUND},           {"RW", G::ROTATING_WALL_GROUND},
-        {"SC", G::SCALABLE_GROUND},       {"PU", G::PUSHER_GROUND},
-        {"BR", G::BROKEN_GROUND},         {"RO", G::ROTATOR_GROUND},
-        {"PR", G::PLUS_ROTATOR_GROUND},   {"PE", G::PENDULUM_GROUND},
-        {"DP", G::DOUBLE_PENDULUM_GROUND}, {"RA", G::SIMPLE_RAMP_GROUND},
-        {"VP", G::VERTICAL_PUSHER_GROUND}, {"LD", G::LINE_DESTROYER_GROUND},
+        {"S1", G::SIMPLE_1_GROUND},
+        {"S2", G::SIMPLE_2_GROUND},
+        {"S3", G::SIMPLE_3_GROUND},
+        {"S4", G::SIMPLE_4_GROUND},
+        {"TG", G::TIGHT_GROUND},
+        {"OB", G::SIMPLE_OBSTACLE_GROUND},
+        {"WA", G::WALL_GROUND},
+        {"RW", G::ROTATING_WALL_GROUND},
+        {"SC", G::SCALABLE_GROUND},
+        {"PU", G::PUSHER_GROUND},
+        {"BR", G::BROKEN_GROUND},
+        {"RO", G::ROTATOR_GROUND},
+        {"PR", G::PLUS_ROTATOR_GROUND},
+        {"PE", G::PENDULUM_GROUND},
+        {"DP", G::DOUBLE_PENDULUM_GROUND},
+        {"RA", G::SIMPLE_RAMP_GROUND},
+        {"VP", G::VERTICAL_PUSHER_GROUND},
+        {"LD", G::LINE_DESTROYER_GROUND},
         {"LR", G::LINE_ROTATOR_GROUND},
     };
     return words;
 }
 
 bool isPlainFloor(const std::string& type) {
-    return type == G::SIMPLE_1_GROUND || type == G::SIMPLE_2_GROUND ||
-           type == G::SIMPLE_3_GROUND || type == G::SIMPLE_4_GROUND || type == G::TIGHT_GROUND;
+    return type == G::SIMPLE_1_GROUND || type == G::SIMPLE_2_GROUND || type == G::SIMPLE_3_GROUND ||
+           type == G::SIMPLE_4_GROUND || type == G::TIGHT_GROUND;
 }
 
 }  // namespace
@@ -136,7 +145,8 @@ std::vector<CourseRun> parseCourse(const std::string& text) {
             runs.push_back({word == "x:", {}});
             continue;
         }
-        if (runs.empty()) throw std::invalid_argument("course must start with x: or z:, not " + word);
+        if (runs.empty())
+            throw std::invalid_argument("course must start with x: or z:, not " + word);
         CoursePiece piece;
         std::string code = word.substr(0, 2);
         const auto it = pieceWords().find(code);
@@ -157,7 +167,8 @@ std::vector<CourseRun> parseCourse(const std::string& text) {
                 piece.hasStar = true;
                 i += 1 + used;
             } else {
-                throw std::invalid_argument("unexpected \"" + word.substr(i) + "\" in \"" + word + "\"");
+                throw std::invalid_argument("unexpected \"" + word.substr(i) + "\" in \"" + word +
+                                            "\"");
             }
         }
         runs.back().pieces.push_back(piece);
@@ -253,10 +264,8 @@ void windZone(host::GameObject& winds, host::Vec3 at, bool alongX, int index) {
         .castShadows = false;
     // Streaks along world +x: the course is turned -45 degrees, so they undo that turn.
     for (int s = 0; s < 4; ++s) {
-        host::GameObject& streak =
-            winds.world().createObject("WindStreak" + std::to_string(index) + "_" +
-                                           std::to_string(s),
-                                       &zone);
+        host::GameObject& streak = winds.world().createObject(
+            "WindStreak" + std::to_string(index) + "_" + std::to_string(s), &zone);
         const float across = -2.2f + 1.45f * static_cast<float>(s);
         streak.setLocalPosition({across * 0.3f, -0.6f + 0.45f * static_cast<float>(s % 3), across});
         streak.setLocalEulerAngles({0.0f, 45.0f - (alongX ? 0.0f : 90.0f), 0.0f});
@@ -273,7 +282,8 @@ void prop(host::GameObject& scenery, const LevelTheme& theme, host::Vec3 at, int
     host::GameObject& island = w.createObject("Island" + std::to_string(index), &scenery);
     island.setLocalPosition(at);
     const float r = 1.6f + 0.4f * static_cast<float>(index % 3);
-    meshOn(island, host::MeshShape::Cylinder, {2.0f * r, 0.8f, 2.0f * r}, shade(theme.floorB, 0.9f));
+    meshOn(island, host::MeshShape::Cylinder, {2.0f * r, 0.8f, 2.0f * r},
+           shade(theme.floorB, 0.9f));
     host::GameObject& rock = w.createObject("IslandRock", &island);
     rock.setLocalPosition({0.0f, -1.1f, 0.0f});
     meshOn(rock, host::MeshShape::Cylinder, {1.3f * r, 1.6f, 1.3f * r}, rgb(0.45f, 0.38f, 0.34f));
@@ -299,9 +309,12 @@ void prop(host::GameObject& scenery, const LevelTheme& theme, host::Vec3 at, int
         for (int k = 0; k < 3; ++k) {
             host::GameObject& c =
                 part("Crystal", host::MeshShape::Box,
-                     {-0.5f + 0.5f * static_cast<float>(k), 0.9f + 0.3f * static_cast<float>(k % 2), 0.2f * static_cast<float>(k)},
-                     {0.4f, 1.8f + 0.6f * static_cast<float>(k % 2), 0.4f}, rgb(0.70f, 0.88f, 1.0f, 0.85f));
-            c.setLocalEulerAngles({0.0f, 30.0f * static_cast<float>(k), 12.0f - 12.0f * static_cast<float>(k)});
+                     {-0.5f + 0.5f * static_cast<float>(k), 0.9f + 0.3f * static_cast<float>(k % 2),
+                      0.2f * static_cast<float>(k)},
+                     {0.4f, 1.8f + 0.6f * static_cast<float>(k % 2), 0.4f},
+                     rgb(0.70f, 0.88f, 1.0f, 0.85f));
+            c.setLocalEulerAngles(
+                {0.0f, 30.0f * static_cast<float>(k), 12.0f - 12.0f * static_cast<float>(k)});
         }
     } else {
         part("LampPost", host::MeshShape::Cylinder, {0, 1.4f, 0}, {0.18f, 2.8f, 0.18f},

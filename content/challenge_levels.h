@@ -76,6 +76,7 @@ void registerChallengeLevels(host::Resources& resources);
 
 // Registers `defs` as the levels instead (tests use a set of their own): the folder then
 // holds exactly these.
-void registerChallengeLevels(host::Resources& resources, const std::vector<ChallengeLevelDef>& defs);
+void registerChallengeLevels(host::Resources& resources,
+                             const std::vector<ChallengeLevelDef>& defs);
 
 }  // namespace content

@@ -42,8 +42,9 @@ host::Text& resultRow(host::GameObject& card, const std::string& name, float y, 
 // The two ways on from an end panel: back to the menu, or play the level again.
 void endButtons(host::GameObject& card, const std::string& prefix, const std::string& again,
                 std::function<void()> back, std::function<void()> retry) {
-    button(card, prefix + "BackToMenuBtn", {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {-210, -50}, {380, 140}},
-           kAccent, "MENU", 60.0f, "backToMainMenu", std::move(back));
+    button(card, prefix + "BackToMenuBtn",
+           {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {-210, -50}, {380, 140}}, kAccent, "MENU", 60.0f,
+           "backToMainMenu", std::move(back));
     button(card, prefix + "PlayAgainBtn", {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {210, -50}, {380, 140}},
            kGreen, again, 60.0f, "playAgain", std::move(retry));
 }
@@ -98,8 +99,8 @@ void buildGamePlayScene(host::World& world) {
     label(timerBox, "TimerCaption", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {22, 0}, {100, 60}}, "TIME",
           34.0f, rgba(0.55f, 0.85f, 1.0f), true);
     host::Text& countdown =
-        label(timerBox, "LevelCountdownTimerText", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {40, 0}, {-110, 0}},
-              "60", 60.0f, kWhite, true);
+        label(timerBox, "LevelCountdownTimerText",
+              {{0, 0}, {1, 1}, {0.5f, 0.5f}, {40, 0}, {-110, 0}}, "60", 60.0f, kWhite, true);
     host::Text& levelTxt = label(topBar, "LevelTxt", centred({0, 0}, {420, 120}),
                                  LevelService::levelTitle(level), 64.0f, kWhite, true);
     host::GameObject& starBox =
@@ -108,8 +109,8 @@ void buildGamePlayScene(host::World& world) {
     glyph(ui(starBox, "StarIcon", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {14, 0}, {72, 72}}), kGold,
           36.0f, "star");
     host::Text& starText =
-        label(starBox, "InGameStarText", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {40, 0}, {-110, 0}},
-              "0/3", 60.0f, kWhite, true);
+        label(starBox, "InGameStarText", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {40, 0}, {-110, 0}}, "0/3",
+              60.0f, kWhite, true);
     starText.gameObject().setTag(Constants::STAR_TEXT);
 
     host::GameObject& pauseBtn =
@@ -145,8 +146,8 @@ void buildGamePlayScene(host::World& world) {
         fill(card, kCard, 48.0f);
         label(card, "PauseTitle", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 60}, {0, 120}}, "PAUSED", 88.0f,
               kInk, true);
-        button(card, "OnClickButtonResumeBtn", centred({0, 20}, {520, 140}), kGreen, "RESUME", 64.0f,
-               "OnClickButtonResume", call(&LevelService::OnClickButtonResume));
+        button(card, "OnClickButtonResumeBtn", centred({0, 20}, {520, 140}), kGreen, "RESUME",
+               64.0f, "OnClickButtonResume", call(&LevelService::OnClickButtonResume));
         button(card, "PauseBackToMenuBtn", centred({0, 190}, {520, 140}), kAccent, "MENU", 64.0f,
                "backToMainMenu", call(&LevelService::backToMainMenu));
     }
@@ -169,8 +170,9 @@ void buildGamePlayScene(host::World& world) {
     host::GameObject& gemItem = *earnedGems.gameObject().parent();
     gemItem.setName("EarnedGemItem");  // the gem line, shown only when gems were earned
     gemItem.setActive(false);
-    host::Text& againInfo = label(resultsCard, "PlayAgainInfoText",
-                                  {{0, 1}, {1, 1}, {0.5f, 1}, {0, -210}, {-60, 90}}, "", 40.0f, kRed);
+    host::Text& againInfo =
+        label(resultsCard, "PlayAgainInfoText", {{0, 1}, {1, 1}, {0.5f, 1}, {0, -210}, {-60, 90}},
+              "", 40.0f, kRed);
     endButtons(resultsCard, "Pass", "AGAIN", call(&LevelService::backToMainMenu),
                call(&LevelService::playAgain));
 
@@ -184,9 +186,9 @@ void buildGamePlayScene(host::World& world) {
     label(failCard, "FailedText", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 180}, {0, 70}}, "FAILED", 56.0f,
           kRed, true);
     glyph(ui(failCard, "FailIcon", centred({0, -20}, {180, 180})), kRed, 90.0f, "skull");
-    host::Text& failAgainInfo = label(failCard, "FailPlayAgainInfoText",
-                                      {{0, 1}, {1, 1}, {0.5f, 1}, {0, -210}, {-60, 90}}, "", 40.0f,
-                                      kRed);
+    host::Text& failAgainInfo =
+        label(failCard, "FailPlayAgainInfoText", {{0, 1}, {1, 1}, {0.5f, 1}, {0, -210}, {-60, 90}},
+              "", 40.0f, kRed);
     endButtons(failCard, "Fail", "RETRY", call(&LevelService::backToMainMenu),
                call(&LevelService::playAgain));
 

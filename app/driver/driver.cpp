@@ -255,8 +255,9 @@ std::pair<std::string, std::size_t> Driver::splitIndex(const std::string& name) 
         if (k > 1000000) throw ScriptError("\"" + name + "\": the match number is too large");
         k = k * 10 + static_cast<std::size_t>(c - '0');
     }
-    if (k == 0) throw ScriptError("\"" + name + "\": matches count from 1 (" +
-                                  name.substr(0, hash) + "#1 is the first)");
+    if (k == 0)
+        throw ScriptError("\"" + name + "\": matches count from 1 (" + name.substr(0, hash) +
+                          "#1 is the first)");
     return {name.substr(0, hash), k};
 }
 

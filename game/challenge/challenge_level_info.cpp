@@ -9,7 +9,7 @@ std::string ChallengeLevelInfo::templatePath(int level) {
 }
 
 std::optional<ChallengeLevelInfo::Settings> ChallengeLevelInfo::ofTemplate(host::World& world,
-                                                                         std::string_view path) {
+                                                                           std::string_view path) {
     const host::Template* t = world.resources().load(path);
     if (!t) return std::nullopt;
     host::GameObject& holder = world.createObject("ChallengeLevelInfoReader");

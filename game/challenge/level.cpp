@@ -48,9 +48,9 @@ std::optional<Level> Level::loadInUse(host::World& world, int level) {
     const std::string key = keyOf(level);
     if (!world.store().hasKey(key)) return std::nullopt;
     if (std::optional<Level> r = load(world, level)) return r;
-    world.log().warning("challenge level " + std::to_string(level) +
-                        " is taken as bought and not passed; its record read: " +
-                        world.store().getString(key));
+    world.log().warning(
+        "challenge level " + std::to_string(level) +
+        " is taken as bought and not passed; its record read: " + world.store().getString(key));
     Level bought;
     bought.ID = level;
     bought.isPurchased = true;

@@ -127,8 +127,8 @@ void LevelService::instantiateLevel() {
         world().destroy(*old);
     }
     CurrentLevel = nullptr;
-    const host::Template* t =
-        world().resources().load(ChallengeLevelInfo::templatePath(GameContext::selectedChallengeLevel));
+    const host::Template* t = world().resources().load(
+        ChallengeLevelInfo::templatePath(GameContext::selectedChallengeLevel));
     if (t) CurrentLevel = world().instantiate(*t, host::Vec3{0.0f}, host::kIdentityRotation);
 }
 

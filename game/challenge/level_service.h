@@ -36,7 +36,7 @@ public:
     // --- scene references (set by the scene set-up) ---
     host::Ref<host::GameObject> PlayerObject;  // the ball; made at the scene start
     host::Ref<host::GameObject> NormalGameCamera;
-    host::Ref<host::GameObject> CurrentLevel;  // the course made from the level's template
+    host::Ref<host::GameObject> CurrentLevel;   // the course made from the level's template
     host::Ref<host::GameObject> GamePauseMenu;  // results of a passed run
     host::Ref<host::GameObject> GameFailMenu;
     host::Ref<host::GameObject> TapToClickPanel;

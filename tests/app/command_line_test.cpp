@@ -46,7 +46,8 @@ TEST(CommandLine, HelpListsTheModesAndExitsZero) {
                                 "ads skip",
                                 "ads fail-show",
                                 "bot play N",
-                                "bot levels N"})
+                                "bot levels N",
+                                "bot challenge N"})
         EXPECT_NE(r.out.find(command), std::string::npos) << command;
 }
 

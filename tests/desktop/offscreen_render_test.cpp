@@ -18,6 +18,8 @@
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
 struct Rgb {
@@ -275,8 +277,8 @@ TEST_F(OffscreenRender, DrawsTheJoystickWhereTheFingerWentDownWithTheKnobFollowi
 }
 
 TEST(DesktopProgram, WritesAScreenshotOfTheStartSceneOffscreen) {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / "zigroll_desktop_shot";
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("zigroll_desktop_shot-" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::filesystem::path png = dir / "shot.png";
@@ -304,7 +306,8 @@ TEST(DesktopProgram, WritesAScreenshotOfTheStartSceneOffscreen) {
 
 TEST(DesktopProgram, WithoutADisplaySaysSoInOneLineAndLetsTheAutopilotPlay) {
     const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / "zigroll_desktop_nodisplay";
+        std::filesystem::temp_directory_path() /
+        ("zigroll_desktop_nodisplay-" + std::to_string(getpid()));  // runs may overlap
     std::filesystem::create_directories(dir);
     const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
                             std::string(ZIGROLL_BINARY) + " --seed 2 >" +
@@ -326,8 +329,8 @@ TEST(DesktopProgram, WithoutADisplaySaysSoInOneLineAndLetsTheAutopilotPlay) {
 // The scripts that make the README's pictures must keep working as the scenes change: each
 // runs clean headless (the pictures themselves are made in the window).
 TEST(DesktopProgram, ScreenshotScriptsRunClean) {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / "zigroll_desktop_scripts";
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("zigroll_desktop_scripts-" + std::to_string(getpid()));
     for (const char* name :
          {"shot_play.txt", "shot_hard.txt", "shot_finished.txt", "shot_daily.txt"}) {
         std::filesystem::remove_all(dir);

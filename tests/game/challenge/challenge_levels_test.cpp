@@ -80,7 +80,8 @@ TEST_F(ChallengeLevelsTest, EveryLevelHasItsSettingsAFinishADeathAreaAndThreeSta
         // lies under every piece.
         const auto* die = [&]() -> const host::BoxCollider* {
             for (auto* o : engine_->findAll(Constants::TAGS::DIE_AREA))
-                if (o->compareTag(Constants::TAGS::DIE_AREA)) return o->getComponent<host::BoxCollider>();
+                if (o->compareTag(Constants::TAGS::DIE_AREA))
+                    return o->getComponent<host::BoxCollider>();
             return nullptr;
         }();
         ASSERT_NE(die, nullptr);
@@ -96,8 +97,9 @@ TEST_F(ChallengeLevelsTest, EveryLevelHasItsSettingsAFinishADeathAreaAndThreeSta
             EXPECT_LT(nearest, 3.0f) << "star " << s;
         }
         for (std::size_t i = 0; i < course->childCount(); ++i) {
-            const host::Vec3 local = glm::inverse(die->gameObject().localToWorld()) *
-                                     host::Vec4(course->child(i)->position() + host::Vec3{0, 18.5f, 0}, 1.0f);
+            const host::Vec3 local =
+                glm::inverse(die->gameObject().localToWorld()) *
+                host::Vec4(course->child(i)->position() + host::Vec3{0, 18.5f, 0}, 1.0f);
             EXPECT_LT(std::abs(local.x), die->size.x * 0.5f);
             EXPECT_LT(std::abs(local.z), die->size.z * 0.5f);
         }
@@ -122,9 +124,9 @@ TEST(ChallengeCourseText, MistakesAreRefusedWithTheWordThatIsWrong) {
         const char* text;
         const char* names;
     };
-    for (const Case& c : {Case{"S1 S1", "S1"}, Case{"x: S1 QQ", "QQ"}, Case{"x: S1*", "S1*"},
-                          Case{"x: S1! ", "S1!"}, Case{"x: | z: S1", "without pieces"},
-                          Case{"", "without runs"}}) {
+    for (const Case& c :
+         {Case{"S1 S1", "S1"}, Case{"x: S1 QQ", "QQ"}, Case{"x: S1*", "S1*"},
+          Case{"x: S1! ", "S1!"}, Case{"x: | z: S1", "without pieces"}, Case{"", "without runs"}}) {
         SCOPED_TRACE(c.text);
         try {
             content::parseCourse(c.text);

@@ -41,7 +41,9 @@ protected:
     LevelService& service() {
         return *engine_->findWithTag("GameManager")->getComponent<LevelService>();
     }
-    void tapStart() { engine_->findAll("TapToStartBtn").front()->getComponent<host::Button>()->click(); }
+    void tapStart() {
+        engine_->findAll("TapToStartBtn").front()->getComponent<host::Button>()->click();
+    }
     void finish(bool died) {
         LevelService::isDied = died;
         service().FinishGame();
@@ -60,11 +62,11 @@ TEST(ChallengeCoins, BaseAndATenthPerStarWithTheBallBonusesOfTypesThreeAndFive) 
     struct Case {
         int earn, stars, type, coins;
     };
-    for (const Case& c : {Case{20, 3, 0, 26}, Case{20, 3, 3, 33}, Case{20, 3, 5, 44},
-                          Case{20, 3, 6, 26}, Case{20, 3, 4, 26}, Case{9, 1, 0, 9},
-                          Case{20, 0, 0, 20}, Case{33, 2, 5, 66}}) {
-        SCOPED_TRACE(testing::Message() << c.earn << " coins, " << c.stars << " stars, type "
-                                        << c.type);
+    for (const Case& c :
+         {Case{20, 3, 0, 26}, Case{20, 3, 3, 33}, Case{20, 3, 5, 44}, Case{20, 3, 6, 26},
+          Case{20, 3, 4, 26}, Case{9, 1, 0, 9}, Case{20, 0, 0, 20}, Case{33, 2, 5, 66}}) {
+        SCOPED_TRACE(testing::Message()
+                     << c.earn << " coins, " << c.stars << " stars, type " << c.type);
         EXPECT_EQ(LevelService::runCoins(c.earn, c.stars, c.type), c.coins);
     }
 }
@@ -72,7 +74,7 @@ TEST(ChallengeCoins, BaseAndATenthPerStarWithTheBallBonusesOfTypesThreeAndFive) 
 TEST_F(ChallengeRunTest, SceneStartWaitsForTheTapWithTheBallTheLevelAndTheFullTime) {
     storeProfile(3);
     Level::updateLevelPurchase(*engine_, 1);
-    LevelService::isGamePlay = true;  // left behind by a run abandoned through the pause menu
+    LevelService::isGamePlay = true;     // left behind by a run abandoned through the pause menu
     engine_->time().setTimeScale(0.0f);  // as the challenge menu leaves it
     enter();
     EXPECT_FALSE(LevelService::isGamePlay) << "a new scene starts with no run in play";
@@ -131,7 +133,8 @@ TEST_F(ChallengeRunTest, PassedRunsPayCoinsAndGemsForNewStarsAndKeepTheBestRecor
         EXPECT_EQ(record().bestScore, run.recordBest);
         EXPECT_TRUE(record().isPassed);
         EXPECT_TRUE(shown("GamePauseMenu"));
-        EXPECT_EQ(text("EarnedCoinText"), std::to_string(LevelService::runCoins(earn, run.stars, 0)));
+        EXPECT_EQ(text("EarnedCoinText"),
+                  std::to_string(LevelService::runCoins(earn, run.stars, 0)));
         EXPECT_EQ(shown("EarnedGemItem"), run.gems > 0);
         if (run.gems > 0) {
             EXPECT_EQ(text("EarnedGemItemText"), std::to_string(run.gems));

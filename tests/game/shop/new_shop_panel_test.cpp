@@ -281,12 +281,20 @@ TEST_F(Shop, AnOwnershipEntryHoldingTextCountsAsBoughtAndIsNeverChargedAgain) {
     }
 }
 
-TEST_F(Shop, AStoredBallTypeWithoutATemplateBrowsesFromTheDefaultBall) {
+TEST_F(Shop, ABallTypeWithoutATemplateBrowsesFromTheDefaultBall) {
+    // The stored profile is mended to the default ball when it loads.
     bootWith(Player{.type = 42});
     EXPECT_EQ(ballTypeInPlay(), 0);
     open();
     EXPECT_EQ(shop().selectedBallType, 0);
+    game().CloseNewShopPanel();
+    // A ball in play that the shop has no display ball for (a type from a later build).
+    GameContext::playerType = 42;
+    open();
+    EXPECT_EQ(shop().selectedBallType, 0);
+    EXPECT_TRUE(shown("ShopBall0"));
     EXPECT_TRUE(pressable("selectBtn")) << "the default ball can replace the unknown one";
+    EXPECT_TRUE(log_->contains("no ball of type 42"));
     shop().selectShopItem();
     EXPECT_EQ(Player::loadPlayer(*engine_)->type, 0);
     EXPECT_EQ(GameContext::playerType, 0);
