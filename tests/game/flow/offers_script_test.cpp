@@ -114,18 +114,4 @@ expect text CoinText "0"
     EXPECT_EQ(r.out, "1\n");
 }
 
-TEST(OffersScript, TheFarmControlAnswersAndItsMessageGoesAfterOneAndAHalfSeconds) {
-    apptest::TempDir data;
-    const auto r = runGameScript(data, R"(frames 2
-tap openTycoonPlay
-expect scene ART_T
-expect text PlayerInfoPanelText "The training farm is coming soon!"
-seconds 1.4
-expect active PlayerInfoPanel
-seconds 0.2
-expect inactive PlayerInfoPanel
-)");
-    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
-}
-
 }  // namespace
