@@ -227,6 +227,47 @@ inline std::string shownValue(const Json& j) {
     return text;
 }
 
+// Finds members named twice in one object, without building anything.
+struct DuplicateFinder : nlohmann::json_sax<Json> {
+    std::vector<std::unordered_set<std::string>> open;  // an empty set stands for an array
+    std::vector<std::string>& duplicates;
+    DuplicateFinder(std::vector<std::unordered_set<std::string>> o, std::vector<std::string>& d)
+        : open(std::move(o)), duplicates(d) {}
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override {
+        open.emplace_back();
+        return true;
+    }
+    bool key(string_t& name) override {
+        if (!open.back().insert(name).second && duplicates.size() < 20)
+            duplicates.push_back("member \"" + name.substr(0, 40) + "\"" +
+                                 (open.size() > 1 ? " (nested)" : "") +
+                                 " appears more than once; the first is read");
+        return true;
+    }
+    bool end_object() override {
+        open.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) override {
+        open.emplace_back();
+        return true;
+    }
+    bool end_array() override {
+        open.pop_back();
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false;
+    }
+};
+
 // Fills the top-level members of a record one by one, collecting a line per change.
 struct CheckedReader {
     const Json& in;
@@ -314,29 +355,33 @@ CheckedDecode<T> fromJsonChecked(std::string_view text) {
                                std::to_string(text.size() - nul) + " bytes) is ignored");
         text = text.substr(0, nul);
     }
-    // Objects open at each depth, with the member names met so far: a second member of the
-    // same name is skipped, so the first one counts.
-    std::vector<std::unordered_set<std::string>> open;
+    // A first pass only looks for members named twice. Only then is the text parsed again
+    // with a callback that skips each repeat, so that the first one counts: that parser
+    // rescans a container at the end of each object inside it, too slow for every load.
     std::vector<std::string> duplicates;
-    Json::parser_callback_t keepFirst = [&](int depth, Json::parse_event_t event, Json& parsed) {
-        switch (event) {
-            case Json::parse_event_t::object_start: open.emplace_back(); break;
-            case Json::parse_event_t::object_end:
-                if (!open.empty()) open.pop_back();
-                break;
-            case Json::parse_event_t::key:
-                if (!open.empty() && !open.back().insert(parsed.get<std::string>()).second) {
-                    duplicates.push_back("member \"" + parsed.get<std::string>() + "\"" +
-                                         (depth > 1 ? " (nested)" : "") +
-                                         " appears more than once; the first is read");
-                    return false;
-                }
-                break;
-            default: break;
-        }
-        return true;
-    };
-    Json j = Json::parse(text.begin(), text.end(), keepFirst, false);
+    json_detail::DuplicateFinder finder{{}, duplicates};
+    const bool wellFormed = Json::sax_parse(text.begin(), text.end(), &finder);
+    Json j;
+    if (!wellFormed) {
+        j = Json(Json::value_t::discarded);
+    } else if (duplicates.empty()) {
+        j = Json::parse(text.begin(), text.end(), nullptr, false);
+    } else {
+        std::vector<std::unordered_set<std::string>> open;
+        Json::parser_callback_t keepFirst = [&](int, Json::parse_event_t event, Json& parsed) {
+            switch (event) {
+                case Json::parse_event_t::object_start: open.emplace_back(); break;
+                case Json::parse_event_t::object_end:
+                    if (!open.empty()) open.pop_back();
+                    break;
+                case Json::parse_event_t::key:
+                    return open.empty() || open.back().insert(parsed.get<std::string>()).second;
+                default: break;
+            }
+            return true;
+        };
+        j = Json::parse(text.begin(), text.end(), keepFirst, false);
+    }
     if (j.is_discarded()) {
         out.error = text.empty() ? "no text before the NUL byte" : "not valid JSON";
         return out;

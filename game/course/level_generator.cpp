@@ -3,10 +3,13 @@
 #include "game/course/level_generator.h"
 
 #include "game/state/constants.h"
+#include "game/state/data_controller.h"
 #include "game/state/game_context.h"
 #include "host/world.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -74,17 +77,69 @@ void LevelGenerator::generateRandomLevel() {
 
 void LevelGenerator::getLevel(int levelMode, int level) {
     host::World& w = world();
+    const std::string key = LevelInfo::patternKey(levelMode, level);
     if (LevelInfo::checkLevelPattern(w, levelMode, level)) {
-        // A text that does not decode is logged by the load and comes back as none.
-        auto pattern = LevelInfo::getLevelPatterns(w, levelMode, level);
-        if (pattern && !pattern->empty() && renderCurrentLevel(*pattern)) return;
-        if (pattern && pattern->empty())
-            w.log().warning("stored course \"" + LevelInfo::patternKey(levelMode, level) +
-                            "\" holds no pieces");
-        w.log().warning("stored course \"" + LevelInfo::patternKey(levelMode, level) +
+        // A course that does not decode or cannot be played is logged and kept aside by the
+        // load, and comes back as none.
+        auto info = DataController<LevelInfo>::LoadChecked(
+            w, key, [&](LevelInfo& course, std::vector<std::string>& changes) {
+                const std::optional<std::string> problem = courseProblem(course.levelPattern);
+                if (problem) changes.push_back("the course " + *problem);
+                return !problem;
+            });
+        if (info && renderCurrentLevel(info->levelPattern)) return;
+        w.log().warning("stored course \"" + key +
                         "\" cannot be rebuilt; a new course is generated and stored over it");
     }
     generateRandomLevel(levelMode, level);
+}
+
+int LevelGenerator::longestCourse() {
+    // The longest body is drawn below the largest maximum: far up either mode, or on the
+    // last boss level of the normal mode. Every body piece may bring a corner of its own.
+    const int maxBody = std::max({getMaxLevelLength(Constants::NORMAL_LEVEL, INT_MAX),
+                                  getMaxLevelLength(Constants::NORMAL_LEVEL, 200),
+                                  getMaxLevelLength(Constants::HARD_LEVEL, INT_MAX)}) -
+                        1;
+    return 2 * maxBody + 3;
+}
+
+std::optional<std::string> LevelGenerator::courseProblem(const std::vector<FloorInfo>& pattern) {
+    namespace G = Constants::GROUND_TYPE;
+    const auto piece = [](std::size_t i) { return "piece " + std::to_string(i + 1); };
+    if (pattern.empty()) return "holds no pieces";
+    if (pattern.size() > static_cast<std::size_t>(longestCourse()))
+        return "holds " + std::to_string(pattern.size()) + " pieces, more than the " +
+               std::to_string(longestCourse()) + " of the longest course there can be";
+    if (pattern.size() < 3) return "has fewer than a start, a corner and a finish piece";
+    if (pattern.front().floorType != G::START_GROUND) return "does not begin with a start piece";
+    if (pattern.back().floorType != G::FINISH_GROUND) return "does not end with a finish piece";
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const FloorInfo& f = pattern[i];
+        const auto& p = f.floorPositionInfo;
+        const auto& r = f.floorRotationInfo;
+        if (!getGroundPrefabFromDictionary(f.floorType))
+            return "names unknown ground type \"" + f.floorType.substr(0, 40) + "\"";
+        if ((f.floorType == G::START_GROUND && i != 0) ||
+            (f.floorType == G::FINISH_GROUND && i + 1 != pattern.size()))
+            return "has a start or finish piece inside it (" + piece(i) + ")";
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+            return "has " + piece(i) + " at a position that is not a finite number";
+        if (p.y != kPieceHeight) return "has " + piece(i) + " off the course height";
+        if (r.x != 0.0f || r.z != 0.0f || (r.y != 0.0f && r.y != 90.0f))
+            return "has " + piece(i) + " turned otherwise than the grid allows";
+        if (i == 0) {
+            if (p.x != 0.0f || p.z != 0.0f) return "has its start piece away from the origin";
+            continue;
+        }
+        // Each piece one pitch on from the one before, along +x or +z (the first corner 8).
+        const auto& q = pattern[i - 1].floorPositionInfo;
+        const float pitch = i == 1 ? kFirstCornerX : kGridPitch;
+        const bool alongX = p.x - q.x == pitch && p.z == q.z;
+        const bool alongZ = i > 1 && p.z - q.z == pitch && p.x == q.x;
+        if (!alongX && !alongZ) return "has " + piece(i) + " that does not join the one before";
+    }
+    return std::nullopt;
 }
 
 void LevelGenerator::generateRandomLevel(int levelMode, int level) {

@@ -18,6 +18,7 @@
 #include "host/template.h"
 
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,6 +83,14 @@ public:
     static int getMinLevelLength(int levelMode, int level);
     static int getMaxLevelLength(int levelMode, int level);
     static int getFloorTypeCount(int levelMode, int level);
+
+    // The most pieces a generated course can have, at any level of either mode (119).
+    static int longestCourse();
+    // Why a stored course cannot be played, or none: it must start with the start piece at
+    // the layout's origin, end with the finish piece, name only known ground types, keep
+    // every piece at the course height with a finite position and one of the two rotations,
+    // join each piece to the one before along the grid, and be no longer than longestCourse.
+    std::optional<std::string> courseProblem(const std::vector<FloorInfo>& levelPattern);
 
     // The catalog's template for a ground type name; null when the name is unknown.
     const host::Template* getGroundPrefabFromDictionary(const std::string& groundType);

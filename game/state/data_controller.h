@@ -70,11 +70,13 @@ struct DataController {
         const std::string aside = host::keepAside(store, key, text, world.clock().now(), &log);
         for (const std::string& change : changes) log.warning("record \"" + key + "\": " + change);
         if (!usable) {
-            const std::string why = !decoded.record
-                                        ? (decoded.error.empty() ? "no record text" : decoded.error)
-                                        : "it cannot be used";
-            log.warning("record \"" + key + "\" does not decode (" + why + "); kept aside as \"" +
-                        aside + "\" and treated as missing");
+            const std::string why =
+                decoded.record
+                    ? "cannot be used"
+                    : "does not decode (" +
+                          (decoded.error.empty() ? "no record text" : decoded.error) + ")";
+            log.warning("record \"" + key + "\" " + why + "; kept aside as \"" + aside +
+                        "\" and treated as missing");
             store.save();
             return std::nullopt;
         }

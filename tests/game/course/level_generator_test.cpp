@@ -1,11 +1,14 @@
 // The course generator: length and variety by level, the grid walk, the order of its random
 // draws, the -45 degree turn, and the rebuild of a stored course.
 #include "course_scene.h"
+#include "host/json_record.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -180,6 +183,7 @@ TEST_F(CourseTest, GeneratedCoursesKeepTheLayoutRulesOverManyLevels) {
         setLevel(mode, level);
         generator_->getLevel();
         const std::vector<FloorInfo> p = stored(mode, level);
+        EXPECT_EQ(generator_->courseProblem(p), std::nullopt) << "a course it made is playable";
         ASSERT_GE(p.size(), 3u);
         EXPECT_EQ(p.front().floorType, G::START_GROUND);
         EXPECT_EQ(p.front().floorPositionInfo, FloorPositionInfo(0, -24.5f, 0));
@@ -301,23 +305,75 @@ TEST_F(CourseTest, ModesAndLevelsKeepSeparateCourses) {
     EXPECT_EQ(stored(kHard, 7), hard7);
 }
 
-TEST_F(CourseTest, DamagedStoredCourseIsLoggedAndReplacedByANewOne) {
+// A small course that joins up: start, first corner, one body piece, finish.
+std::vector<FloorInfo> soundCourse() {
+    return {{G::START_GROUND, {0, -24.5f, 0}, {0, 0, 0}},
+            {G::CORNER_GROUND, {8, -24.5f, 0}, {0, 0, 0}},
+            {G::SIMPLE_1_GROUND, {14, -24.5f, 0}, {0, 0, 0}},
+            {G::FINISH_GROUND, {20, -24.5f, 0}, {0, 0, 0}}};
+}
+
+std::string courseText(std::vector<FloorInfo> pattern) {
+    LevelInfo info;
+    info.levelPattern = std::move(pattern);
+    return host::toJson(info);
+}
+
+template <class Change>
+std::string changed(Change change) {
+    std::vector<FloorInfo> c = soundCourse();
+    change(c);
+    return courseText(std::move(c));
+}
+
+// A straight run of n body pieces along +x: it joins, but is longer than any course.
+std::string straightCourse(int n) {
+    std::vector<FloorInfo> c = {{G::START_GROUND, {0, -24.5f, 0}, {0, 0, 0}},
+                                {G::CORNER_GROUND, {8, -24.5f, 0}, {0, 0, 0}}};
+    for (int i = 1; i <= n + 1; ++i)
+        c.push_back({i <= n ? G::SIMPLE_1_GROUND : G::FINISH_GROUND,
+                     {8.0f + 6.0f * static_cast<float>(i), -24.5f, 0},
+                     {0, 0, 0}});
+    return courseText(std::move(c));
+}
+
+// Hostile stored courses: each is logged, kept aside as it stood, and replaced by a new
+// course stored over it; none is rebuilt.
+TEST_F(CourseTest, DamagedOrUnplayableStoredCourseIsKeptAsideAndReplacedByANewOne) {
     struct Case {
         const char* what;
         std::string text;
         const char* logged;
     };
     const Case cases[] = {
-        {"unknown ground type",
-         R"({"levelPattern":[{"floorType":"StartGround","floorPositionInfo":{"x":0.0,"y":-24.5,"z":0.0},"floorRotationInfo":{"x":0.0,"y":0.0,"z":0.0}},{"floorType":"LavaGround","floorPositionInfo":{"x":8.0,"y":-24.5,"z":0.0},"floorRotationInfo":{"x":0.0,"y":0.0,"z":0.0}}]})",
+        {"unknown ground type", changed([](auto& c) { c[2].floorType = "LavaGround"; }),
          "unknown ground type \"LavaGround\""},
         {"not JSON", "{\"levelPattern\":[", "does not decode"},
-        {"wrong member type", R"({"levelPattern":"StartGround"})", "does not decode"},
+        {"wrong member type", R"({"levelPattern":"StartGround"})", "holds no pieces"},
         {"no pieces", R"({"levelPattern":[]})", "holds no pieces"},
+        {"finish at NaN", changed([](auto& c) { c[3].floorPositionInfo.x = std::nanf(""); }),
+         "not a finite number"},
+        {"no finish piece", changed([](auto& c) { c.pop_back(); }), "does not end with a finish"},
+        {"a position at infinity", changed([](auto& c) {
+             c[2].floorPositionInfo.z = std::numeric_limits<float>::infinity();
+         }),
+         "not a finite number"},
+        {"a position at 3.4e38", changed([](auto& c) { c[2].floorPositionInfo.x = 3.4e38f; }),
+         "does not join"},
+        {"pieces that do not join", changed([](auto& c) { c[2].floorPositionInfo.x = 15; }),
+         "does not join"},
+        {"a piece below the course", changed([](auto& c) { c[2].floorPositionInfo.y = -80; }),
+         "off the course height"},
+        {"a piece turned askew", changed([](auto& c) { c[2].floorRotationInfo.y = 45; }),
+         "turned otherwise"},
+        {"start piece not first", changed([](auto& c) { std::swap(c[0], c[1]); }),
+         "does not begin with a start piece"},
+        {"3000 pieces", straightCourse(3000), "more than the 119"},
+        {"120 pieces", straightCourse(117), "holds 120 pieces"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        runtime::ScriptedRandom& r = scripted();
+        runtime::ScriptedRandom& r = scripted();  // a fresh scene and store
         setLevel(kNormal, 3);
         store_->setString("LevelPatterns03", c.text);
         r.queueInts({3, 1, 0, 1, 0, 1, 0});
@@ -329,7 +385,19 @@ TEST_F(CourseTest, DamagedStoredCourseIsLoggedAndReplacedByANewOne) {
         ASSERT_EQ(p.size(), 6u) << "and stored over the damaged one";
         EXPECT_EQ(pieces().size(), 6u);
         for (host::GameObject* piece : pieces()) EXPECT_NE(piece->name(), "LavaGround");
+        std::string kept;
+        for (const auto& [key, value] : store_->entries())
+            if (key.starts_with("LevelPatterns03.unreadable-")) kept = value;
+        EXPECT_EQ(kept, c.text) << "the course as it was stored is kept aside";
     }
+}
+
+TEST_F(CourseTest, LongestCourseIsTheLargestTheGeneratorCanLayOut) {
+    seeded(1);
+    EXPECT_EQ(LevelGenerator::longestCourse(), 119);
+    const auto longest = host::fromJson<LevelInfo>(straightCourse(116)).record.value();
+    ASSERT_EQ(longest.levelPattern.size(), 119u);
+    EXPECT_EQ(generator_->courseProblem(longest.levelPattern), std::nullopt);
 }
 
 TEST_F(CourseTest, RenderingAListWithAnUnknownTypeLeavesTheCurrentCourseStanding) {
