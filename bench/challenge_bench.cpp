@@ -5,6 +5,7 @@
 #include "app/bot/course_sweep.h"
 #include "content/challenge_levels.h"
 #include "game/challenge/level_service.h"
+#include "game/flow/game_engine.h"
 #include "game/state/constants.h"
 #include "game/state/game_context.h"
 #include "runtime/engine.h"
@@ -71,6 +72,25 @@ void BM_GamePlayFrameLargestLevel(benchmark::State& state) {
     state.counters["objects"] = static_cast<double>(engine.stats().objects);
 }
 BENCHMARK(BM_GamePlayFrameLargestLevel)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+
+// Building the cards: the menu shown (the old cards go, one card per level template is made)
+// and the frame after, in which every card reads its template, the profile and its record.
+void BM_ChallengeMenuCards(benchmark::State& state) {
+    bot::SweepScene scene(1);
+    runtime::Engine& engine = scene.engine();
+    GameEngine& game = *engine.findWithTag(Constants::TAGS::GAME_MANAGER)->getComponent<GameEngine>();
+    for (auto _ : state) {
+        game.openChallengeMenu();
+        engine.runFrame(kFrame);
+        engine.runFrame(kFrame);
+        state.PauseTiming();
+        game.closeChallengeMenu();
+        engine.runFrame(kFrame);
+        state.ResumeTiming();
+    }
+    state.counters["cards"] = static_cast<double>(engine.findAll("ChallengeLevelCard").size());
+}
+BENCHMARK(BM_ChallengeMenuCards)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 // Every shipped level: up to kTries runs with one autopilot (each retry of the same course
 // takes another speed and a wider berth), until one is passed with three stars in time.

@@ -12,12 +12,14 @@
 
 #include "content/ad_service.h"
 #include "content/balls.h"
+#include "content/challenge_menu.h"
 #include "content/daily_panel.h"
 #include "content/floors.h"
 #include "content/player_info_panel.h"
 #include "content/shop_panel.h"
 #include "content/tap_to_start_gate.h"
 #include "content/ui_kit.h"
+#include "game/challenge/challenge_level_controller.h"
 #include "game/course/level_generator.h"
 #include "game/flow/game_engine.h"
 #include "game/play/player_camera_controller_main.h"
@@ -378,6 +380,7 @@ void buildArtTScene(host::World& world) {
         label(card, "ChallengeMenuTitle", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 40}, {0, 120}},
               "CHALLENGES", 72.0f, kInk, true);
         closeControl(card, "closeChallengeMenu", call(&GameEngine::closeChallengeMenu));
+        buildChallengeMenu(challengeMenu, card);
     }
 
     host::GameObject& shopPanel = overlay(canvas, "NewShopPanel", rgba(0.12f, 0.14f, 0.22f, 0.97f));
@@ -388,6 +391,19 @@ void buildArtTScene(host::World& world) {
                                           call(&GameEngine::closeGemAdsPanel));
     const OfferRefs coinOffer = offerPanel(canvas, "Coin", "coin", kWhite, "closeCoinAdsPanel",
                                            call(&GameEngine::closeCoinAdsPanel));
+    // The challenge menu's energy offer, over the menu; also the panel an opening with no
+    // energy left shows.
+    auto* challenges = challengeMenu.getComponent<ChallengeLevelController>();
+    const host::Ref<ChallengeLevelController> challengesRef(challenges);
+    const OfferRefs energyOffer =
+        offerPanel(canvas, "Energy", "energy", kWhite, "closeEnergyAdsPanel", [challengesRef] {
+            if (ChallengeLevelController* c = challengesRef.get()) c->closeEnergyAdsPanel();
+        });
+    if (challenges) {
+        challenges->EnergyAdsPanel = *energyOffer.panel;
+        challenges->EnergyAdInfoText = *energyOffer.info;
+        challenges->EnergyAddBtn = *energyOffer.watch;
+    }
 
     host::GameObject& earned = overlay(canvas, "EarnedInfoPanel", kDim);
     host::GameObject& earnedCard = ui(earned, "EarnedInfoCard", centred({0, -40}, {880, 760}));
@@ -458,6 +474,7 @@ void buildArtTScene(host::World& world) {
     engine.CoinAdsPanel = *coinOffer.panel;
     engine.CoinAdInfoText = *coinOffer.info;
     engine.CoinAddBtn = *coinOffer.watch;
+    engine.energyAdPanel = *energyOffer.panel;
     engine.PlayerInfoPanel = *info.PlayerInfoPanel;
     engine.PlayerInfoPanelText = *info.PlayerInfoPanelText;
 

@@ -136,6 +136,9 @@ public:
     // Why an offer has no watch button.
     static constexpr const char* kNoWatchesLeft = "That's all 5 for today. Come back tomorrow!";
     static constexpr const char* kNoAdReady = "No ad is ready yet. Try again in a moment.";
+    // Opens challenge level `levelID` from its card: unlocked only, bought on the first
+    // opening, one unit of energy each time (the energy offer at none), then "GamePlay".
+    void OpenChallengeLevel(int levelID);
 
     // Base coin reward band of a normal level: min <= r < max, plus level / 40 when
     // `addsLevelFortieth` (the top band).

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "content/content.h"
+#include "game/challenge/challenge_level_controller.h"
 #include "game/challenge/level_service.h"
 #include "game/farm/tycoon_scene_controller.h"
 #include "game/flow/game_engine.h"
@@ -34,8 +35,8 @@ protected:
     void SetUp() override {
         resetClassState();
         runtime::EngineServices s;
-        auto store = std::make_unique<runtime::MemoryStore>();
-        store_ = store.get();
+        std::unique_ptr<host::Store> store = makeStore();
+        store_ = dynamic_cast<runtime::MemoryStore*>(store.get());
         s.store = std::move(store);
         auto clock = std::make_unique<runtime::ManualClock>(
             host::DateTime::fromFields(2025, 3, 1, 10, 0, 0).value());
@@ -48,6 +49,11 @@ protected:
         engine_ = std::make_unique<runtime::Engine>(std::move(s));
         content::registerAll(engine_->resources(), engine_->scenes());
     }
+    // The store the engine runs on; a test may put a store of its own in its place (store_
+    // is then null).
+    virtual std::unique_ptr<host::Store> makeStore() {
+        return std::make_unique<runtime::MemoryStore>();
+    }
     void TearDown() override {
         engine_.reset();
         resetClassState();
@@ -57,6 +63,7 @@ protected:
         GameEngine::resetStatics();
         LevelService::resetStatics();
         TycoonSceneController::resetStatics();
+        ChallengeLevelController::resetStatics();
     }
 
     // Loads the main scene and runs its first frame (start-up happens there).

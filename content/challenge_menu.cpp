@@ -1,0 +1,147 @@
+// The challenge menu's contents and the level card.
+//
+// A card (250 x 280): the level number large, the base coin reward in its corner, three star
+// slots with a lit star ("Star") over each, and along its foot one of the price (coin or gem
+// icon), the best score, or the fail mark; a lock frame covers a locked level whole. Every
+// picture on a card lets presses through to the card's own button.
+#include "content/challenge_menu.h"
+
+#include "content/ui_kit.h"
+#include "game/challenge/challenge_level_controller.h"
+#include "game/challenge/challenge_level_grid.h"
+#include "game/challenge/level_controller.h"
+#include "game/state/constants.h"
+#include "host/world.h"
+
+#include <string>
+
+namespace content {
+namespace {
+
+using namespace kit;
+using namespace kit::palette;
+
+constexpr host::Vec2 kCardSize{250.0f, 280.0f};
+
+host::Text& cardText(host::GameObject& parent, std::string name, const Anchors& a, std::string text,
+                     float size, host::Color color = kWhite) {
+    return label(parent, std::move(name), a, std::move(text), size, color, true);
+}
+
+// A band along the foot of the card.
+host::GameObject& footBand(host::GameObject& card, const char* name, host::Color color) {
+    host::GameObject& band = ui(card, name, {{0, 1}, {1, 1}, {0.5f, 1}, {0, -14}, {-28, 70}});
+    fill(band, color, 22.0f).raycastTarget = false;
+    band.setActive(false);
+    return band;
+}
+
+void buildCard(host::GameObject& o) {
+    auto& r = o.addComponent<host::UiRect>();
+    r.size = kCardSize;
+    fill(o, rgba(106 / 255.0f, 106 / 255.0f, 106 / 255.0f), 28.0f);
+    o.addComponent<host::Button>();
+    auto& c = o.addComponent<LevelController>();
+
+    cardText(o, Constants::UI_OBJECT_NAME::LEVEL_TEXT, {{0, 0}, {1, 0}, {0.5f, 0}, {0, 26}, {0, 110}},
+             "0", 96.0f);
+    // The base reward, in the top corner.
+    host::GameObject& reward = ui(o, "LevelEarnCoin", {{1, 0}, {1, 0}, {1, 0}, {-10, 10}, {110, 46}});
+    fill(reward, rgba(0, 0, 0, 0.25f), 23.0f).raycastTarget = false;
+    glyph(ui(reward, "LevelEarnCoinIcon", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {6, 0}, {36, 36}}), kGold,
+          18.0f, "coin");
+    c.LevelEarnCoinText = cardText(reward, "LevelEarnCoinText",
+                                   {{0, 0}, {1, 1}, {0.5f, 0.5f}, {18, 0}, {-40, 0}}, "0", 32.0f);
+
+    // Three star slots; the lit star inside each is what the record's stars show.
+    host::GameObject& stars =
+        ui(o, Constants::UI_OBJECT_NAME::STAR_GROUP, {{0, 0}, {1, 0}, {0.5f, 0}, {0, 140}, {0, 60}});
+    for (int i = 0; i < 3; ++i) {
+        host::GameObject& slot =
+            ui(stars, "StarSlot" + std::to_string(i + 1), centred({-64.0f + 64.0f * i, 0}, {56, 56}));
+        glyph(slot, rgba(0, 0, 0, 0.28f), 0.0f, "star");
+        glyph(ui(slot, Constants::TAGS::STAR, kFill), kGold, 0.0f, "star");
+    }
+
+    host::GameObject& purchase = footBand(o, "PurchasePanel", rgba(0, 0, 0, 0.28f));
+    c.PurchasePanel = purchase;
+    c.coinImage = ui(purchase, "coinImage", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {22, 0}, {48, 48}});
+    glyph(*c.coinImage.get(), kGold, 24.0f, "coin");
+    c.gemImage = ui(purchase, "gemImage", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {22, 0}, {48, 48}});
+    glyph(*c.gemImage.get(), rgba(0.45f, 0.85f, 1.0f), 0.0f, "gem");
+    c.gemImage.get()->setActive(false);
+    c.PurchasePriceText = cardText(purchase, "PurchasePriceText",
+                                   {{0, 0}, {1, 1}, {0.5f, 0.5f}, {28, 0}, {-80, 0}}, "0", 44.0f);
+
+    host::GameObject& score = footBand(o, "ScorePanel", rgba(0, 0, 0, 0.22f));
+    c.ScorePanel = score;
+    cardText(score, "ScoreCaption", {{0, 0}, {0.5f, 1}, {0, 0.5f}, {14, 0}, {0, 0}}, "BEST", 30.0f,
+             rgba(1, 1, 1, 0.8f));
+    c.ScoreText = cardText(score, "ScoreText", {{0.45f, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-10, 0}},
+                           "0", 44.0f);
+
+    host::GameObject& failed = footBand(o, "FailPanel", rgba(0.45f, 0.10f, 0.06f, 0.45f));
+    c.FailPanel = failed;
+    cardText(failed, "FailText", kFill, "TRY AGAIN", 36.0f);
+
+    host::GameObject& lock = ui(o, Constants::UI_OBJECT_NAME::LOCK_FRAME, kFill);
+    fill(lock, rgba(0.08f, 0.09f, 0.13f, 0.82f), 28.0f).raycastTarget = false;
+    glyph(ui(lock, "LockIcon", centred({0, 30}, {110, 110})), rgba(1, 1, 1, 0.85f), 0.0f, "lock");
+    lock.setActive(false);
+}
+
+}  // namespace
+
+void registerChallengeMenu(host::Resources& resources) {
+    resources.add(kChallengeCardTemplate, host::Template{"ChallengeLevelCard", buildCard});
+}
+
+void buildChallengeMenu(host::GameObject& panel, host::GameObject& card) {
+    host::World& world = panel.world();
+    if (!world.resources().load(kChallengeCardTemplate)) registerChallengeMenu(world.resources());
+    auto& controller = panel.addComponent<ChallengeLevelController>();
+    controller.ChallengeLevelMenuPrefab = world.resources().load(kChallengeCardTemplate);
+    const host::Ref<ChallengeLevelController> self(controller);
+    auto call = [self](void (ChallengeLevelController::*op)()) -> std::function<void()> {
+        return [self, op] {
+            if (ChallengeLevelController* c = self.get()) (c->*op)();
+        };
+    };
+
+    // The energy row: the bar's value and its countdown, and the way to the energy offer.
+    host::GameObject& energy = ui(card, "EnergyBox", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 170}, {560, 100}});
+    fill(energy, rgba(0.12f, 0.14f, 0.22f, 0.92f), 50.0f).raycastTarget = false;
+    glyph(ui(energy, "EnergyIcon", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {18, 0}, {70, 70}}),
+          rgba(1.0f, 0.85f, 0.25f), 0.0f, "energy");
+    controller.energyTxt = label(energy, "energyTxt", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-10, 0}, {-200, 0}},
+                                 "5 / 5", 54.0f, kWhite, true);
+    host::GameObject& adBtn =
+        ui(energy, "EnergyAdsPanelBtn", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-10, 0}, {84, 84}});
+    fill(adBtn, kGreen, 42.0f);
+    adBtn.addComponent<host::Button>().addListener("openEnergyAdsPanel",
+                                                   call(&ChallengeLevelController::openEnergyAdsPanel));
+    label(adBtn, "EnergyAdsPanelBtnText", kFill, "+", 64.0f, kWhite, true);
+    adBtn.setActive(false);
+    controller.EnergyAdsPanelBtn = adBtn;
+
+    // The cards, three to a row and three rows in view; the rest scroll into view.
+    host::GameObject& group =
+        ui(card, "ChallengeLevelGroup", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 300}, {0, 900}});
+    auto& grid = group.addComponent<ChallengeLevelGrid>();
+    grid.cellSize = kCardSize;
+    controller.ChallengeLevelGroup = group;
+    const host::Ref<ChallengeLevelGrid> gridRef(grid);
+    auto scroll = [gridRef](void (ChallengeLevelGrid::*op)()) -> std::function<void()> {
+        return [gridRef, op] {
+            if (ChallengeLevelGrid* g = gridRef.get()) (g->*op)();
+        };
+    };
+    button(card, "scrollUpBtn", {{0, 1}, {0, 1}, {0, 1}, {50, -20}, {180, 80}}, kAccent, "UP", 40.0f,
+           "scrollUp", scroll(&ChallengeLevelGrid::scrollUp));
+    button(card, "scrollDownBtn", {{1, 1}, {1, 1}, {1, 1}, {-50, -20}, {180, 80}}, kAccent, "DOWN",
+           40.0f, "scrollDown", scroll(&ChallengeLevelGrid::scrollDown));
+    grid.rangeText = label(card, "ChallengeLevelRangeText", {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -20}, {400, 80}},
+                           "", 40.0f, kInk, true);
+}
+
+}  // namespace content
