@@ -51,7 +51,7 @@ void buildCard(host::GameObject& o) {
     glyph(ui(reward, "LevelEarnCoinIcon", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {6, 0}, {36, 36}}), kGold,
           18.0f, "coin");
     c.LevelEarnCoinText = cardText(reward, "LevelEarnCoinText",
-                                   {{0, 0}, {1, 1}, {0.5f, 0.5f}, {18, 0}, {-40, 0}}, "0", 32.0f);
+                                   {{0, 0}, {1, 1}, {0.5f, 0.5f}, {18, 0}, {-40, 0}}, "", 32.0f);
 
     // Three star slots; the lit star inside each is what the record's stars show.
     host::GameObject& stars =
@@ -85,7 +85,7 @@ void buildCard(host::GameObject& o) {
     cardText(failed, "FailText", kFill, "TRY AGAIN", 36.0f);
 
     host::GameObject& lock = ui(o, Constants::UI_OBJECT_NAME::LOCK_FRAME, kFill);
-    fill(lock, rgba(0.08f, 0.09f, 0.13f, 0.82f), 28.0f).raycastTarget = false;
+    fill(lock, rgba(0.08f, 0.09f, 0.13f, 0.92f), 28.0f).raycastTarget = false;
     glyph(ui(lock, "LockIcon", centred({0, 30}, {110, 110})), rgba(1, 1, 1, 0.85f), 0.0f, "lock");
     lock.setActive(false);
 }

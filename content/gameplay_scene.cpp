@@ -113,16 +113,6 @@ void buildGamePlayScene(host::World& world) {
               60.0f, kWhite, true);
     starText.gameObject().setTag(Constants::STAR_TEXT);
 
-    host::GameObject& pauseBtn =
-        ui(canvas, "OnClickButtonPauseBtn", {{1, 0}, {1, 0}, {1, 0}, {-40, 180}, {130, 130}});
-    fill(pauseBtn, rgba(0.10f, 0.12f, 0.20f, 0.7f), 65.0f);
-    pauseBtn.addComponent<host::Button>().addListener("OnClickButtonPause",
-                                                      call(&LevelService::OnClickButtonPause));
-    for (float x : {-18.0f, 18.0f})
-        fill(ui(pauseBtn, x < 0 ? "PauseBarLeft" : "PauseBarRight", centred({x, 0}, {20, 60})),
-             kWhite, 6.0f)
-            .raycastTarget = false;
-
     // --- 3. Panels -----------------------------------------------------------------------
     // Tap to start: the level's name and the rule of the run; any tap starts.
     host::GameObject& tapPanel = ui(canvas, "TapToClickPanel", kFill);
@@ -139,6 +129,19 @@ void buildGamePlayScene(host::World& world) {
           "Reach the finish before the time runs out. Grab all three stars!", 46.0f, kWhite);
     label(tapArea, "TapToStartText", centred({0, 300}, {900, 140}), "TAP TO START", 84.0f, kWhite,
           true);
+    // The front-end writes how to steer here (keys, a pad, or a finger).
+    label(tapArea, "TapToStartHint", centred({0, 420}, {900, 90}), "", 42.0f, kWhite);
+
+    // The pause control lies over the tap-to-start panel: a press on it pauses, not starts.
+    host::GameObject& pauseBtn =
+        ui(canvas, "OnClickButtonPauseBtn", {{1, 0}, {1, 0}, {1, 0}, {-40, 180}, {130, 130}});
+    fill(pauseBtn, rgba(0.10f, 0.12f, 0.20f, 0.7f), 65.0f);
+    pauseBtn.addComponent<host::Button>().addListener("OnClickButtonPause",
+                                                      call(&LevelService::OnClickButtonPause));
+    for (float x : {-18.0f, 18.0f})
+        fill(ui(pauseBtn, x < 0 ? "PauseBarLeft" : "PauseBarRight", centred({x, 0}, {20, 60})),
+             kWhite, 6.0f)
+            .raycastTarget = false;
 
     host::GameObject& pausePopup = overlay(canvas, "PausePopup", kDim);
     {

@@ -205,16 +205,17 @@ TEST_F(ChallengeMenuTest, OpeningChecksTheUnlockThePriceAndTheEnergy) {
         bool bought;
         const char* lastSpend;
     };
-    const int price = content::challengeLevelDefs()[0].price;
-    ASSERT_EQ(price, 100);
+    // Level 2 sells for 100 coins.
+    ASSERT_EQ(content::challengeLevelDefs()[1].price, 100);
+    ASSERT_EQ(content::challengeLevelDefs()[1].priceType, 0);
     const Case cases[] = {
-        {"not unlocked", {}, 500, 5, true, false, 500, 5, false, "2025-03-01 09:00:00"},
-        {"a coin short", {1}, 99, 5, true, false, 99, 5, false, "2025-03-01 09:00:00"},
-        {"bought with its price, a full bar starts the clock", {1}, 100, 5, true, true, 0, 4, true,
-         "2025-03-01 12:00:00"},
-        {"a bar not full keeps its clock", {1}, 130, 3, true, true, 30, 2, true,
+        {"not unlocked", {1}, 500, 5, true, false, 500, 5, false, "2025-03-01 09:00:00"},
+        {"a coin short", {1, 2}, 99, 5, true, false, 99, 5, false, "2025-03-01 09:00:00"},
+        {"bought with its price, a full bar starts the clock", {1, 2}, 100, 5, true, true, 0, 4,
+         true, "2025-03-01 12:00:00"},
+        {"a bar not full keeps its clock", {1, 2}, 130, 3, true, true, 30, 2, true,
          "2025-03-01 09:00:00"},
-        {"no record: opened without a payment", {1}, 20, 5, false, true, 20, 4, false,
+        {"no record: opened without a payment", {1, 2}, 20, 5, false, true, 20, 4, false,
          "2025-03-01 12:00:00"},
     };
     for (const Case& c : cases) {
@@ -222,24 +223,24 @@ TEST_F(ChallengeMenuTest, OpeningChecksTheUnlockThePriceAndTheEnergy) {
         SetUp();
         clock_->set(at(12, 0, 0));
         storeProfile(c.energy, "2025-03-01 09:00:00", c.unlocked, c.coin);
-        if (c.recorded) Level::updateLevelLock(*engine_, 1);
+        if (c.recorded) Level::updateLevelLock(*engine_, 2);
         boot();
-        game().OpenChallengeLevel(1);
+        game().OpenChallengeLevel(2);
         frames(1);
         EXPECT_EQ(engine_->sceneName(), c.loads ? "GamePlay" : "ART_T");
         EXPECT_EQ(stored().coin, c.coinAfter);
         EXPECT_EQ(stored().energy, c.energyAfter);
         EXPECT_EQ(stored().lastEnergySpendDate, c.lastSpend);
-        EXPECT_EQ(Level::load(*engine_, 1).value_or(Level{}).isPurchased, c.bought);
+        EXPECT_EQ(Level::load(*engine_, 2).value_or(Level{}).isPurchased, c.bought);
         if (c.loads) {
-            EXPECT_EQ(GameContext::selectedChallengeLevel, 1);
+            EXPECT_EQ(GameContext::selectedChallengeLevel, 2);
         }
         TearDown();
     }
 }
 
 TEST_F(ChallengeMenuTest, WithNoEnergyTheOfferOpensAndAPaymentIsDurableWithItsPurchase) {
-    storeProfile(0, "2025-03-01 09:55:00", {1}, 100);
+    storeProfile(0, "2025-03-01 09:55:00", {1}, 40);
     Level::updateLevelLock(*engine_, 1);
     boot();
     openMenu();
@@ -254,11 +255,11 @@ TEST_F(ChallengeMenuTest, WithNoEnergyTheOfferOpensAndAPaymentIsDurableWithItsPu
     EXPECT_EQ(GameEngine::playerInfo.coin, 0);
     // Opened again once energy is back: no second payment.
     GameEngine::playerInfo.energy = 1;
-    GameEngine::playerInfo.coin = 100;
+    GameEngine::playerInfo.coin = 40;
     game().OpenChallengeLevel(1);
     frames(1);
     EXPECT_EQ(engine_->sceneName(), "GamePlay");
-    EXPECT_EQ(stored().coin, 100);
+    EXPECT_EQ(stored().coin, 40);
 }
 
 TEST_F(ChallengeMenuTest, BadTemplatesAndRecordsChargeNothingTwice) {
