@@ -67,6 +67,7 @@ void buildCard(host::GameObject& o) {
     c.PurchasePanel = purchase;
     c.coinImage = ui(purchase, "coinImage", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {22, 0}, {48, 48}});
     glyph(*c.coinImage.get(), kGold, 24.0f, "coin");
+    c.coinImage.get()->setActive(false);  // each card shows the icon of its level's currency
     c.gemImage = ui(purchase, "gemImage", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {22, 0}, {48, 48}});
     glyph(*c.gemImage.get(), rgba(0.45f, 0.85f, 1.0f), 0.0f, "gem");
     c.gemImage.get()->setActive(false);

@@ -357,7 +357,9 @@ TEST_F(ChallengeMenuTest, CardsShowEachStateAfterRealRuns) {
     EXPECT_EQ(stored().energy, energy);
 }
 
-// With four level templates the menu shows exactly four cards, numbered 1 to 4.
+// With four level templates the menu shows exactly four cards, numbered 1 to 4. The fourth
+// has a price type that is neither coins nor gems: its card shows the price without a
+// currency, and opening it takes nothing and records no purchase.
 TEST(ChallengeMenuCards, OneCardPerTemplateFound) {
     GameContext::reset();
     GameEngine::resetStatics();
@@ -367,7 +369,7 @@ TEST(ChallengeMenuCards, OneCardPerTemplateFound) {
     content::registerArtTScene(engine.resources(), engine.scenes());
     std::vector<content::ChallengeLevelDef> four;
     for (int id = 1; id <= 4; ++id)
-        four.push_back({id, "Test", 10, 0, 5, 30, 0, "x: S1 S1*0 S1*1 S1*-1"});
+        four.push_back({id, "Test", 10, id == 4 ? 7 : 0, 5, 30, 0, "x: S1 S1*0 S1*1 S1*-1"});
     content::registerChallengeLevels(engine.resources(), four);
     ASSERT_TRUE(engine.loadSceneNow("ART_T"));
     engine.runFrame(1.0f / 60.0f);
@@ -379,6 +381,30 @@ TEST(ChallengeMenuCards, OneCardPerTemplateFound) {
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(texts[static_cast<std::size_t>(i)]->getComponent<host::Text>()->text,
                   std::to_string(i + 1));
+
+    GameEngine::playerInfo.level = 41;
+    GameEngine::playerInfo.unlockedChallengeLevels = {1, 2, 3, 4};
+    GameEngine::playerInfo.coin = 50;
+    Level::updateLevelLock(engine, 4);
+    GameEngine& game = *engine.findWithTag("GameManager")->getComponent<GameEngine>();
+    game.closeChallengeMenu();
+    engine.runFrame(1.0f / 60.0f);
+    game.openChallengeMenu();
+    engine.runFrame(1.0f / 60.0f);
+    engine.runFrame(1.0f / 60.0f);
+    const auto cards = engine.findAll("ChallengeLevelCard");
+    ASSERT_EQ(cards.size(), 4u);
+    const auto& odd = *cards[3]->getComponent<LevelController>();
+    EXPECT_TRUE(odd.PurchasePanel.get()->activeSelf());
+    EXPECT_EQ(odd.PurchasePriceText.get()->text, "10");
+    EXPECT_FALSE(odd.coinImage.get()->activeSelf());
+    EXPECT_FALSE(odd.gemImage.get()->activeSelf());
+    EXPECT_TRUE(cards[0]->getComponent<LevelController>()->coinImage.get()->activeSelf());
+    game.OpenChallengeLevel(4);
+    EXPECT_EQ(GameEngine::playerInfo.coin, 50);
+    EXPECT_EQ(GameEngine::playerInfo.energy, 4);
+    EXPECT_FALSE(Level::load(engine, 4)->isPurchased);
+    EXPECT_EQ(GameContext::selectedChallengeLevel, 4);
     GameContext::reset();
     GameEngine::resetStatics();
 }
