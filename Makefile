@@ -27,6 +27,7 @@ test: sanitize
 
 bench: release
 	@for b in $(RELEASE)/bench/*_bench; do echo "== $$b"; $$b; done
+	@echo "== window cost (Zigroll beside Neverball)"; python3 bench/window_cost/window_cost.py --build $(RELEASE)
 
 format:
 	@find host runtime game content app tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i

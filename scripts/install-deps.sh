@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libepoxy-dev libimgui-dev fonts-dejavu-core
   libbullet-dev libsqlite3-dev nlohmann-json3-dev libglm-dev libstb-dev
   googletest libgtest-dev libbenchmark-dev
-  xvfb xauth clang-format
+  xvfb xauth clang-format python3
 )
 
 missing=()
