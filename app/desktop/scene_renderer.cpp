@@ -128,6 +128,7 @@ out vec2 vNdc;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
     vNdc = p;
+    // On the far plane: drawn after the opaque meshes, it fills only the pixels they left.
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
@@ -269,6 +270,7 @@ SceneRenderer::SceneRenderer() {
     glBindTexture(GL_TEXTURE_2D, 0);
 
     items_.reserve(1024);
+    order_.reserve(1024);
     pointLights_.reserve(16);
 }
 
@@ -286,6 +288,27 @@ SceneRenderer::~SceneRenderer() {
     glDeleteProgram(skyProgram_);
 }
 
+// ---- culling -------------------------------------------------------------------------------
+
+// Gribb and Hartmann: each plane is the last row of the matrix plus or minus another row.
+SceneRenderer::Frustum::Frustum(const host::Mat4& m) {
+    const auto row = [&m](int i) { return host::Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+    for (int i = 0; i < 3; ++i) {
+        planes[static_cast<std::size_t>(2 * i)] = row(3) + row(i);
+        planes[static_cast<std::size_t>(2 * i + 1)] = row(3) - row(i);
+    }
+    for (host::Vec4& p : planes) p /= glm::length(host::Vec3(p));
+}
+
+// Conservative: true unless the item's bounding sphere is wholly outside one plane, so
+// leaving out what this rejects never changes a pixel.
+bool SceneRenderer::Frustum::mayShow(const DrawItem& item) const {
+    const host::Vec3 c(item.model[3]);
+    for (const host::Vec4& p : planes)
+        if (glm::dot(host::Vec3(p), c) + p.w < -item.radius) return false;
+    return true;
+}
+
 // ---- scene walk ----------------------------------------------------------------------------
 
 // Walking from the roots and skipping inactive subtrees visits exactly the objects that are
@@ -297,11 +320,14 @@ void SceneRenderer::collect(host::GameObject& object) {
         if (const auto* mesh = dynamic_cast<const host::MeshRenderer*>(c.get())) {
             host::Mat4 model = glm::translate(object.localToWorld(), mesh->offset);
             model = glm::scale(model, mesh->size);
-            // Highest world y of the unit mesh's bounding box under this transform.
+            // Highest world y of the unit mesh's bounding box under this transform, and the
+            // box's half diagonal (every unit mesh fits in the unit box).
             const float top = model[3].y + 0.5f * (std::abs(model[0].y) + std::abs(model[1].y) +
                                                    std::abs(model[2].y));
+            const host::Vec3 x(model[0]), y(model[1]), z(model[2]);
+            const float radius = 0.5f * std::sqrt(glm::dot(x, x) + glm::dot(y, y) + glm::dot(z, z));
             items_.push_back(
-                {model, mesh->color, top, mesh->shape, mesh->castShadows, mesh->emissive});
+                {model, mesh->color, top, radius, mesh->shape, mesh->castShadows, mesh->emissive});
         } else if (const auto* light = dynamic_cast<const host::Light*>(c.get())) {
             const host::Vec3 color = rgb(light->color) * light->intensity;
             if (light->kind == host::LightKind::Directional) {
@@ -333,9 +359,12 @@ void SceneRenderer::drawShadowPass(const host::Mat4& lightViewProj, float floorL
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
+    // Only casters inside the light's box can put anything in the map.
+    const Frustum lightBox(lightViewProj);
     for (const DrawItem& item : items_) {
         if (!item.castShadows || item.emissive || item.color.a < 0.5f) continue;
         if (item.top <= floorLevel + 0.01f) continue;
+        if (!lightBox.mayShow(item)) continue;
         const host::Mat4 mvp = lightViewProj * item.model;
         glUniformMatrix4fv(depthMvp_, 1, GL_FALSE, glm::value_ptr(mvp));
         const Mesh& m = meshes_[static_cast<int>(item.shape)];
@@ -348,9 +377,44 @@ void SceneRenderer::drawShadowPass(const host::Mat4& lightViewProj, float floorL
 
 // ---- main pass -----------------------------------------------------------------------------
 
-void SceneRenderer::drawItems(bool transparent) {
+void SceneRenderer::drawOpaque(const Frustum& view) {
+    const host::Vec3 forward(view.planes[4] - view.planes[5]);  // near minus far: depth axis
+    order_.clear();
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const DrawItem& item = items_[i];
+        if (item.color.a < 0.999f || !view.mayShow(item)) continue;
+        order_.emplace_back(glm::dot(forward, host::Vec3(item.model[3])),
+                            static_cast<std::uint32_t>(i));
+    }
+    std::sort(order_.begin(), order_.end());
+    for (const auto& [depth, i] : order_) drawItem(items_[i]);
+}
+
+void SceneRenderer::drawTransparent(const Frustum& view) {
     for (const DrawItem& item : items_)
-        if ((item.color.a < 0.999f) == transparent) drawItem(item);
+        if (item.color.a < 0.999f && view.mayShow(item)) drawItem(item);
+}
+
+void SceneRenderer::drawSky(const host::SkyMaterial& sky, host::Quat camRotation, float tanHalf,
+                            float aspect) {
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glUseProgram(skyProgram_);
+    const host::Vec3 right = camRotation * host::Vec3{1, 0, 0};
+    const host::Vec3 upv = camRotation * host::Vec3{0, 1, 0};
+    const host::Vec3 fwd = camRotation * host::Vec3{0, 0, 1};
+    glUniform3fv(sky_.right, 1, glm::value_ptr(right));
+    glUniform3fv(sky_.up, 1, glm::value_ptr(upv));
+    glUniform3fv(sky_.forward, 1, glm::value_ptr(fwd));
+    glUniform1f(sky_.tanHalfFov, tanHalf);
+    glUniform1f(sky_.aspect, aspect);
+    const host::Vec3 top = rgb(sky.top), horizon = rgb(sky.horizon);
+    glUniform3fv(sky_.top, 1, glm::value_ptr(top));
+    glUniform3fv(sky_.horizon, 1, glm::value_ptr(horizon));
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
 }
 
 void SceneRenderer::drawItem(const DrawItem& item) {
@@ -514,25 +578,6 @@ void SceneRenderer::render(host::World& world, const Letterbox& box, int drawabl
     glClearColor(bg.r, bg.g, bg.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    if (sky) {
-        glDisable(GL_DEPTH_TEST);
-        glDepthMask(GL_FALSE);
-        glUseProgram(skyProgram_);
-        const host::Vec3 right = camRotation * host::Vec3{1, 0, 0};
-        const host::Vec3 upv = camRotation * host::Vec3{0, 1, 0};
-        const host::Vec3 fwd = camRotation * host::Vec3{0, 0, 1};
-        glUniform3fv(sky_.right, 1, glm::value_ptr(right));
-        glUniform3fv(sky_.up, 1, glm::value_ptr(upv));
-        glUniform3fv(sky_.forward, 1, glm::value_ptr(fwd));
-        glUniform1f(sky_.tanHalfFov, tanHalf);
-        glUniform1f(sky_.aspect, aspect);
-        const host::Vec3 top = rgb(sky->top), horizon = rgb(sky->horizon);
-        glUniform3fv(sky_.top, 1, glm::value_ptr(top));
-        glUniform3fv(sky_.horizon, 1, glm::value_ptr(horizon));
-        glBindVertexArray(emptyVao_);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-    }
-
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
@@ -553,12 +598,21 @@ void SceneRenderer::render(host::World& world, const Letterbox& box, int drawabl
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
     glUniform1i(lit_.shadowMap, 0);
 
+    const Frustum view(viewProj);
     glDisable(GL_BLEND);
-    drawItems(false);
+    drawOpaque(view);
+    // The sky behind everything opaque (face culling off for it, as ever); the transparent
+    // meshes then blend over it just as before.
+    if (sky) {
+        glDisable(GL_CULL_FACE);
+        drawSky(*sky, camRotation, tanHalf, aspect);
+        glEnable(GL_CULL_FACE);
+        glUseProgram(litProgram_);
+    }
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    drawItems(true);
+    drawTransparent(view);
     glDepthMask(GL_TRUE);
 
     glBindVertexArray(0);

@@ -4,7 +4,11 @@
 // camera's background colour. Needs a current OpenGL 3.3 core context for its whole life.
 //
 // Per frame the renderer walks the scene tree into draw lists it keeps between frames, so a
-// steady scene draws without allocating.
+// steady scene draws without allocating. On a software renderer nearly all of a frame's cost
+// is shading pixels, so it shades as few as it can without changing one: meshes outside the
+// view (or, for the shadow map, outside the light's box) are skipped, opaque ones are drawn
+// nearest first so hidden pixels fail the depth test unshaded, and the sky comes last, into
+// the pixels left uncovered.
 #pragma once
 
 #include "app/desktop/letterbox.h"
@@ -14,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace desktop {
@@ -45,10 +50,17 @@ private:
     struct DrawItem {
         host::Mat4 model;
         host::Color color;
-        float top;  // world y of its highest point
+        float top;     // world y of its highest point
+        float radius;  // of a sphere about model[3] that holds the whole mesh
         host::MeshShape shape;
         bool castShadows;
         bool emissive;
+    };
+    // The six planes of a view volume (inside: dot(xyz, p) + w >= 0), for culling.
+    struct Frustum {
+        std::array<host::Vec4, 6> planes;
+        explicit Frustum(const host::Mat4& viewProj);
+        bool mayShow(const DrawItem& item) const;
     };
     struct PointLightItem {
         host::Vec3 position;
@@ -66,7 +78,11 @@ private:
     // pillars under the course cannot shade anything the player sees, and they would fill
     // most of the map.
     void drawShadowPass(const host::Mat4& lightViewProj, float floorLevel);
-    void drawItems(bool transparent);
+    // Opaque items in view, nearest first: hidden pixels of farther ones then fail the
+    // depth test before they are shaded. Transparent ones in scene order, after them.
+    void drawOpaque(const Frustum& view);
+    void drawTransparent(const Frustum& view);
+    void drawSky(const host::SkyMaterial& sky, host::Quat camRotation, float tanHalf, float aspect);
     void drawItem(const DrawItem& item);
     // The lights' uniforms of the lit program (current) for a camera at `eye`.
     void setLightUniforms(host::World& world, host::Vec3 eye);
@@ -77,6 +93,7 @@ private:
 
     // Reused each frame.
     std::vector<DrawItem> items_;
+    std::vector<std::pair<float, std::uint32_t>> order_;  // view depth, index into items_
     std::vector<PointLightItem> pointLights_;
     bool haveDirectional_ = false;
     host::Vec3 directionalDir_{0, -1, 0};

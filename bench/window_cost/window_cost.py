@@ -9,6 +9,7 @@ a second, CPU milliseconds per frame, resident memory, memory above the bare win
 to the first frame, and Zigroll's ratio to Neverball.
 
   window_cost.py --build build/release [--seconds 20] [--scene play|menu] [--alone]
+                 [--zigroll BINARY]
 
 Without a display it runs itself under xvfb-run. Neverball comes from the Debian package
 `neverball`, installed here when missing (the game never needs it). --alone measures Zigroll
@@ -103,7 +104,7 @@ def ensure_neverball():
 
 
 def zigroll(workdir):
-    argv = [os.path.join(args.build, "app", "zigroll"), "--data-dir",
+    argv = [args.zigroll or os.path.join(args.build, "app", "zigroll"), "--data-dir",
             os.path.join(workdir, "zigroll-data"), "--seed", "1"]
     if args.scene == "play":
         # The autopilot plays level after level in the window, at the window's own pace.
@@ -239,6 +240,7 @@ if __name__ == "__main__":
     parser.add_argument("--width", type=int, default=540)
     parser.add_argument("--height", type=int, default=960)
     parser.add_argument("--alone", action="store_true", help="measure Zigroll only")
+    parser.add_argument("--zigroll", help="another zigroll binary to measure (before and after)")
     args = parser.parse_args()
     args.build = os.path.abspath(args.build)
     try:
