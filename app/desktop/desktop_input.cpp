@@ -28,11 +28,17 @@ host::Vec2 courseKeyJoystick(bool up, bool down, bool left, bool right, host::Ve
     const host::Vec2 keys = courseKeyJoystick(up, down, left, right);
     const float len = glm::length(keys);
     if (len < 1e-4f) return keys;
-    // Stick per unit of drift speed: a drift of 4 units a second takes the whole stick.
-    constexpr float kDriftGain = 0.25f;
+    // Stick per unit of drift speed: a drift of 3 units a second takes the whole stick.
+    constexpr float kDriftGain = 0.35f;
+    // A held key rolls the ball at a steady speed rather than ever faster: full push up to
+    // two units short of it, none at it.
+    constexpr float kCruise = 6.0f, kCruiseGain = 0.5f;
     const host::Vec2 dir = keys / len;
-    const host::Vec2 drift = ballVelocity - dir * glm::dot(ballVelocity, dir);
-    const host::Vec2 v = keys - drift * kDriftGain;
+    const float along = glm::dot(ballVelocity, dir);
+    const host::Vec2 drift = ballVelocity - dir * along;
+    const float push =
+        std::clamp((kCruise - along) * kCruiseGain, -1.0f, 1.0f) * std::min(len, 1.0f);
+    const host::Vec2 v = dir * push - drift * kDriftGain;
     const float vl = glm::length(v);
     return vl > 1.0f ? v / vl : v;
 }

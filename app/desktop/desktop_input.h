@@ -30,7 +30,8 @@ host::Vec2 keyJoystick(bool up, bool down, bool left, bool right);
 host::Vec2 courseKeyJoystick(bool up, bool down, bool left, bool right);
 // The same keys with the ball's ground velocity (x, z) known: while a key is held the stick
 // also works off the ball's drift across the chosen direction, so a key pressed at a corner
-// turns the ball onto the new stretch instead of letting it roll on over the edge.
+// turns the ball onto the new stretch instead of letting it roll on over the edge; and the
+// key holds the ball at a steady rolling speed (6 units a second) instead of ever faster.
 host::Vec2 courseKeyJoystick(bool up, bool down, bool left, bool right, host::Vec2 ballVelocity);
 // The one-line hint that names the keys of a steering.
 const char* steeringHint(KeySteering steering);

@@ -33,7 +33,7 @@ void paintMuteBadge(ImDrawList& draw, const Letterbox& box, UiFonts fonts) {
                            white);
     draw.AddLine(p.at(cx - 20, cy + 20), p.at(cx + 20, cy - 20), imRgba(0.95f, 0.35f, 0.3f),
                  std::max(2.0f, p.px(6)));
-    p.text("SOUND OFF", r.x + 145, cy, 34, white, true);
+    p.text("SOUND OFF", r.x + 185, cy, 30, white, true);
 }
 
 void paintPauseCard(const PauseCardState& state, ImDrawList& draw, const Letterbox& box,

@@ -44,7 +44,7 @@ const char* keysCaption(KeySteering steering);
 
 // A small badge under the balances while the sound is off, so a mute is never a mystery.
 struct MuteBadgeLayout {
-    static constexpr host::Rect kBadge{30, 170, 250, 64};
+    static constexpr host::Rect kBadge{30, 170, 300, 64};
 };
 void paintMuteBadge(ImDrawList& draw, const Letterbox& box, UiFonts fonts);
 

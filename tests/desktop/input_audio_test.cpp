@@ -53,13 +53,18 @@ TEST(DesktopInput, CourseKeysRollAlongTheCoursesTwoDirections) {
 TEST(DesktopInput, CourseKeysWorkOffTheDriftAcrossTheChosenDirection) {
     constexpr float d = 0.70710678f;
     const host::Vec2 alongRight{d, d};
-    // Rolling along the stretch the key names: the key alone.
-    host::Vec2 v = desktop::courseKeyJoystick(false, false, false, true, alongRight * 8.0f);
+    // Rolling slowly along the stretch the key names: the key alone, in full.
+    host::Vec2 v = desktop::courseKeyJoystick(false, false, false, true, alongRight * 3.0f);
     EXPECT_NEAR(v.x, d, 1e-4f);
     EXPECT_NEAR(v.y, d, 1e-4f);
+    // At the steady speed the key pushes no more; past it, it holds the ball back.
+    v = desktop::courseKeyJoystick(false, false, false, true, alongRight * 6.0f);
+    EXPECT_NEAR(glm::length(v), 0.0f, 1e-4f);
+    v = desktop::courseKeyJoystick(false, false, false, true, alongRight * 10.0f);
+    EXPECT_LT(glm::dot(v, alongRight), -0.5f);
     // At a corner, rolling up and to the right with Left held: the stick also brakes the old
     // direction, and never goes past full deflection.
-    v = desktop::courseKeyJoystick(false, false, true, false, alongRight * 8.0f);
+    v = desktop::courseKeyJoystick(false, false, true, false, alongRight * 6.0f);
     EXPECT_LT(glm::dot(v, alongRight), -0.5f);
     EXPECT_GT(glm::dot(v, host::Vec2{-d, d}), 0.0f);
     EXPECT_LE(glm::length(v), 1.0f + 1e-5f);
