@@ -274,6 +274,19 @@ void buildArtTScene(host::World& world) {
     fill(joystickArea, rgba(0, 0, 0, 0));
     joystickArea.addComponent<host::OnScreenJoystick>();
 
+    // A fall: the screen flashes and a caption drops away while the course starts again,
+    // under the tap-to-start panel that comes back with it.
+    host::GameObject& fallEffect = ui(canvas, "FallEffect", kFill);
+    host::Image& fallFlash = fill(fallEffect, rgba(0.85f, 0.15f, 0.12f, 0.0f));
+    fallFlash.raycastTarget = false;
+    host::Text& fallText = label(fallEffect, "FallText", centred({0, -120}, {900, 140}),
+                                 "FELL OFF!", 96.0f, kWhite, true);
+    fallEffect.setActive(false);
+    host::GameObject& fallSoundObject = world.createObject("FallSound");
+    auto& fallSound = fallSoundObject.addComponent<host::AudioSource>();
+    fallSound.clip = "fall";
+    fallSound.volume = 0.7f;
+
     // Tap-to-start: a light veil over the course with its caption; any tap on it starts.
     host::GameObject& tapPanel = ui(canvas, "TapToClickPanel", kFill);
     fill(tapPanel, rgba(0.0f, 0.0f, 0.0f, 0.18f));
@@ -286,18 +299,6 @@ void buildArtTScene(host::World& world) {
                                     "Attempt 1", 52.0f, kWhite, true);
     // How to steer; a front-end with keys names them here instead.
     label(tapArea, "TapToStartHint", centred({0, 350}, {1040, 70}), "Drag to steer", 40.0f, kWhite);
-
-    // A fall: the screen flashes and a caption drops away while the course starts again.
-    host::GameObject& fallEffect = ui(canvas, "FallEffect", kFill);
-    host::Image& fallFlash = fill(fallEffect, rgba(0.85f, 0.15f, 0.12f, 0.0f));
-    fallFlash.raycastTarget = false;
-    host::Text& fallText = label(fallEffect, "FallText", centred({0, -120}, {900, 140}),
-                                 "FELL OFF!", 96.0f, kWhite, true);
-    fallEffect.setActive(false);
-    host::GameObject& fallSoundObject = world.createObject("FallSound");
-    auto& fallSound = fallSoundObject.addComponent<host::AudioSource>();
-    fallSound.clip = "fall";
-    fallSound.volume = 0.7f;
 
     host::GameObject& topBar = ui(canvas, "TopBar", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 150}});
     fill(topBar, kBar);
