@@ -55,7 +55,9 @@ void TapToStartGate::watch() {
             b->click();
             wasShown_ = p->activeInHierarchy();
         }
-    if (host::OnScreenJoystick* js = joystick.get()) js->held = wasShown_ || carried_;
+    // A panel over the course (an unlock notice, a menu) holds the ball too: the run has not
+    // visibly begun behind it.
+    if (host::OnScreenJoystick* js = joystick.get()) js->held = wasShown_ || carried_ || covered();
 }
 
 void TapToStartGate::followLevel() {

@@ -259,7 +259,7 @@ void DesktopSession::pumpEvents(bool playerInput) {
         if (e.type == SDL_QUIT) quit_ = true;
         if (e.type == SDL_KEYDOWN && !e.key.repeat) key(e.key.keysym.sym, playerInput);
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST &&
-            playerInput && !exact_)
+            playerInput)
             setPaused(true);
         if (!playerInput) continue;
         if (paused_) {

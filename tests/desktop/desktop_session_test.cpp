@@ -135,6 +135,22 @@ TEST_F(DesktopSessionTest, PauseRunsNoFrameAndKeepsTheClock) {
     s.key(SDLK_ESCAPE, true);
     EXPECT_FALSE(s.paused());
     EXPECT_EQ(openSession().steering(), desktop::KeySteering::Screen) << "remembered";
+
+    // The window losing the focus pauses the player's game (not a script's run).
+    app::DesktopSession& again = *session_;
+    const auto loseFocus = [&] {
+        SDL_Event lost{};
+        lost.type = SDL_WINDOWEVENT;
+        lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+        lost.window.windowID = SDL_GetWindowID(window_->sdl());
+        SDL_PushEvent(&lost);
+    };
+    loseFocus();
+    again.runExactFrames(1, false);
+    EXPECT_FALSE(again.paused());
+    loseFocus();
+    again.frame(host::Time::kFixedDeltaTime, true);
+    EXPECT_TRUE(again.paused());
 }
 
 TEST_F(DesktopSessionTest, TheTapToStartPanelNamesTheKeys) {
