@@ -400,8 +400,16 @@ private:
 
 // --- world lifetime ---------------------------------------------------------------------------
 
+constexpr int kPairPoolSize = 256;
+
 void BulletPhysics::makeWorld() {
-    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's default pools hold 4096 contact manifolds and 4096 pair algorithms, written
+    // through at once (about 4 MB resident); a course touches a few dozen pairs. Past the
+    // pool Bullet allocates each one on the heap, so a smaller pool changes no result.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = kPairPoolSize;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = kPairPoolSize;
+    config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();

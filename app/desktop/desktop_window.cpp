@@ -16,6 +16,7 @@
 #include <cstring>
 #include <string_view>
 #include <filesystem>
+#include <thread>
 
 namespace desktop {
 namespace {
@@ -56,6 +57,18 @@ void pinLoadedLibraries() {
         nullptr);
 }
 
+// Mesa's software renderer (llvmpipe) starts one drawing thread per core by default. A
+// frame of this game is small: past a few threads each extra one adds only the cost of
+// waking it and handing it its tiles, so on a machine with many cores the same 60 frames a
+// second took about a third more CPU (battery, heat, and cores taken from other programs)
+// and more memory. A player's own LP_NUM_THREADS wins; other drivers ignore the variable.
+constexpr const char* kSoftwareRendererThreads = "4";
+
+void limitSoftwareRendererThreads() {
+    if (std::thread::hardware_concurrency() > 4)
+        setenv("LP_NUM_THREADS", kSoftwareRendererThreads, 0);
+}
+
 }  // namespace
 
 bool DesktopWindow::initVideo() {
@@ -73,6 +86,7 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowOptions& options,
         error = SDL_GetError();
         return nullptr;
     }
+    limitSoftwareRendererThreads();
     auto w = std::make_unique<DesktopWindow>(Token{});
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
