@@ -94,6 +94,34 @@ BENCHMARK(BM_DesktopFrame)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3.0);
 
+// The main menu on the first level, without and with the ball shop open: the shop's frame
+// adds its panel and the second camera drawing the turning ball into the panel's view
+// (shop=2: the shop open with that camera off, for the camera's own share).
+void BM_DesktopFrameShop(benchmark::State& state) {
+    const int shop = static_cast<int>(state.range(0));
+    Session s;
+    std::string error;
+    if (!s.open(Constants::NORMAL_LEVEL, 1, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    s.frame();
+    if (shop > 0)
+        for (host::GameObject* o : s.engine->findAll("OpenNewShopPanelBtn"))
+            if (auto* b = o->getComponent<host::Button>()) b->click();
+    if (shop == 2)
+        for (host::GameObject* o : s.engine->findAll("NewShopCanvasCamera")) o->setActive(false);
+    for (int i = 0; i < 30; ++i) s.frame();
+    for (auto _ : state) s.frame();
+}
+BENCHMARK(BM_DesktopFrameShop)
+    ->ArgNames({"shop"})
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
+
 // Window, GL context, engine, scene and the first frame drawn and shown.
 void BM_DesktopFirstFrame(benchmark::State& state) {
     for (auto _ : state) {

@@ -342,7 +342,7 @@ void buildArtTScene(host::World& world) {
     fill(menuBar, kBar);
 
     // Shop, challenges, farm and daily quests, left to right.
-    menuTile(menuBar, "OpenNewShopPanel", -375, kAccent, "ball", "Shop",
+    menuTile(menuBar, "OpenNewShopPanel", -375, kAccent, "shop", "Shop",
              call(&GameEngine::OpenNewShopPanel));
     menuTile(menuBar, "openChallengeMenu", -125, rgba(0.55f, 0.35f, 0.85f), "star", "Challenge",
              call(&GameEngine::openChallengeMenu));

@@ -97,7 +97,7 @@ ShopPanel buildShopPanel(host::GameObject& panel, host::GameObject& shopCamera,
     textOn(bonus, "", 54.0f, kGold, host::TextAlign::Center, true);
 
     host::GameObject& price =
-        ui(panel, "ItemPrice", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 1160}, {420, 110}});
+        ui(panel, "ItemPrice", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 1160}, {300, 110}});
     host::GameObject& coinIcon =
         ui(price, "ItemPriceCoinIcon", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {40, 0}, {90, 90}});
     glyph(coinIcon, kWhite, 0.0f, "coin");

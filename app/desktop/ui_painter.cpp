@@ -256,6 +256,42 @@ void UiPainter::paintIcon(const std::string& icon, const host::Rect& r, host::Co
                                {c.x + d * rad * 0.35f, c.y},
                                {c.x - d * rad * 0.25f, c.y + rad * 0.6f}};
         draw_->AddPolyline(pts, 3, col(1, 1, 1), 0, t);
+    } else if (icon == "shop") {
+        // A shopping bag: its body, then the handle over the top.
+        const ImU32 bag = col(1, 1, 1);
+        draw_->AddRectFilled({c.x - rad * 0.75f, c.y - rad * 0.35f},
+                             {c.x + rad * 0.75f, c.y + rad * 0.9f}, bag, rad * 0.18f);
+        draw_->PathArcTo({c.x, c.y - rad * 0.35f}, rad * 0.42f, std::numbers::pi_v<float>, tau,
+                         16);
+        draw_->PathStroke(bag, 0, std::max(1.5f, rad * 0.14f));
+        draw_->AddCircleFilled({c.x, c.y + rad * 0.25f}, rad * 0.16f, col(0.2f, 0.45f, 0.8f), 12);
+    } else if (icon == "farm") {
+        // A barn: the walls, the roof and a crossed door.
+        const ImU32 wall = col(1, 1, 1), door = col(0.25f, 0.55f, 0.3f);
+        draw_->AddRectFilled({c.x - rad * 0.75f, c.y - rad * 0.1f},
+                             {c.x + rad * 0.75f, c.y + rad * 0.9f}, wall);
+        draw_->AddTriangleFilled({c.x - rad * 0.95f, c.y}, {c.x, c.y - rad * 0.9f},
+                                 {c.x + rad * 0.95f, c.y}, wall);
+        const ImVec2 d0{c.x - rad * 0.3f, c.y + rad * 0.25f}, d1{c.x + rad * 0.3f, c.y + rad * 0.9f};
+        draw_->AddRectFilled(d0, d1, door);
+        draw_->AddLine(d0, d1, wall, std::max(1.0f, rad * 0.08f));
+        draw_->AddLine({d0.x, d1.y}, {d1.x, d0.y}, wall, std::max(1.0f, rad * 0.08f));
+    } else if (icon == "calendar") {
+        // A page with its binding and a grid of days, one ticked.
+        const ImU32 page = col(1, 1, 1), ink = col(0.85f, 0.55f, 0.1f);
+        draw_->AddRectFilled({c.x - rad * 0.85f, c.y - rad * 0.7f},
+                             {c.x + rad * 0.85f, c.y + rad * 0.85f}, page, rad * 0.15f);
+        draw_->AddRectFilled({c.x - rad * 0.85f, c.y - rad * 0.7f},
+                             {c.x + rad * 0.85f, c.y - rad * 0.3f}, ink, rad * 0.15f);
+        for (int i = -1; i <= 1; i += 2)
+            draw_->AddLine({c.x + rad * 0.45f * static_cast<float>(i), c.y - rad * 0.95f},
+                           {c.x + rad * 0.45f * static_cast<float>(i), c.y - rad * 0.5f}, page,
+                           std::max(1.5f, rad * 0.14f));
+        for (int row = 0; row < 2; ++row)
+            for (int k = -1; k <= 1; ++k)
+                draw_->AddCircleFilled({c.x + rad * 0.5f * static_cast<float>(k),
+                                        c.y + rad * (0.05f + 0.45f * static_cast<float>(row))},
+                                       rad * 0.1f, ink, 8);
     } else if (icon == "ball") {
         draw_->AddCircleFilled(c, rad, col(1, 1, 1), 32);
         draw_->AddCircleFilled({c.x - rad * 0.3f, c.y - rad * 0.3f}, rad * 0.3f, col(1, 1, 1, 0.5f),
