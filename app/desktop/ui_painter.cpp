@@ -261,8 +261,7 @@ void UiPainter::paintIcon(const std::string& icon, const host::Rect& r, host::Co
         const ImU32 bag = col(1, 1, 1);
         draw_->AddRectFilled({c.x - rad * 0.75f, c.y - rad * 0.35f},
                              {c.x + rad * 0.75f, c.y + rad * 0.9f}, bag, rad * 0.18f);
-        draw_->PathArcTo({c.x, c.y - rad * 0.35f}, rad * 0.42f, std::numbers::pi_v<float>, tau,
-                         16);
+        draw_->PathArcTo({c.x, c.y - rad * 0.35f}, rad * 0.42f, std::numbers::pi_v<float>, tau, 16);
         draw_->PathStroke(bag, 0, std::max(1.5f, rad * 0.14f));
         draw_->AddCircleFilled({c.x, c.y + rad * 0.25f}, rad * 0.16f, col(0.2f, 0.45f, 0.8f), 12);
     } else if (icon == "farm") {
@@ -272,7 +271,8 @@ void UiPainter::paintIcon(const std::string& icon, const host::Rect& r, host::Co
                              {c.x + rad * 0.75f, c.y + rad * 0.9f}, wall);
         draw_->AddTriangleFilled({c.x - rad * 0.95f, c.y}, {c.x, c.y - rad * 0.9f},
                                  {c.x + rad * 0.95f, c.y}, wall);
-        const ImVec2 d0{c.x - rad * 0.3f, c.y + rad * 0.25f}, d1{c.x + rad * 0.3f, c.y + rad * 0.9f};
+        const ImVec2 d0{c.x - rad * 0.3f, c.y + rad * 0.25f},
+            d1{c.x + rad * 0.3f, c.y + rad * 0.9f};
         draw_->AddRectFilled(d0, d1, door);
         draw_->AddLine(d0, d1, wall, std::max(1.0f, rad * 0.08f));
         draw_->AddLine({d0.x, d1.y}, {d1.x, d0.y}, wall, std::max(1.0f, rad * 0.08f));
