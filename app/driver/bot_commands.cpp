@@ -33,7 +33,8 @@ bot::BotRunner runnerFor(Driver& d, bot::Skill skill) {
 bot::Skill skillOf(const CommandArgs& a) {
     a.require(1, 3);
     if (a.size() == 1) return bot::Skill::Expert;
-    if (a.size() != 3 || a.word(1) != "--skill") throw ScriptError("usage: " + a.usage());
+    if (a.size() != 3 || a.word(1) != "--skill")
+        throw ScriptError("usage: " + a.usage());
     if (const auto s = bot::parseSkill(a.word(2))) return *s;
     throw ScriptError("unknown skill \"" + a.word(2) + "\" (novice, casual or expert)");
 }
