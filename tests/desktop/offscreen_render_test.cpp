@@ -331,8 +331,9 @@ TEST(DesktopProgram, WithoutADisplaySaysSoInOneLineAndLetsTheAutopilotPlay) {
 TEST(DesktopProgram, ScreenshotScriptsRunClean) {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() /
                                       ("zigroll_desktop_scripts-" + std::to_string(getpid()));
-    for (const char* name : {"shot_play.txt", "shot_hard.txt", "shot_finished.txt",
-                             "shot_daily.txt", "shot_fall.txt", "shot_shop.txt", "shot_offer.txt"}) {
+    for (const char* name :
+         {"shot_play.txt", "shot_hard.txt", "shot_finished.txt", "shot_daily.txt", "shot_fall.txt",
+          "shot_shop.txt", "shot_offer.txt"}) {
         std::filesystem::remove_all(dir);
         const std::string cmd =
             std::string(ZIGROLL_BINARY) + " --headless --data-dir " + dir.string() +
