@@ -10,8 +10,7 @@
 namespace desktop {
 
 bool Mixer::play(const Clip* clip, float volume, const void* loopKey) {
-    if (!clip || (clip->ready.load(std::memory_order_acquire) && clip->samples.empty()))
-        return false;
+    if (!clip || (clip->ready.load(std::memory_order_acquire) && clip->empty())) return false;
     if (loopKey) stop(loopKey);
     for (Voice& v : voices_)
         if (!v.clip) {
@@ -41,6 +40,10 @@ void Mixer::mix(float* out, int frames) {
     std::fill(out, out + frames, 0.0f);
     for (Voice& v : voices_) {
         if (!v.clip || !v.clip->ready.load(std::memory_order_acquire)) continue;
+        if (const MusicTrack* track = v.clip->track.get()) {
+            mixTrack(v, *track, out, frames);
+            continue;
+        }
         const std::vector<float>& s = v.clip->samples;
         for (int i = 0; i < frames; ++i) {
             if (v.position >= s.size()) {
@@ -54,6 +57,25 @@ void Mixer::mix(float* out, int frames) {
         }
     }
     for (int i = 0; i < frames; ++i) out[i] = muted_ ? 0.0f : std::clamp(out[i], -1.0f, 1.0f);
+}
+
+void Mixer::mixTrack(Voice& v, const MusicTrack& track, float* out, int frames) {
+    const std::size_t length = track.length();
+    for (int i = 0; i < frames;) {
+        if (v.position >= length) {
+            if (!v.loopKey) {
+                v = Voice{};
+                return;
+            }
+            v.position = 0;
+        }
+        const int n = static_cast<int>(std::min<std::size_t>(
+            {block_.size(), static_cast<std::size_t>(frames - i), length - v.position}));
+        track.render(v.position, block_.data(), n);
+        for (int k = 0; k < n; ++k) out[i + k] += block_[static_cast<std::size_t>(k)] * v.volume;
+        v.position += static_cast<std::size_t>(n);
+        i += n;
+    }
 }
 
 AudioMixer::AudioMixer(host::Log& log, bool openDevice) : log_(log) {
@@ -116,7 +138,7 @@ const Clip* AudioMixer::clip(const std::string& name) {
             auto c = std::make_unique<Clip>();
             Clip* target = c.get();
             workers_.emplace_back([target, name] {
-                target->samples = synthesizeClip(name);
+                target->track = MusicTrack::make(name);
                 target->ready.store(true, std::memory_order_release);
             });
             it = clips_.emplace(name, std::move(c)).first;
@@ -127,7 +149,7 @@ const Clip* AudioMixer::clip(const std::string& name) {
         }
     }
     const Clip* c = it->second.get();
-    return c->ready.load(std::memory_order_acquire) && c->samples.empty() ? nullptr : c;
+    return c->ready.load(std::memory_order_acquire) && c->empty() ? nullptr : c;
 }
 
 void AudioMixer::playOneShot(const std::string& name, float volume) {

@@ -2,11 +2,13 @@
 // on first use and kept; one-shots and loops (one per playing source) are summed by the
 // mixer on SDL's audio thread. With no audio device the game runs silent, unchanged.
 //
-// Music takes a good part of a second to synthesise, so it is made on a worker thread: the
-// loop's voice exists at once (the game sees it playing) and is heard from the moment its
-// samples are ready, so start-up never waits for it.
+// Music is made as it plays, a block at a time on the audio thread (a track's samples would
+// be megabytes). Measuring a track's peak first takes a good part of a second, so that runs
+// on a worker thread: the loop's voice exists at once (the game sees it playing) and is heard
+// from the moment the track is ready, so start-up never waits for it.
 #pragma once
 
+#include "app/desktop/synth.h"
 #include "host/audio.h"
 #include "host/log.h"
 
@@ -21,14 +23,19 @@
 
 namespace desktop {
 
-// Samples of one clip. `ready` is set (release) once `samples` is complete and never
-// changes after; a reader must see it set (acquire) before touching the samples.
+// One clip: its samples, or for music the track that makes them. `ready` is set (release)
+// once the clip is complete and never changes after; a reader must see it set (acquire)
+// before touching `samples` or `track`.
 struct Clip {
     std::vector<float> samples;
+    std::unique_ptr<MusicTrack> track;
     std::atomic<bool> ready{false};
 
     Clip() = default;
     explicit Clip(std::vector<float> s) : samples(std::move(s)) { ready.store(true); }
+    explicit Clip(std::unique_ptr<MusicTrack> t) : track(std::move(t)) { ready.store(true); }
+    bool empty() const { return samples.empty() && !track; }
+    std::size_t length() const { return track ? track->length() : samples.size(); }
 };
 
 // The voices and their sum; no device and no locking (AudioMixer guards it). Clips are
@@ -55,7 +62,10 @@ private:
         float volume = 1;
         const void* loopKey = nullptr;  // non-null: loops until stopped
     };
+    // Adds a music voice's next `frames` samples, made from its track a block at a time.
+    void mixTrack(Voice& v, const MusicTrack& track, float* out, int frames);
     std::array<Voice, kMaxVoices> voices_{};
+    std::array<float, 1024> block_{};  // a music track's samples, a block at a time
     bool muted_ = false;
 };
 

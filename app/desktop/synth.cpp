@@ -90,12 +90,25 @@ std::vector<float> fall() {
     return out;
 }
 
+}  // namespace
+
+// ---- music ---------------------------------------------------------------------------------
+
+namespace {
+
+constexpr int kHatLength = 1500;  // samples of one hi-hat tick
+constexpr int kBlock = 4096;      // samples made at a time when measuring the peak
+
+}  // namespace
+
 // Eight bars of four beats: a bass line, a soft chord pad and a plucked melody over a
-// four-chord loop. `minor` picks the darker progression of the hard mode.
-std::vector<float> music(bool minor, float bpm) {
+// four-chord loop. `minor` picks the darker progression of the hard mode. The notes are
+// written down in the order they are summed, so that any stretch of the track comes out
+// exactly as if the whole track had been made at once.
+MusicTrack::MusicTrack(bool minor, float bpm) {
     const float beat = 60.0f / bpm;
     const int bars = 8;
-    auto out = silence(beat * 4.0f * bars);
+    length_ = static_cast<std::size_t>(beat * 4.0f * bars * kSampleRate);
     const int majorRoots[4] = {48, 43, 45, 41};  // C G Am F
     const int minorRoots[4] = {45, 41, 48, 43};  // Am F C G
     const int* roots = minor ? minorRoots : majorRoots;
@@ -103,6 +116,18 @@ std::vector<float> music(bool minor, float bpm) {
     // A melody of scale steps per eighth note, -1 for a rest.
     const int melody[16] = {0, -1, 2, 4, -1, 4, 2, -1, 7, -1, 4, 2, 0, -1, 2, -1};
     const int scaleMajor[8] = {0, 2, 4, 5, 7, 9, 11, 12};
+    const auto note = [this](float at, float seconds, float hz, float gain, float decay,
+                             float harmonics) {
+        Note n;
+        n.start = static_cast<std::size_t>(at * kSampleRate);
+        n.count = static_cast<std::size_t>(seconds * kSampleRate);
+        n.seconds = seconds;
+        n.hz = hz;
+        n.gain = gain;
+        n.decay = decay;
+        n.harmonics = harmonics;
+        notes_.push_back(n);
+    };
     std::uint32_t noise = 0x1234567u;
     for (int bar = 0; bar < bars; ++bar) {
         const int chord = bar % 4;
@@ -110,36 +135,88 @@ std::vector<float> music(bool minor, float bpm) {
         const float barStart = static_cast<float>(bar) * beat * 4.0f;
         for (int b = 0; b < 4; ++b) {
             const float at = barStart + static_cast<float>(b) * beat;
-            tone(out, at, beat * 0.9f, noteHz(root - 12 + (b % 2 == 1 ? 7 : 0)), 0.18f, 3.0f, 0.3f);
-            // A soft hi-hat tick on the off-beat.
-            const std::size_t hs = static_cast<std::size_t>((at + beat * 0.5f) * kSampleRate);
-            for (std::size_t i = 0; i < 1500 && hs + i < out.size(); ++i) {
-                noise = noise * 1664525u + 1013904223u;
-                const float r = static_cast<float>(noise >> 8) / 8388608.0f - 1.0f;
-                out[hs + i] += 0.03f * r * std::exp(-static_cast<float>(i) / 250.0f);
-            }
+            note(at, beat * 0.9f, noteHz(root - 12 + (b % 2 == 1 ? 7 : 0)), 0.18f, 3.0f, 0.3f);
+            // A soft hi-hat tick on the off-beat: noise from where the last tick left it.
+            Note hat;
+            hat.start = static_cast<std::size_t>((at + beat * 0.5f) * kSampleRate);
+            hat.count = std::min<std::size_t>(kHatLength, length_ - std::min(length_, hat.start));
+            hat.noise = noise;
+            hat.hat = true;
+            for (std::size_t i = 0; i < hat.count; ++i) noise = noise * 1664525u + 1013904223u;
+            notes_.push_back(hat);
         }
         const int third = minorChord[chord] ? 3 : 4;
         for (int interval : {0, third, 7})
-            tone(out, barStart, beat * 4.0f, noteHz(root + 12 + interval), 0.05f, 0.6f);
+            note(barStart, beat * 4.0f, noteHz(root + 12 + interval), 0.05f, 0.6f, 0.0f);
         for (int e = 0; e < 8; ++e) {
             const int step = melody[(bar % 2) * 8 + e];
             if (step < 0) continue;
             const int pitch =
                 (minor ? 57 : 60) + 12 + scaleMajor[step % 8] - (minor && (step % 8 == 2) ? 1 : 0);
-            tone(out, barStart + static_cast<float>(e) * beat * 0.5f, beat * 0.5f, noteHz(pitch),
-                 0.09f, 6.0f, 0.5f);
+            note(barStart + static_cast<float>(e) * beat * 0.5f, beat * 0.5f, noteHz(pitch), 0.09f,
+                 6.0f, 0.5f);
         }
     }
-    // Keep headroom: the mixer adds sounds on top.
+    // Keep headroom: the mixer adds sounds on top. The peak is measured a block at a time.
+    std::vector<float> block(kBlock);
     float peak = 0.0f;
-    for (float s : out) peak = std::max(peak, std::abs(s));
-    if (peak > 0.5f)
-        for (float& s : out) s *= 0.5f / peak;
-    return out;
+    for (std::size_t at = 0; at < length_; at += kBlock) {
+        const int n = static_cast<int>(std::min<std::size_t>(kBlock, length_ - at));
+        sum(at, block.data(), n);
+        for (int i = 0; i < n; ++i)
+            peak = std::max(peak, std::abs(block[static_cast<std::size_t>(i)]));
+    }
+    scaled_ = peak > 0.5f;
+    scale_ = scaled_ ? 0.5f / peak : 1.0f;
 }
 
-}  // namespace
+void MusicTrack::sum(std::size_t from, float* out, int count) const {
+    std::fill(out, out + count, 0.0f);
+    const std::size_t to = from + static_cast<std::size_t>(count);
+    for (const Note& n : notes_) {
+        const std::size_t end = std::min(n.start + n.count, length_);
+        if (n.start >= to || end <= from) continue;
+        const std::size_t first = std::max(n.start, from) - n.start;
+        const std::size_t last = std::min(end, to) - n.start;
+        float* o = out + (n.start + first - from);  // the note's sample `first`
+        if (n.hat) {
+            std::uint32_t noise = n.noise;
+            for (std::size_t i = 0; i < last; ++i) {
+                noise = noise * 1664525u + 1013904223u;
+                if (i < first) continue;
+                const float r = static_cast<float>(noise >> 8) / 8388608.0f - 1.0f;
+                o[i - first] += 0.03f * r * std::exp(-static_cast<float>(i) / 250.0f);
+            }
+            continue;
+        }
+        for (std::size_t i = first; i < last; ++i) {
+            const float t = static_cast<float>(i) / kSampleRate;
+            const float attack = std::min(1.0f, t * 400.0f);
+            const float release = std::min(1.0f, (n.seconds - t) * 200.0f);
+            const float env = attack * release * std::exp(-t * n.decay);
+            const float ph = kTau * n.hz * t;
+            o[i - first] += n.gain * env *
+                            (std::sin(ph) + n.harmonics * std::sin(2.0f * ph) * 0.5f +
+                             n.harmonics * std::sin(3.0f * ph) * 0.25f);
+        }
+    }
+}
+
+void MusicTrack::render(std::size_t from, float* out, int count) const {
+    sum(from, out, count);
+    if (scaled_)
+        for (int i = 0; i < count; ++i) out[i] *= scale_;
+}
+
+std::unique_ptr<MusicTrack> MusicTrack::make(std::string_view name) {
+    if (name == "music_hard" || name == "music_challenge")
+        return std::unique_ptr<MusicTrack>(
+            new MusicTrack(true, name == "music_hard" ? 96.0f : 120.0f));
+    if (name.starts_with("music"))
+        return std::unique_ptr<MusicTrack>(
+            new MusicTrack(false, name == "music_farm" ? 100.0f : 112.0f));
+    return nullptr;
+}
 
 std::vector<float> synthesizeClip(std::string_view name) {
     if (name == "click" || name == "tap" || name == "button") return click();
@@ -148,9 +225,11 @@ std::vector<float> synthesizeClip(std::string_view name) {
     if (name == "coin" || name == "star" || name == "collect") return coin();
     if (name == "win" || name == "finish" || name == "levelComplete") return fanfare();
     if (name == "die" || name == "fall" || name == "lose") return fall();
-    if (name == "music_hard" || name == "music_challenge")
-        return music(true, name == "music_hard" ? 96.0f : 120.0f);
-    if (name.starts_with("music")) return music(false, name == "music_farm" ? 100.0f : 112.0f);
+    if (const std::unique_ptr<MusicTrack> track = MusicTrack::make(name)) {
+        std::vector<float> out(track->length());
+        track->render(0, out.data(), static_cast<int>(out.size()));
+        return out;
+    }
     return {};
 }
 

@@ -2,6 +2,9 @@
 // bumpers and purchases, and looping music for each mode. Mono float samples in -1..1.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -11,6 +14,37 @@ inline constexpr int kSampleRate = 44100;
 
 // The samples of a named clip; empty for a name the game has no sound for. Names starting
 // with "music" loop seamlessly (their length is a whole number of bars).
+// (Music is better played from a MusicTrack, which holds no samples.)
 std::vector<float> synthesizeClip(std::string_view name);
+
+// A looping music track made a stretch at a time as it plays: the same samples as the whole
+// track made at once, without holding its seconds of samples in memory. Making one measures
+// the track's peak (about as long as making the whole track); rendering is then cheap enough
+// for the audio thread. Immutable once made, so any thread may render from it.
+class MusicTrack {
+public:
+    // Null for a name that is not music.
+    static std::unique_ptr<MusicTrack> make(std::string_view name);
+
+    // Samples in one loop (a whole number of bars).
+    std::size_t length() const { return length_; }
+    // Writes samples [from, from + count) of the loop; from + count must not pass length().
+    void render(std::size_t from, float* out, int count) const;
+
+private:
+    struct Note {
+        std::size_t start = 0, count = 0;  // in samples
+        float seconds = 0, hz = 0, gain = 0, decay = 0, harmonics = 0;
+        std::uint32_t noise = 0;  // a hi-hat's noise state at its start
+        bool hat = false;
+    };
+    MusicTrack(bool minor, float bpm);
+    void sum(std::size_t from, float* out, int count) const;
+
+    std::size_t length_ = 0;
+    std::vector<Note> notes_;
+    bool scaled_ = false;
+    float scale_ = 1;
+};
 
 }  // namespace desktop

@@ -8,7 +8,9 @@
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -168,6 +170,35 @@ TEST(Synth, MakesEveryGameSoundInRange) {
         EXPECT_LE(peak, 1.0f) << name;
     }
     EXPECT_TRUE(desktop::synthesizeClip("no such sound").empty());
+}
+
+// Music is made a block at a time as it plays: any split of the track into blocks, and the
+// mixer's loop over its end, give exactly the samples of the whole track made at once.
+TEST(Synth, MusicTrackMadeInBlocksIsTheWholeTrack) {
+    const std::vector<float> whole = desktop::synthesizeClip("music_challenge");
+    const std::unique_ptr<desktop::MusicTrack> track = desktop::MusicTrack::make("music_challenge");
+    ASSERT_TRUE(track);
+    ASSERT_EQ(track->length(), whole.size());
+    EXPECT_FALSE(desktop::MusicTrack::make("click"));
+    std::vector<float> blocks(whole.size());
+    for (std::size_t at = 0; at < blocks.size();) {
+        const int n = static_cast<int>(std::min<std::size_t>(997 + at % 3001, blocks.size() - at));
+        track->render(at, blocks.data() + at, n);
+        at += static_cast<std::size_t>(n);
+    }
+    EXPECT_EQ(blocks, whole);
+
+    const desktop::Clip clip(desktop::MusicTrack::make("music_challenge"));
+    desktop::Mixer m;
+    int key = 0;
+    ASSERT_TRUE(m.play(&clip, 0.5f, &key));
+    std::vector<float> out(3000);
+    for (std::size_t done = 0; done + out.size() <= whole.size(); done += out.size())
+        m.mix(out.data(), static_cast<int>(out.size()));
+    m.mix(out.data(), static_cast<int>(out.size()));  // over the loop's end
+    const std::size_t at = whole.size() / out.size() * out.size();
+    for (std::size_t i = 0; i < out.size(); ++i)
+        ASSERT_EQ(out[i], std::clamp(whole[(at + i) % whole.size()] * 0.5f, -1.0f, 1.0f)) << i;
 }
 
 TEST(AudioMixer, PlaysLoopsPerSourceWithoutADevice) {
