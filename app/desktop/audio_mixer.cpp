@@ -78,8 +78,13 @@ void Mixer::mixTrack(Voice& v, const MusicTrack& track, float* out, int frames) 
     }
 }
 
-AudioMixer::AudioMixer(host::Log& log, bool openDevice) : log_(log) {
-    if (!openDevice) return;
+AudioMixer::AudioMixer(host::Log& log, bool open) : log_(log) {
+    if (open) openDevice();
+}
+
+void AudioMixer::openDevice() {
+    if (triedDevice_) return;
+    triedDevice_ = true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log_.info(std::string("no sound: ") + SDL_GetError());
         return;
@@ -99,7 +104,7 @@ AudioMixer::AudioMixer(host::Log& log, bool openDevice) : log_(log) {
     }
     channels_ = have.channels;
     mono_.resize(have.samples > 0 ? have.samples : 1024);
-    SDL_PauseAudioDevice(device_, 0);
+    SDL_PauseAudioDevice(device_, paused_ ? 1 : 0);
 }
 
 AudioMixer::~AudioMixer() {
@@ -204,6 +209,7 @@ bool AudioMixer::looping(const void* source) const {
 }
 
 void AudioMixer::setPaused(bool paused) {
+    paused_ = paused;
     if (device_ != 0) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
 }
 

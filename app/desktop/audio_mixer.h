@@ -71,7 +71,8 @@ private:
 
 class AudioMixer final : public host::Audio {
 public:
-    // Opens the default audio device; `log` (which must outlive this) hears why there is none.
+    // With `openDevice`, opens the default audio device at once (else see openDevice());
+    // `log` (which must outlive this) hears why there is none.
     explicit AudioMixer(host::Log& log, bool openDevice = true);
     ~AudioMixer() override;
     AudioMixer(const AudioMixer&) = delete;
@@ -83,6 +84,10 @@ public:
     bool muted() const override;
     void setMuted(bool muted) override;
 
+    // Opens the default audio device, once; what plays already is heard from then on.
+    // Looking for a device can take a tenth of a second where there is none, so the window
+    // does this after its first frame is on the screen.
+    void openDevice();
     bool hasDevice() const { return device_ != 0; }
     // A paused device plays nothing and asks for nothing; the voices wait where they are.
     void setPaused(bool paused);
@@ -100,6 +105,7 @@ private:
 
     host::Log& log_;
     std::uint32_t device_ = 0;
+    bool triedDevice_ = false, paused_ = false;
     int channels_ = 1;
     Mixer mixer_;
     // Touched only on the game's thread; a clip never moves once made.

@@ -65,7 +65,8 @@ bool DesktopSession::open(const DesktopOptions& options, std::string& error) {
     services.random = std::make_unique<runtime::SeededRandom>(options.seed);
     services.log = std::make_unique<ForwardingLog>(log_);
     // An exact run stays silent: it is for pictures and measurements.
-    auto audio = std::make_unique<desktop::AudioMixer>(log_, !exact_);
+    // The device is opened after the first frame (see frame()).
+    auto audio = std::make_unique<desktop::AudioMixer>(log_, false);
     audio_ = audio.get();
     services.audio = std::move(audio);
     engine_ = std::make_unique<runtime::Engine>(std::move(services));
@@ -111,7 +112,11 @@ void DesktopSession::frame(float seconds, bool playerInput) {
     if (manualClock_) manualClock_->advance(seconds);
     if (!quit_ || exact_) window_.present();
     const double spent = secondsSince(begin);
-    if (frames_ == 0) firstFrameSeconds_ = secondsSince(started_);
+    if (frames_ == 0) {
+        firstFrameSeconds_ = secondsSince(started_);
+        // The picture first, then the sound: finding no audio device can take a while.
+        if (!exact_) audio_->openDevice();
+    }
     ++frames_;
     frameSecondsTotal_ += spent;
     frameSecondsMax_ = std::max(frameSecondsMax_, spent);
