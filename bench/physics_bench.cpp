@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -65,5 +66,58 @@ void BM_FirstStepAfterAdding300Boxes(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FirstStepAfterAdding300Boxes)->Unit(benchmark::kMicrosecond);
+
+// A long course's worth of static boxes in a line, as a stored course lays them: the first
+// step builds every body. The time per box should stay flat as the line grows.
+void BM_FirstStepAfterAddingBoxesInALine(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto engine = std::make_unique<runtime::Engine>();
+        for (int i = 0; i < n; ++i) {
+            host::GameObject& piece = engine->createObject("Piece");
+            piece.setPosition({6.0f * static_cast<float>(i), -24.5f, 0.0f});
+            piece.addComponent<host::BoxCollider>().size = {6.0f, 49.0f, 6.0f};
+        }
+        state.ResumeTiming();
+        engine->runFrame(kFrame);
+        state.PauseTiming();
+        engine.reset();
+        state.ResumeTiming();
+    }
+    state.counters["us_per_box"] =
+        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
+                                                       benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FirstStepAfterAddingBoxesInALine)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Arg(8000)
+    ->Unit(benchmark::kMillisecond);
+
+// Clearing such a line again (destroying every piece, as a course rebuild does).
+void BM_ClearBoxesInALine(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto engine = std::make_unique<runtime::Engine>();
+        std::vector<host::GameObject*> pieces;
+        for (int i = 0; i < n; ++i) {
+            host::GameObject& piece = engine->createObject("Piece");
+            piece.setPosition({6.0f * static_cast<float>(i), -24.5f, 0.0f});
+            piece.addComponent<host::BoxCollider>().size = {6.0f, 49.0f, 6.0f};
+            pieces.push_back(&piece);
+        }
+        engine->runFrame(kFrame);
+        state.ResumeTiming();
+        for (host::GameObject* p : pieces) engine->destroy(*p);
+        engine->runFrame(kFrame);
+        engine->runFrame(kFrame);
+        state.PauseTiming();
+        engine.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ClearBoxesInALine)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -349,6 +349,7 @@ public:
     void removeCollider(host::Collider& c) override;
     void addBody(host::RigidBody& b) override;
     void removeBody(host::RigidBody& b) override;
+    void buildInBulk();
     void step(float dt, std::vector<PhysicsEvent>& events) override;
     void clear() override;
 
@@ -381,7 +382,9 @@ private:
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
 
     // Actors in creation order: every walk over them is in this order.
-    std::vector<std::unique_ptr<Actor>> actors_;
+    std::vector<std::unique_ptr<Actor>> actors_;  // an actor without an object is dropped
+    std::size_t droppedActors_ = 0;
+    static constexpr std::size_t kBulkBuild = 64;
     std::unordered_map<const host::GameObject*, Actor*> actorByObject_;
     std::unordered_map<const host::Collider*, std::unique_ptr<ColliderEntry>> colliders_;
     std::uint64_t nextColliderId_ = 1;
@@ -424,6 +427,7 @@ void BulletPhysics::teardown() {
     // Bodies leave the world before the world goes, and the world before its helpers.
     for (auto& actor : actors_) destroyParts(*actor);
     actors_.clear();
+    droppedActors_ = 0;
     actorByObject_.clear();
     colliders_.clear();
     touching_.clear();
@@ -457,9 +461,10 @@ void BulletPhysics::dropActorIfEmpty(Actor& actor) {
     if (!actor.colliders.empty() || actor.body != nullptr) return;
     destroyParts(actor);
     actorByObject_.erase(actor.object);
-    auto it = std::find_if(actors_.begin(), actors_.end(),
-                           [&](const std::unique_ptr<Actor>& a) { return a.get() == &actor; });
-    if (it != actors_.end()) actors_.erase(it);  // keeps the order of the rest
+    // Marked, and removed with every other marked actor before the next step: erasing each
+    // one from the middle of the list made clearing a course quadratic in its pieces.
+    actor.object = nullptr;
+    ++droppedActors_;
 }
 
 void BulletPhysics::addCollider(host::Collider& c) {
@@ -723,7 +728,33 @@ void BulletPhysics::placeParts(Actor& actor, host::Vec3 p, host::Quat q) {
 
 // --- the step -------------------------------------------------------------------------------
 
+// Bullet's bounding-volume tree puts each new body beside the nearest one already in it, so
+// bodies added in a row along a line (the pieces of a course, in course order) grow a chain
+// as deep as the line is long, and every later insert and removal walks all of it: building
+// and clearing n pieces took time in n squared. A build of many bodies at once therefore
+// adds them in a scrambled order (bit-reversed indices, the same every run), which keeps the
+// tree shallow. Smaller builds, every real course among them, keep the registration order.
+void BulletPhysics::buildInBulk() {
+    std::vector<Actor*> due;
+    for (auto& ptr : actors_)
+        if (ptr->object && (ptr->dirty || kindOf(*ptr) != ptr->kind)) due.push_back(ptr.get());
+    if (due.size() < kBulkBuild) return;
+    int bits = 0;
+    while ((std::size_t{1} << bits) < due.size()) ++bits;
+    for (std::size_t i = 0; i < (std::size_t{1} << bits); ++i) {
+        std::size_t r = 0;
+        for (int b = 0; b < bits; ++b) r |= ((i >> b) & 1u) << (bits - 1 - b);
+        if (r < due.size()) buildActor(*due[r]);
+    }
+}
+
 void BulletPhysics::syncPoses() {
+    if (droppedActors_ > 0) {
+        // Keeps the order of the rest.
+        std::erase_if(actors_, [](const std::unique_ptr<Actor>& a) { return !a->object; });
+        droppedActors_ = 0;
+    }
+    buildInBulk();
     for (auto& ptr : actors_) {
         Actor& actor = *ptr;
         const host::GameObject& o = *actor.object;
@@ -763,7 +794,7 @@ void BulletPhysics::syncPoses() {
 void BulletPhysics::applyPending() {
     for (auto& ptr : actors_) {
         Actor& actor = *ptr;
-        if (actor.kind != ActorKind::Dynamic || !actor.solid) continue;
+        if (!actor.object || actor.kind != ActorKind::Dynamic || !actor.solid) continue;
         host::RigidBody& rb = *actor.body;
         btRigidBody& b = *actor.solid->body;
         applyBodySettings(actor);
@@ -782,7 +813,7 @@ void BulletPhysics::applyPending() {
 void BulletPhysics::writeBack() {
     for (auto& ptr : actors_) {
         Actor& actor = *ptr;
-        if (actor.kind != ActorKind::Dynamic || !actor.solid) continue;
+        if (!actor.object || actor.kind != ActorKind::Dynamic || !actor.solid) continue;
         const btRigidBody& b = *actor.solid->body;
         const btTransform& t = b.getWorldTransform();
         const host::Quat q = glm::normalize(fromBt(t.getRotation()));

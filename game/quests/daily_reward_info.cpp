@@ -27,7 +27,7 @@ bool DailyRewardInfo::isToday(host::World& world, std::string_view dateText) {
 DailyRewardInfo DailyRewardInfo::getDailyRewardInfo(host::World& world, std::string_view taskName) {
     // A text that does not decode is logged by the load and handled as a first use.
     std::optional<DailyRewardInfo> loaded =
-        DataController<DailyRewardInfo>::LoadData(world.store(), taskName, &world.log());
+        DataController<DailyRewardInfo>::LoadChecked(world, taskName);
     if (!loaded) {
         DailyRewardInfo fresh;
         fresh.playerStatus = 0;

@@ -16,8 +16,7 @@ std::string todayText(host::World& world) { return world.clock().today().toText(
 
 AdsInfo AdsInfo::getAdsInfo(host::World& world, std::string_view _name) {
     // A text that does not decode is logged by the load and handled as a missing record.
-    std::optional<AdsInfo> loaded =
-        DataController<AdsInfo>::LoadData(world.store(), _name, &world.log());
+    std::optional<AdsInfo> loaded = DataController<AdsInfo>::LoadChecked(world, _name);
     const std::optional<host::DateTime> date =
         loaded ? host::DateTime::parse(loaded->LastUpdateDate) : std::nullopt;
     if (!loaded || !date) {

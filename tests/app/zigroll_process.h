@@ -58,39 +58,6 @@ private:
     std::filesystem::path path_;
 };
 
-// Runs zigroll with `args` and `input` on its standard input. Output is caught in files, so
-// neither stream can fill a pipe and stall the child.
-inline RunResult runZigroll(const std::vector<std::string>& args, const std::string& input = "") {
-    TempDir io;
-    const auto in = io.path() / "in", out = io.path() / "out", err = io.path() / "err";
-    writeFile(in, input);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-
-    std::vector<std::string> all{ZIGROLL_BINARY};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, ZIGROLL_BINARY, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) throw std::runtime_error("cannot start " ZIGROLL_BINARY);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-
-    RunResult r;
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    r.out = readFile(out);
-    r.err = readFile(err);
-    return r;
-}
-
 // Starts zigroll with `args` without waiting for it; its output goes to the given files
 // (or nowhere). Returns the child's pid.
 inline pid_t startZigroll(const std::vector<std::string>& args, const std::string& stdinFile,
@@ -120,6 +87,19 @@ inline int waitZigroll(pid_t pid) {
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Runs zigroll with `args` and `input` on its standard input. Output is caught in files, so
+// neither stream can fill a pipe and stall the child.
+inline RunResult runZigroll(const std::vector<std::string>& args, const std::string& input = "") {
+    TempDir io;
+    const auto in = io.path() / "in", out = io.path() / "out", err = io.path() / "err";
+    writeFile(in, input);
+    RunResult r;
+    r.exitCode = waitZigroll(startZigroll(args, in.string(), out.string(), err.string()));
+    r.out = readFile(out);
+    r.err = readFile(err);
+    return r;
 }
 
 inline const char* const kDemoClock = "2026-01-01 09:00:00";
