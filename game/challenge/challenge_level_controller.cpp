@@ -107,6 +107,15 @@ void ChallengeLevelController::openEnergyAdsPanel() {
         t->setText(std::move(text));
     }
     world().time().setTimeScale(0.0f);
+    // Without its button the offer says why, in the main scene's message panel, as the
+    // menu's other offers do.
+    const bool watchesLeft = AdsUtil::checkAdAvailable(world(), Constants::ADS_CODE::Energy_AD);
+    const bool loaded = ads && ads->checkRewardedAd();
+    if (watchesLeft && loaded) return;
+    host::GameObject* manager = world().findWithTag(Constants::TAGS::GAME_MANAGER);
+    if (GameEngine* engine = manager ? manager->getComponent<GameEngine>() : nullptr)
+        engine->OpenPlayerInfoPanel(watchesLeft ? GameEngine::kNoAdReady
+                                                : GameEngine::kNoWatchesLeft);
 }
 
 void ChallengeLevelController::closeEnergyAdsPanel() {

@@ -171,6 +171,8 @@ TEST_F(ChallengeMenuTest, TheEnergyOfferCountsItsAdsAndPaysNothingAtAFullBar) {
     EXPECT_TRUE(shown("EnergyAdsPanel"));
     EXPECT_EQ(text("EnergyAdInfoText"), "Do you want to earn 1 Energy (3/5 )?");
     EXPECT_FALSE(shown("EnergyAddBtn")) << "no rewarded ad is loaded here";
+    EXPECT_TRUE(shown("PlayerInfoPanel")) << "the offer says why it has no button";
+    EXPECT_EQ(text("PlayerInfoPanelText"), GameEngine::kNoAdReady);
     EXPECT_EQ(engine_->time().timeScale(), 0.0f);
     menu().addEnergyReward();
     EXPECT_EQ(stored().energy, 5);
@@ -183,6 +185,7 @@ TEST_F(ChallengeMenuTest, TheEnergyOfferCountsItsAdsAndPaysNothingAtAFullBar) {
     menu().addEnergyReward();
     menu().openEnergyAdsPanel();
     EXPECT_EQ(text("EnergyAdInfoText"), "Do you want to earn 1 Energy (0/5 )?");
+    EXPECT_EQ(text("PlayerInfoPanelText"), GameEngine::kNoWatchesLeft);
     menu().closeEnergyAdsPanel();
     EXPECT_FALSE(shown("EnergyAdsPanel"));
     // One listener on the watch button after every build of the cards.
