@@ -5,6 +5,7 @@
 #include "app/desktop/desktop_window.h"
 #include "app/desktop/game_view.h"
 #include "content/content.h"
+#include "game/farm/farm_records.h"
 #include "game/state/constants.h"
 #include "game/state/data_controller.h"
 #include "game/state/game_context.h"
@@ -15,6 +16,7 @@
 #include <sys/resource.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,8 +33,10 @@ struct Session {
     std::unique_ptr<runtime::Engine> engine;
     std::unique_ptr<desktop::GameView> view;
 
-    // The main scene at `level` of `mode`, started, the ball pushed forward.
-    bool open(int mode, int level, std::string& error) {
+    // The main scene at `level` of `mode`, started, the ball pushed forward; or another
+    // scene, over a store that `prepare` fills.
+    bool open(int mode, int level, std::string& error, const char* scene = nullptr,
+              const std::function<void(runtime::Engine&)>& prepare = {}) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         desktop::WindowOptions options;
         options.vsync = false;
@@ -44,11 +48,12 @@ struct Session {
         p.level = mode == Constants::NORMAL_LEVEL ? level : 21;
         p.hardLevel = mode == Constants::HARD_LEVEL ? level : 1;
         DataController<Player>::SaveData(engine->store(), Constants::PLAYER_INFO, p);
+        if (prepare) prepare(*engine);
         GameContext::reset();
         GameContext::levelMode = mode;
         view = std::make_unique<desktop::GameView>(*window);
         engine->setRenderCallback([this] { view->draw(*engine); });
-        if (!engine->loadSceneNow(content::startScene())) {
+        if (!engine->loadSceneNow(scene ? scene : content::startScene())) {
             error = "no start scene";
             return false;
         }
@@ -121,6 +126,25 @@ BENCHMARK(BM_DesktopFrameShop)
     ->Arg(2)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3.0);
+
+// The farm scene with every farm at level 10 and all its training balls rolling.
+void BM_DesktopFarmFrame(benchmark::State& state) {
+    Session s;
+    std::string error;
+    const auto allTopLevel = [](runtime::Engine& e) {
+        for (int farm = 1; farm <= 4; ++farm)
+            TrainingFarmInfo::updateTrainingFarmLevel(e, farm, 10);
+    };
+    if (!s.open(Constants::NORMAL_LEVEL, 1, error, Constants::SCENES::TYCOON_PLAY, allTopLevel)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (int i = 0; i < 5 * 60; ++i) s.frame();  // every building has its three balls
+    for (auto _ : state) s.frame();
+    state.counters["objects"] = static_cast<double>(s.engine->stats().objects);
+    state.counters["peak_rss_mb"] = peakResidentMb();
+}
+BENCHMARK(BM_DesktopFarmFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 // Window, GL context, engine, scene and the first frame drawn and shown.
 void BM_DesktopFirstFrame(benchmark::State& state) {

@@ -115,10 +115,10 @@ constexpr float kFenceHeight = 0.9f;
 constexpr float kGateHalf = 1.6f;  // the gap in the front fence
 const char* const kTrainingBallPath = "Farm/TrainingBall";
 
-// Camera: 30 units up and 38 behind the farm's centre, looking down at a point 2 units in
+// Camera: 25 units up and 31 behind the farm's centre, looking down at a point 1 unit in
 // front of it, so that the farm and its tallest house stand above the middle of the screen,
 // clear of the building panel.
-const host::Vec3 kCameraOffset{0.0f, 30.0f, -38.0f};
+const host::Vec3 kCameraOffset{0.0f, 25.0f, -31.0f};
 constexpr float kCameraPitch = 40.0f;
 
 // --- 2. The training ball ----------------------------------------------------------------
@@ -200,15 +200,20 @@ host::Color roofColor(int level) {
 host::GameObject& star(host::GameObject& building, float height) {
     host::GameObject& s = building.world().createObject("TrainingCampStar", &building);
     s.setLocalPosition({0.0f, height, 2.0f});
-    s.setLocalEulerAngles({-30.0f, 0.0f, 0.0f});  // tilted toward the camera
+    s.setLocalEulerAngles({kCameraPitch, 0.0f, 0.0f});  // facing the camera
     const host::Color gold = rgba(1.0f, 0.80f, 0.18f);
+    // Five points, each a tapering pair of boxes reaching out from the middle.
     for (int i = 0; i < 5; ++i) {
-        host::GameObject& ray = part(s, "StarRay" + std::to_string(i), host::MeshShape::Box,
-                                     {0, 0, 0}, {0.55f, 2.6f, 0.3f}, gold, true);
-        ray.setLocalEulerAngles({0.0f, 0.0f, 36.0f * static_cast<float>(i)});
+        host::GameObject& arm = s.world().createObject("StarPoint" + std::to_string(i), &s);
+        arm.setLocalEulerAngles({0.0f, 0.0f, 72.0f * static_cast<float>(i)});
+        part(arm, "StarPointBase", host::MeshShape::Box, {0, 0.7f, 0}, {0.8f, 1.4f, 0.3f}, gold,
+             true);
+        part(arm, "StarPointTip", host::MeshShape::Box, {0, 1.6f, 0}, {0.4f, 0.9f, 0.3f}, gold,
+             true);
     }
-    part(s, "StarCore", host::MeshShape::Sphere, {0, 0, 0}, host::Vec3{1.1f},
-         rgba(1.0f, 0.92f, 0.45f), true);
+    part(s, "StarCore", host::MeshShape::Cylinder, {0, 0, 0}, {0.9f, 0.34f, 0.9f},
+         rgba(1.0f, 0.88f, 0.35f), true)
+        .setLocalEulerAngles({90.0f, 0.0f, 0.0f});
     auto& spin = s.addComponent<Rotator>();
     spin.speed = 0.9f;  // 90 degrees a second
     s.setActive(false);
@@ -325,7 +330,8 @@ host::GameObject& building(host::GameObject& farm, int farmIndex, int level,
     } else {
         fence(b, rgba(0.96f, 0.94f, 0.88f));
         const float top = buildHouse(b, level);
-        t.TrainingCampStar = star(b, top + 2.2f);
+        // Over the roof, but never so high that the top bar hides it.
+        t.TrainingCampStar = star(b, std::min(top + 2.8f, 10.5f));
     }
     host::GameObject& startPoint = farm.world().createObject("startPoint", &b);
     startPoint.setLocalPosition({0.0f, 0.5f, -1.5f});
@@ -363,6 +369,22 @@ void land(host::World& world) {
     pm.size = {length, 0.04f, 3.0f};
     pm.color = rgba(0.82f, 0.74f, 0.56f);
     pm.castShadows = false;
+
+    // Fields in front of each farm: rows of crops between the path and the viewer.
+    host::GameObject& fields = world.createObject("Fields");
+    const host::Color crops[] = {rgba(0.35f, 0.62f, 0.22f), rgba(0.90f, 0.78f, 0.30f),
+                                 rgba(0.55f, 0.75f, 0.25f)};
+    for (int f = 0; f < kFarmCount; ++f) {
+        const float x = kFarmSpacing * static_cast<float>(f);
+        host::GameObject& field = world.createObject("Field", &fields);
+        field.setLocalPosition({x, 0.0f, -15.0f});
+        part(field, "Soil", host::MeshShape::Box, {0, 0.03f, 0}, {16.0f, 0.06f, 6.0f},
+             rgba(0.55f, 0.40f, 0.26f));
+        for (int r = 0; r < 4; ++r)
+            part(field, "Crops" + std::to_string(r), host::MeshShape::Box,
+                 {0, 0.3f, -2.2f + 1.45f * static_cast<float>(r)}, {15.0f, 0.5f, 0.6f},
+                 crops[static_cast<std::size_t>((r + f) % 3)]);
+    }
 
     host::GameObject& trees = world.createObject("Trees");
     for (int i = 0; i <= kFarmCount; ++i) {
@@ -416,8 +438,8 @@ Ui buildUi(host::World& world) {
     u.back = &button(topBar, "openMainPlaySceneBtn",
                      {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {30, 0}, {220, 100}}, kAccent, "BACK", 48.0f,
                      "openMainPlayScene", nullptr);
-    label(topBar, "TrainingFarmTitle", centred({0, 0}, {460, 100}), "TRAINING FARM", 56.0f, kWhite,
-          true);
+    label(topBar, "TrainingFarmTitle", centred({-20, 0}, {420, 100}), "TRAINING FARM", 48.0f,
+          kWhite, true);
     host::GameObject& coinBox =
         ui(topBar, "CoinBox", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-30, 0}, {300, 100}});
     fill(coinBox, rgba(0, 0, 0, 0.35f), 50.0f).raycastTarget = false;

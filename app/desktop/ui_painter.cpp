@@ -248,6 +248,20 @@ void UiPainter::paintIcon(const std::string& icon, const host::Rect& r, host::Co
             draw_->AddLine({c.x + rad * 0.15f * static_cast<float>(i), c.y + rad * 0.55f},
                            {c.x + rad * 0.15f * static_cast<float>(i), c.y + rad * 0.85f}, hole,
                            std::max(1.0f, rad * 0.07f));
+    } else if (icon == "farm") {
+        // A barn: red walls under a dark roof, a white door with its cross.
+        const ImU32 wall = col(0.85f, 0.25f, 0.2f), roof = col(0.45f, 0.2f, 0.15f),
+                    trim = col(1, 1, 1);
+        draw_->AddRectFilled({c.x - rad * 0.75f, c.y - rad * 0.15f},
+                             {c.x + rad * 0.75f, c.y + rad * 0.8f}, wall);
+        draw_->AddTriangleFilled({c.x - rad * 0.95f, c.y - rad * 0.1f}, {c.x, c.y - rad * 0.9f},
+                                 {c.x + rad * 0.95f, c.y - rad * 0.1f}, roof);
+        const ImVec2 d0(c.x - rad * 0.3f, c.y + rad * 0.15f),
+            d1(c.x + rad * 0.3f, c.y + rad * 0.8f);
+        const float t = std::max(1.5f, rad * 0.08f);
+        draw_->AddRect(d0, d1, trim, 0.0f, 0, t);
+        draw_->AddLine(d0, d1, trim, t);
+        draw_->AddLine({d0.x, d1.y}, {d1.x, d0.y}, trim, t);
     } else if (icon == "arrow-left" || icon == "arrow-right") {
         // A chevron pointing to its side.
         const float d = icon == "arrow-left" ? -1.0f : 1.0f;
