@@ -168,7 +168,9 @@ host::GameObject& part(host::GameObject& parent, std::string name, host::MeshSha
     m.size = size;
     m.color = color;
     m.emissive = emissive;
-    if (emissive) m.castShadows = false;
+    // Flat and low parts (the yard, fields, windows, hurdles) would only add shadow-pass work
+    // for shadows no one sees.
+    m.castShadows = !emissive && size.y > 0.6f && std::min(size.x, size.z) > 0.1f;
     return o;
 }
 
