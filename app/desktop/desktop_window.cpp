@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <filesystem>
@@ -67,6 +68,32 @@ constexpr const char* kSoftwareRendererThreads = "4";
 void limitSoftwareRendererThreads() {
     if (std::thread::hardware_concurrency() > 4)
         setenv("LP_NUM_THREADS", kSoftwareRendererThreads, 0);
+}
+
+// The backend uploads the font atlas as white RGBA pixels with the glyphs' coverage in
+// alpha, four bytes a texel of which three never vary (a software renderer keeps the whole
+// texture in memory). The same texture is given one byte a texel, the coverage, read back
+// through a swizzle as (1, 1, 1, coverage): the same values, so the same picture, in a
+// quarter of the memory (about 3 MB less).
+void keepFontTextureAsCoverage() {
+    ImGuiIO& io = ImGui::GetIO();
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    io.Fonts->GetTexDataAsAlpha8(&pixels, &width, &height);
+    const auto texture = static_cast<GLuint>(reinterpret_cast<std::intptr_t>(io.Fonts->TexID));
+    if (!pixels || texture == 0) return;
+    GLint bound = 0, alignment = 4;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
 }
 
 }  // namespace
@@ -189,6 +216,7 @@ void DesktopWindow::bakeFonts(float size) {
     } else {
         ImGui_ImplOpenGL3_CreateDeviceObjects();
     }
+    keepFontTextureAsCoverage();
     // The atlas lives on in the GL texture; the CPU copies are not needed after the upload.
     io.Fonts->ClearTexData();
     fontSize_ = size;
