@@ -128,4 +128,40 @@ void BM_BotChallengeLevels(benchmark::State& state) {
 }
 BENCHMARK(BM_BotChallengeLevels)->Iterations(1)->Unit(benchmark::kSecond);
 
+// Human players on every level: ten casual and ten novice players (each with hands of its
+// own seed), one run each, who go for every star as the autopilot does. A measure of the
+// levels' difficulty, not a proof.
+void BM_BotChallengeSkills(benchmark::State& state) {
+    constexpr int kPlayers = 10;
+    for (auto _ : state) {
+        std::printf("\n%-6s %-20s %5s %18s %18s\n", "level", "title", "time", "casual pass/3star",
+                    "novice pass/3star");
+        for (const auto& def : content::challengeLevelDefs()) {
+            std::string cells;
+            for (const bot::Skill skill : {bot::Skill::Casual, bot::Skill::Novice}) {
+                int passed = 0, allStars = 0;
+                for (int seed = 1; seed <= kPlayers; ++seed) {
+                    bot::SweepScene scene(1);
+                    runtime::Engine& engine = scene.engine();
+                    bot::ChallengeRunner runner(
+                        engine,
+                        [&engine](host::Vec2 stick) {
+                            engine.input().setJoystick(stick);
+                            engine.runFrame(kFrame);
+                        },
+                        skill, static_cast<std::uint64_t>(seed));
+                    const bot::ChallengeRecord r = runner.play(def.id);
+                    if (r.result == "passed") ++passed;
+                    if (r.result == "passed" && r.stars == 3) ++allStars;
+                }
+                char cell[32];
+                std::snprintf(cell, sizeof cell, "%8d/%-3d", passed, allStars);
+                cells += std::string(" ") + cell + "       ";
+            }
+            std::printf("%-6d %-20s %5d%s\n", def.id, def.title.c_str(), def.time, cells.c_str());
+        }
+    }
+}
+BENCHMARK(BM_BotChallengeSkills)->Iterations(1)->Unit(benchmark::kSecond);
+
 }  // namespace

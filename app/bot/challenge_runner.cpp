@@ -10,14 +10,23 @@
 
 namespace bot {
 
-Autopilot::Settings ChallengeRunner::settings() {
-    Autopilot::Settings s;
-    s.course = content::kCourseName;
-    return s;
+Autopilot::Settings ChallengeRunner::settings(Autopilot::Settings base) {
+    base.course = content::kCourseName;
+    return base;
 }
 
 ChallengeRunner::ChallengeRunner(runtime::Engine& engine, FrameFn frame)
-    : engine_(engine), frame_(std::move(frame)), autopilot_(engine, settings()) {}
+    : engine_(engine), frame_(std::move(frame)), autopilot_(engine, settings()), hands_(model_) {}
+
+ChallengeRunner::ChallengeRunner(runtime::Engine& engine, FrameFn frame, Skill skill,
+                                 std::uint64_t seed)
+    : engine_(engine),
+      frame_(std::move(frame)),
+      model_(humanModel(skill)),
+      autopilot_(engine, settings(model_.eyes)),
+      hands_(model_),
+      seed_(seed),
+      human_(true) {}
 
 ChallengeRecord ChallengeRunner::play(int level) {
     ChallengeRecord r;
@@ -34,12 +43,14 @@ ChallengeRecord ChallengeRunner::play(int level) {
     host::GameObject* manager = engine_.findWithTag(Constants::TAGS::GAME_MANAGER);
     const host::Ref<LevelService> service(manager ? manager->getComponent<LevelService>()
                                                   : nullptr);
+    hands_.reset(seed_ * 0x9E3779B97F4A7C15ull + static_cast<std::uint64_t>(++runs_));
     long frames = 0;
     float left = 0.0f;
     // The countdown ends every run; the margin only guards against a scene that stopped it.
     const long limit = 60L * 60 * 30;
     while (frames < limit) {
-        const host::Vec2 stick = autopilot_.steer();
+        const host::Vec2 wanted = autopilot_.steer();
+        const host::Vec2 stick = human_ ? hands_.move(wanted, 1.0f / 60.0f) : wanted;
         const std::string piece = autopilot_.currentPieceType();
         if (!piece.empty()) r.lastPiece = piece;
         frame_(stick);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/bot/autopilot.h"
+#include "app/bot/skill.h"
 #include "host/math.h"
 #include "runtime/engine.h"
 
@@ -27,6 +28,8 @@ public:
     using FrameFn = std::function<void(host::Vec2 joystick)>;
 
     ChallengeRunner(runtime::Engine& engine, FrameFn frame);
+    // A player of this skill (Part of the difficulty measure); `seed` makes its hands' wobble.
+    ChallengeRunner(runtime::Engine& engine, FrameFn frame, Skill skill, std::uint64_t seed);
 
     // Loads "GamePlay" with `level` selected and plays one run to its end.
     ChallengeRecord play(int level);
@@ -34,12 +37,18 @@ public:
     // "level=3 result=passed stars=3 seconds_left=17"
     static std::string describe(const ChallengeRecord& r);
 
-    static Autopilot::Settings settings();
+    // The autopilot's settings for a challenge level (its course is the level's "Course").
+    static Autopilot::Settings settings(Autopilot::Settings base = {});
 
 private:
     runtime::Engine& engine_;
     FrameFn frame_;
+    HumanModel model_;
     Autopilot autopilot_;
+    Hands hands_;
+    std::uint64_t seed_ = 0;
+    int runs_ = 0;
+    bool human_ = false;  // the stick goes through the hands (the plain autopilot's does not)
 };
 
 }  // namespace bot
