@@ -227,40 +227,82 @@ inline std::string shownValue(const Json& j) {
     return text;
 }
 
-// Finds members named twice in one object, without building anything.
-struct DuplicateFinder : nlohmann::json_sax<Json> {
-    std::vector<std::unordered_set<std::string>> open;  // an empty set stands for an array
+// Builds the JSON value in one pass, as nlohmann's own parser would, except that a member
+// named twice in one object keeps its first value (the repeat is skipped and reported).
+// (nlohmann's callback parser could skip it too, but it rescans the enclosing container at
+// the end of every object, which makes a long list of records quadratic.)
+struct FirstWinsBuilder : nlohmann::json_sax<Json> {
+    Json& root;
     std::vector<std::string>& duplicates;
-    DuplicateFinder(std::vector<std::unordered_set<std::string>> o, std::vector<std::string>& d)
-        : open(std::move(o)), duplicates(d) {}
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override {
-        open.emplace_back();
+    std::vector<Json*> open;  // the containers being filled, innermost last
+    Json* slot = nullptr;     // in an object, the member the next value fills
+    int skipping = 0;         // > 0 while inside a repeated member's value: its depth + 1
+
+    FirstWinsBuilder(Json& r, std::vector<std::string>& d) : root(r), duplicates(d) {}
+
+    // Where the next value goes; null while a repeat is skipped.
+    Json* place(Json value) {
+        if (open.empty()) {
+            root = std::move(value);
+            return &root;
+        }
+        Json& top = *open.back();
+        if (top.is_array()) {
+            top.push_back(std::move(value));
+            return &top.back();
+        }
+        *slot = std::move(value);
+        return slot;
+    }
+    bool scalar(Json value) {
+        if (skipping > 0) {
+            if (skipping == 1) skipping = 0;
+            return true;
+        }
+        place(std::move(value));
         return true;
     }
+    bool enter(Json value) {
+        if (skipping > 0) {
+            ++skipping;
+            return true;
+        }
+        open.push_back(place(std::move(value)));
+        return true;
+    }
+    bool leave() {
+        if (skipping > 0) {
+            if (--skipping == 1) skipping = 0;
+            return true;
+        }
+        open.pop_back();
+        return true;
+    }
+
+    bool null() override { return scalar(nullptr); }
+    bool boolean(bool v) override { return scalar(v); }
+    bool number_integer(number_integer_t v) override { return scalar(v); }
+    bool number_unsigned(number_unsigned_t v) override { return scalar(v); }
+    bool number_float(number_float_t v, const string_t&) override { return scalar(v); }
+    bool string(string_t& v) override { return scalar(std::move(v)); }
+    bool binary(binary_t&) override { return scalar(nullptr); }  // JSON text has none
+    bool start_object(std::size_t) override { return enter(Json::object()); }
+    bool end_object() override { return leave(); }
+    bool start_array(std::size_t) override { return enter(Json::array()); }
+    bool end_array() override { return leave(); }
     bool key(string_t& name) override {
-        if (!open.back().insert(name).second && duplicates.size() < 20)
-            duplicates.push_back("member \"" + name.substr(0, 40) + "\"" +
-                                 (open.size() > 1 ? " (nested)" : "") +
-                                 " appears more than once; the first is read");
-        return true;
-    }
-    bool end_object() override {
-        open.pop_back();
-        return true;
-    }
-    bool start_array(std::size_t) override {
-        open.emplace_back();
-        return true;
-    }
-    bool end_array() override {
-        open.pop_back();
+        if (skipping > 0) return true;
+        // One search of the object both finds a repeat and makes the new member.
+        auto [it, added] = open.back()->get_ref<Json::object_t&>().emplace(name, nullptr);
+        if (!added) {
+            if (duplicates.size() < 20)
+                duplicates.push_back("member \"" + name.substr(0, 40) + "\"" +
+                                     (open.size() > 1 ? " (nested)" : "") +
+                                     " appears more than once; the first is read");
+            skipping = 1;
+            return true;
+        }
+        slot = &it->second;
         return true;
     }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
@@ -355,33 +397,10 @@ CheckedDecode<T> fromJsonChecked(std::string_view text) {
                                std::to_string(text.size() - nul) + " bytes) is ignored");
         text = text.substr(0, nul);
     }
-    // A first pass only looks for members named twice. Only then is the text parsed again
-    // with a callback that skips each repeat, so that the first one counts: that parser
-    // rescans a container at the end of each object inside it, too slow for every load.
     std::vector<std::string> duplicates;
-    json_detail::DuplicateFinder finder{{}, duplicates};
-    const bool wellFormed = Json::sax_parse(text.begin(), text.end(), &finder);
     Json j;
-    if (!wellFormed) {
-        j = Json(Json::value_t::discarded);
-    } else if (duplicates.empty()) {
-        j = Json::parse(text.begin(), text.end(), nullptr, false);
-    } else {
-        std::vector<std::unordered_set<std::string>> open;
-        Json::parser_callback_t keepFirst = [&](int, Json::parse_event_t event, Json& parsed) {
-            switch (event) {
-                case Json::parse_event_t::object_start: open.emplace_back(); break;
-                case Json::parse_event_t::object_end:
-                    if (!open.empty()) open.pop_back();
-                    break;
-                case Json::parse_event_t::key:
-                    return open.empty() || open.back().insert(parsed.get<std::string>()).second;
-                default: break;
-            }
-            return true;
-        };
-        j = Json::parse(text.begin(), text.end(), keepFirst, false);
-    }
+    json_detail::FirstWinsBuilder builder(j, duplicates);
+    if (!Json::sax_parse(text.begin(), text.end(), &builder)) j = Json(Json::value_t::discarded);
     if (j.is_discarded()) {
         out.error = text.empty() ? "no text before the NUL byte" : "not valid JSON";
         return out;

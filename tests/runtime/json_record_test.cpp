@@ -235,3 +235,38 @@ TEST(JsonRecord, InvalidUtf8IsReplacedNotFatal) {
     ASSERT_TRUE(d.record) << d.error;
     EXPECT_EQ(d.record->floorType, "ab\xEF\xBF\xBD\xEF\xBF\xBD");
 }
+
+namespace {
+
+struct Inner {
+    int a = 0;
+    template <class Self, class Visit>
+    static void fields(Self& s, Visit& v) {
+        v("a", s.a);
+    }
+};
+struct Outer {
+    Inner in;
+    std::vector<Inner> list;
+    template <class Self, class Visit>
+    static void fields(Self& s, Visit& v) {
+        v("in", s.in);
+        v("list", s.list);
+    }
+};
+
+// A repeated member keeps its first value at any depth, whatever the repeat holds.
+TEST(JsonRecord, CheckedDecodeKeepsTheFirstOfRepeatedMembersAtEveryDepth) {
+    const auto d = host::fromJsonChecked<Outer>(
+        R"({"in":{"a":1,"a":{"x":[1,{"a":5}]}},"list":[{"a":2,"a":3},{"a":4}],"in":{"a":9}})");
+    ASSERT_TRUE(d.record.has_value()) << d.error;
+    EXPECT_EQ(d.record->in.a, 1);
+    ASSERT_EQ(d.record->list.size(), 2u);
+    EXPECT_EQ(d.record->list[0].a, 2);
+    EXPECT_EQ(d.record->list[1].a, 4);
+    EXPECT_EQ(d.problems.size(), 3u);
+    for (const std::string& p : d.problems)
+        EXPECT_NE(p.find("appears more than once"), std::string::npos) << p;
+}
+
+}  // namespace
