@@ -9,7 +9,7 @@ a second, CPU milliseconds per frame, resident memory, memory above the bare win
 to the first frame, and Zigroll's ratio to Neverball.
 
   window_cost.py --build build/release [--seconds 20] [--scene play|menu] [--alone]
-                 [--zigroll BINARY]
+                 [--zigroll BINARY] [--before BINARY]
 
 Without a display it runs itself under xvfb-run. Neverball comes from the Debian package
 `neverball`, installed here when missing (the game never needs it). --alone measures Zigroll
@@ -103,16 +103,16 @@ def ensure_neverball():
     return os.path.exists(NEVERBALL)
 
 
-def zigroll(workdir):
-    argv = [args.zigroll or os.path.join(args.build, "app", "zigroll"), "--data-dir",
-            os.path.join(workdir, "zigroll-data"), "--seed", "1"]
+def zigroll(workdir, binary=None, name="zigroll"):
+    argv = [binary or args.zigroll or os.path.join(args.build, "app", "zigroll"), "--data-dir",
+            os.path.join(workdir, name + "-data"), "--seed", "1"]
     if args.scene == "play":
         # The autopilot plays level after level in the window, at the window's own pace.
         script = os.path.join(workdir, "play.txt")
         with open(script, "w") as f:
             f.write("frames 10\nbot play 100000\n")
         argv += ["--script", script]
-    return Program("zigroll", argv, {}, workdir)
+    return Program(name, argv, {}, workdir)
 
 
 def neverball(workdir):
@@ -206,6 +206,8 @@ def main():
     programs = []
     try:
         programs.append(zigroll(workdir))
+        if args.before:
+            programs.append(zigroll(workdir, args.before, "zigroll-before"))
         if with_neverball:
             programs.append(neverball(workdir))
         programs.append(bare(workdir))
@@ -240,7 +242,8 @@ if __name__ == "__main__":
     parser.add_argument("--width", type=int, default=540)
     parser.add_argument("--height", type=int, default=960)
     parser.add_argument("--alone", action="store_true", help="measure Zigroll only")
-    parser.add_argument("--zigroll", help="another zigroll binary to measure (before and after)")
+    parser.add_argument("--zigroll", help="the zigroll binary to measure (default: the build's)")
+    parser.add_argument("--before", help="an earlier zigroll binary, measured in the same run")
     args = parser.parse_args()
     args.build = os.path.abspath(args.build)
     try:
