@@ -13,6 +13,7 @@
 
 #include "content/ad_service.h"
 #include "content/ui_kit.h"
+#include "game/farm/farm_name_label.h"
 #include "game/farm/tycoon_ball_movement.h"
 #include "game/farm/tycoon_controller.h"
 #include "game/farm/training_farm_controller.h"
@@ -406,6 +407,7 @@ const host::Color kAdRed = rgba(0.90f, 0.35f, 0.35f);
 
 struct Ui {
     host::Text* coinTxt = nullptr;
+    host::Text* farmName = nullptr;
     host::Button* back = nullptr;
     host::Button* left = nullptr;
     host::Button* right = nullptr;
@@ -449,6 +451,11 @@ Ui buildUi(host::World& world) {
           36.0f, "coin");
     u.coinTxt = &label(coinBox, "CoinTxt", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {40, 0}, {-110, 0}}, "0",
                        56.0f, kWhite, true, host::TextAlign::Left);
+
+    // The name of the farm in view, over the sky.
+    u.farmName =
+        &label(canvas, "FarmNameTxt", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 175}, {700, 100}}, "",
+               72.0f, kWhite, true);
 
     u.left = &arrow(canvas, "LeftBtn", -1.0f, "arrow-left");
     u.right = &arrow(canvas, "RightBtn", 1.0f, "arrow-right");
@@ -561,6 +568,11 @@ void buildTycoonPlayScene(host::World& world) {
     controller.PurchaseTycoonBtn = u.purchase;
     controller.BuildingInfoTxt = u.body;
     controller.TrainingCampInfoTxt = u.title;
+
+    auto& farmName = manager.addComponent<FarmNameLabel>();
+    farmName.scene = controller;
+    farmName.label = u.farmName;
+    for (const FarmDef& def : kFarms) farmName.names.emplace_back(def.name);
 
     wire(u.back, "openMainPlayScene", call(&TycoonSceneController::openMainPlayScene));
     wire(u.left, "leftButtonClick", call(&TycoonSceneController::leftButtonClick));

@@ -331,8 +331,10 @@ TEST_F(FarmScene, ArrowsArePressableOnlyTowardMoreViewpointsAndNeverDuringAPan) 
     ASSERT_EQ(c.cameraPositions.size(), 4u);
     EXPECT_FALSE(pressable("LeftBtn"));
     EXPECT_TRUE(pressable("RightBtn"));
+    EXPECT_EQ(text("FarmNameTxt"), "North");
 
     tapButton("RightBtn");
+    EXPECT_EQ(text("FarmNameTxt"), "East");  // the farm the camera pans to
     EXPECT_EQ(c.currentCameraPos, 1);
     EXPECT_FALSE(pressable("LeftBtn"));
     EXPECT_FALSE(pressable("RightBtn"));
