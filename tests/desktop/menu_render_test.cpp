@@ -4,6 +4,8 @@
 // context can be made.
 #include "app/desktop/desktop_session.h"
 #include "game/flow/game_engine.h"
+#include "game/state/constants.h"
+#include "game/state/game_context.h"
 #include "runtime/sim_ad_network.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +112,22 @@ TEST_F(MenuRender, TheShopsTurningBallIsDrawnInsideItsViewAndNowhereElse) {
     // At the view's centre the ball, not the view's frame.
     const host::Vec2 c = view.center();
     EXPECT_GT(at(withBall, c).distance(at(without, c)), 30);
+}
+
+TEST_F(MenuRender, InHardModeTheShopsOwnLightLightsTheBall) {
+    GameEngine::playerInfo.level = 21;
+    GameContext::levelMode = Constants::HARD_LEVEL;
+    game().setHardMode();  // the scene's light off, the ambient almost black
+    game().OpenNewShopPanel();
+    session_->runExactFrames(3, false);
+    const host::Vec2 c = rectOf("NewShopCanvas").center();
+    const Rgb lit = at(picture(), c);
+    object("ShopDirectionalLight").setActive(false);
+    const Rgb dark = at(picture(), c);
+    EXPECT_GT(lit.r + lit.g + lit.b, 450) << "the white ball, lit";
+    EXPECT_LT(dark.r + dark.g + dark.b, 150) << "without its light the ball is almost black";
+    GameContext::reset();
+    GameEngine::resetStatics();
 }
 
 TEST_F(MenuRender, AnOfferShowsItsWatchButtonOnlyWithAnAdLoaded) {
