@@ -6,16 +6,30 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <string>
+
 namespace {
 
+// Fifteen folders of twenty kills each: the runs stay among the early levels, where a level
+// is passed (and saved) every fraction of a second, so many kills land near a save.
 void BM_CrashInjection300Kills(benchmark::State& state) {
     for (auto _ : state) {
-        apptest::TempDir data;
-        const apptest::CrashSweepResult r = apptest::crashSweep(data.path(), 300, 99, 20, 900);
-        state.counters["kills"] = r.kills;
-        state.counters["level_raises"] = r.levelRaises;
-        state.counters["last_level"] = r.lastLevel;
-        if (!r.problem.empty()) state.SkipWithError(r.problem.c_str());
+        int kills = 0, raises = 0, highest = 0;
+        std::string problem;
+        for (int folder = 0; folder < 15 && problem.empty(); ++folder) {
+            apptest::TempDir data;
+            const apptest::CrashSweepResult r =
+                apptest::crashSweep(data.path(), 20, 99 + 1000 * folder, 20, 600);
+            kills += r.kills;
+            raises += r.levelRaises;
+            highest = std::max(highest, r.lastLevel);
+            problem = r.problem;
+        }
+        state.counters["kills"] = kills;
+        state.counters["level_raises"] = raises;
+        state.counters["highest_level"] = highest;
+        if (!problem.empty()) state.SkipWithError(problem.c_str());
     }
 }
 BENCHMARK(BM_CrashInjection300Kills)->Iterations(1)->Unit(benchmark::kSecond);
