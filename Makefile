@@ -1,11 +1,15 @@
 # Two commands do everything on a fresh Debian 12 machine:
 #   make play   installs what is missing, builds a release build and starts the game
 #   make test   installs what is missing, builds with ASan + UBSan and runs every test
+#               (the browser build's test in headless chromium too)
+#   make web    builds the game for the browser into build/web (serve it, open index.html)
 JOBS ?= $(shell nproc)
 RELEASE := build/release
 SANITIZE := build/asan
 
-.PHONY: play test deps release sanitize bench format clean
+WEB := build/web
+
+.PHONY: play test deps release sanitize web bench format clean
 
 deps:
 	@scripts/install-deps.sh
@@ -18,10 +22,14 @@ play: release
 	@scripts/play.sh $(RELEASE)/app/zigroll
 
 sanitize: deps
-	@cmake -S . -B $(SANITIZE) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZIGROLL_SANITIZE=ON -DZIGROLL_BUILD_BENCH=OFF >/dev/null
+	@cmake -S . -B $(SANITIZE) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZIGROLL_SANITIZE=ON -DZIGROLL_BUILD_BENCH=OFF \
+	  -DZIGROLL_BROWSER_TEST=ON -DZIGROLL_WEB_SITE=$(CURDIR)/$(WEB) >/dev/null
 	@cmake --build $(SANITIZE) -j $(JOBS)
 
-test: sanitize
+web: deps
+	@scripts/web-build.sh $(JOBS)
+
+test: sanitize web
 	@cd $(SANITIZE) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 900
 

@@ -25,6 +25,32 @@ const char* adLoadStateName(AdLoadState state) {
 
 namespace {
 
+#ifdef ZIGROLL_NO_THREADS
+// A build without worker threads (the browser): the tasks run on the caller's thread, one
+// after another in the order posted, when flushed. A task that posts more (a handler calling
+// back into the network) has them run after itself, as the delivery thread would.
+class DeliveryThread {
+public:
+    void post(std::function<void()> task) { tasks_.push_back(std::move(task)); }
+    void flush() {
+        if (draining_) return;
+        draining_ = true;
+        struct Done {
+            bool& draining;
+            ~Done() { draining = false; }
+        } done{draining_};
+        while (!tasks_.empty()) {
+            std::function<void()> task = std::move(tasks_.front());
+            tasks_.pop_front();
+            task();
+        }
+    }
+
+private:
+    std::deque<std::function<void()>> tasks_;
+    bool draining_ = false;
+};
+#else
 // Runs tasks one after another, in the order posted, on a thread of its own.
 class DeliveryThread {
 public:
@@ -83,6 +109,7 @@ private:
     bool stop_ = false;
     std::thread thread_;  // last: it starts once everything above exists
 };
+#endif
 
 // The part of an ad object the network works with, whatever its format.
 class SimAd {

@@ -9,7 +9,13 @@ packages=(
   libbullet-dev libsqlite3-dev nlohmann-json3-dev libglm-dev libstb-dev
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth clang-format python3
+  # the browser build (make web) and its test: emscripten, sources fetched with apt-get
+  # source and unpacked by dpkg-source, tclsh for SQLite's amalgamation, chromium
+  emscripten dpkg-dev tcl chromium
 )
+# Node and npm for the browser test's driver library: Debian's, unless some are on PATH.
+command -v node >/dev/null || packages+=(nodejs)
+command -v npm >/dev/null || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -18,7 +24,18 @@ for p in "${packages[@]}"; do
   fi
 done
 
+# The browser test's npm packages (playwright-core, pointed at the system's chromium).
+install_npm() {
+  local dir
+  dir="$(cd "$(dirname "$0")/.." && pwd)/tests/web"
+  if [ ! -d "$dir/node_modules/playwright-core" ]; then
+    echo "installing the browser test's npm packages"
+    (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
+  fi
+}
+
 if [ ${#missing[@]} -eq 0 ]; then
+  install_npm
   exit 0
 fi
 
@@ -30,3 +47,4 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
 $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+install_npm

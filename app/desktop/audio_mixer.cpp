@@ -142,10 +142,14 @@ const Clip* AudioMixer::clip(const std::string& name) {
         if (name.starts_with("music")) {
             auto c = std::make_unique<Clip>();
             Clip* target = c.get();
+#ifdef ZIGROLL_NO_THREADS
+            pendingMusic_.emplace_back(target, name);
+#else
             workers_.emplace_back([target, name] {
                 target->track = MusicTrack::make(name);
                 target->ready.store(true, std::memory_order_release);
             });
+#endif
             it = clips_.emplace(name, std::move(c)).first;
         } else {
             auto c = std::make_unique<Clip>(synthesizeClip(name));
@@ -155,6 +159,19 @@ const Clip* AudioMixer::clip(const std::string& name) {
     }
     const Clip* c = it->second.get();
     return c->ready.load(std::memory_order_acquire) && c->empty() ? nullptr : c;
+}
+
+void AudioMixer::advance() {
+    if (pendingMusic_.empty()) return;
+    auto [clip, name] = std::move(pendingMusic_.front());
+    pendingMusic_.erase(pendingMusic_.begin());
+    std::unique_ptr<MusicTrack> track = MusicTrack::make(name);
+    // The callback may be looking at the clip (it skips it while not ready): fill it under
+    // the device lock.
+    lock();
+    clip->track = std::move(track);
+    clip->ready.store(true, std::memory_order_release);
+    unlock();
 }
 
 void AudioMixer::playOneShot(const std::string& name, float volume) {

@@ -5,7 +5,8 @@
 // Music is made as it plays, a block at a time on the audio thread (a track's samples would
 // be megabytes). Measuring a track's peak first takes a good part of a second, so that runs
 // on a worker thread: the loop's voice exists at once (the game sees it playing) and is heard
-// from the moment the track is ready, so start-up never waits for it.
+// from the moment the track is ready, so start-up never waits for it. A build without worker
+// threads (the browser) makes one track per frame on the game's thread instead (advance()).
 #pragma once
 
 #include "app/desktop/synth.h"
@@ -88,6 +89,10 @@ public:
     // Looking for a device can take a tenth of a second where there is none, so the window
     // does this after its first frame is on the screen.
     void openDevice();
+    // Once a frame, on the game's thread: without worker threads, the next music track
+    // waiting to be made; else nothing.
+    void advance();
+
     bool hasDevice() const { return device_ != 0; }
     // A paused device plays nothing and asks for nothing; the voices wait where they are.
     void setPaused(bool paused);
@@ -111,6 +116,8 @@ private:
     // Touched only on the game's thread; a clip never moves once made.
     std::map<std::string, std::unique_ptr<Clip>, std::less<>> clips_;
     std::vector<std::thread> workers_;  // joined before the clips go
+    // Without worker threads: the music clips advance() has still to make, and their names.
+    std::vector<std::pair<Clip*, std::string>> pendingMusic_;
     std::vector<float> mono_;  // the callback's scratch buffer, sized when the device opens
 };
 

@@ -123,6 +123,11 @@ int runDesktop(const DesktopOptions& options) {
 
 int runDesktopFromCommandLine(const CommandLine& line) {
     DesktopOptions o;
+    if (!readDesktopOptions(line, o)) return 2;
+    return runDesktop(o);
+}
+
+bool readDesktopOptions(const CommandLine& line, DesktopOptions& o) {
     o.dataDir = line.options.dataDir;
     o.seed = line.options.seed;
     o.clock = line.options.clock;
@@ -130,7 +135,7 @@ int runDesktopFromCommandLine(const CommandLine& line) {
     if (line.script) {
         if (*line.script == "-") {
             std::cerr << "zigroll: the window reads its script from a file (--script FILE)\n";
-            return 2;
+            return false;
         }
         o.script = line.script;
     }
@@ -145,26 +150,26 @@ int runDesktopFromCommandLine(const CommandLine& line) {
         };
         if (a[i] == "--screenshot") {
             const std::string* v = value("a file name");
-            if (!v) return 2;
+            if (!v) return false;
             o.screenshotFile = *v;
         } else if (a[i] == "--frames") {
             const std::string* v = value("a number of frames");
-            if (!v) return 2;
+            if (!v) return false;
             int n = 0;
             const auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), n);
             if (ec != std::errc{} || end != v->data() + v->size() || n < 0) {
                 std::cerr << "zigroll: --frames needs a whole number of frames, not \"" << *v
                           << "\"\n";
-                return 2;
+                return false;
             }
             o.frames = n;
         } else {
             std::cerr << "zigroll: unknown option \"" << a[i]
                       << "\" (the window takes --screenshot FILE and --frames N; zigroll --help)\n";
-            return 2;
+            return false;
         }
     }
-    return runDesktop(o);
+    return true;
 }
 
 }  // namespace app

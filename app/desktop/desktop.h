@@ -14,6 +14,7 @@
 #include "host/clock.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -31,6 +32,8 @@ struct DesktopOptions {
     std::optional<int> frames;
     int width = 540;
     int height = 960;
+    // Called after every save of the store (the browser copies save.db to lasting storage).
+    std::function<void()> afterSave;
 };
 
 // Store key of the player's mute choice (1 muted, 0 not).
@@ -45,5 +48,8 @@ int runDesktop(const DesktopOptions& options);
 
 // Reads the desktop options from the command line's leftover words, then runDesktop.
 int runDesktopFromCommandLine(const CommandLine& line);
+// The desktop options of a command line; false, with the reason on standard error, when a
+// word is unknown or a value is missing.
+bool readDesktopOptions(const CommandLine& line, DesktopOptions& options);
 
 }  // namespace app

@@ -3,6 +3,8 @@
 
 #include "app/desktop/ad_cover.h"
 #include "app/desktop/pause_card.h"
+#include "app/desktop/gl.h"
+#include "app/desktop/save_hook_store.h"
 #include "app/desktop/ui_painter.h"
 #include "app/driver/ad_network_setup.h"
 #include "app/headless/exit_signals.h"
@@ -52,6 +54,9 @@ bool DesktopSession::open(const DesktopOptions& options, std::string& error) {
 
     runtime::EngineServices services;
     services.store = std::move(opened.store);
+    if (options.afterSave)
+        services.store =
+            std::make_unique<desktop::SaveHookStore>(std::move(services.store), options.afterSave);
     // A script's clock commands need a clock that moves only with the frames; so does an
     // exact run that must give the same picture each time.
     if (options.clock || options.script || exact_) {
@@ -109,6 +114,7 @@ void DesktopSession::frame(float seconds, bool playerInput) {
         ads->advance(seconds);
     }
     engine_->runFrame(seconds);
+    audio_->advance();
     if (manualClock_) manualClock_->advance(seconds);
     if (!quit_ || exact_) window_.present();
     const double spent = secondsSince(begin);
@@ -120,28 +126,31 @@ void DesktopSession::frame(float seconds, bool playerInput) {
     ++frames_;
     frameSecondsTotal_ += spent;
     frameSecondsMax_ = std::max(frameSecondsMax_, spent);
-    if (!exact_ && !quit_) {
+    // The browser paces its frames itself (and a wait there would only spin).
+    if (!exact_ && !quit_ && !desktop::kGlEs) {
         const double rest = kTargetFrameSeconds - secondsSince(begin);
         if (rest > 0.0005) SDL_Delay(static_cast<Uint32>(rest * 1000.0));
     }
 }
 
 void DesktopSession::play() {
-    SteadyClock::time_point last = SteadyClock::now();
-    while (!quit_) {
-        if (paused_) {
-            frame(0.0f, true);
-            // The time spent paused is no frame time.
-            last = SteadyClock::now();
-            continue;
-        }
-        const SteadyClock::time_point now = SteadyClock::now();
-        const float dt =
-            std::min(static_cast<float>(std::chrono::duration<double>(now - last).count()),
-                     kMaxFrameSeconds);
-        last = now;
-        frame(dt, true);
+    while (!quit_) playFrame();
+}
+
+void DesktopSession::playFrame() {
+    if (paused_) {
+        frame(0.0f, true);
+        // The time spent paused is no frame time.
+        lastPlayFrame_ = SteadyClock::now();
+        return;
     }
+    const SteadyClock::time_point now = SteadyClock::now();
+    if (!lastPlayFrame_) lastPlayFrame_ = now;
+    const float dt =
+        std::min(static_cast<float>(std::chrono::duration<double>(now - *lastPlayFrame_).count()),
+                 kMaxFrameSeconds);
+    lastPlayFrame_ = now;
+    frame(dt, true);
 }
 
 void DesktopSession::runExactFrames(int count, bool capture) {

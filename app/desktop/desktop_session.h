@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,9 @@ public:
     void frame(float seconds, bool playerInput);
     // Plays until the window closes: real frame times, capped for catch-up.
     void play();
+    // One frame of play at the real time since the last one: what play() loops over, and
+    // what the browser calls for each of its frames.
+    void playFrame();
     // Exact frames, the last one kept as a picture when asked.
     void runExactFrames(int count, bool capture);
 
@@ -112,6 +116,7 @@ private:
     std::string startScene_;
     std::vector<host::Button*> buttons_;
     desktop::Image8 picture_;
+    std::optional<SteadyClock::time_point> lastPlayFrame_;
     bool exact_ = false, quit_ = false, paused_ = false;
     host::Ref<host::Text> hint_;
     host::Ref<host::RigidBody> ball_;

@@ -1,14 +1,17 @@
 #include "app/desktop/desktop_window.h"
 
+#include "app/desktop/gl.h"
+
 #include <SDL.h>
-#include <epoxy/gl.h>
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
 #include <stb_image_write.h>
 
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
 #include <link.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -45,6 +48,7 @@ ImFont* addFont(const char* path, float size) {
     return ImGui::GetIO().Fonts->AddFontFromFileTTF(path, size, &config, ranges);
 }
 
+#ifndef __EMSCRIPTEN__
 // The system's OpenGL driver keeps some allocations until the process ends. SDL unloads it
 // when it quits, which would leave those blocks unreachable (and, to a leak checker,
 // anonymous); once a context exists, every library loaded so far is kept for good.
@@ -57,6 +61,7 @@ void pinLoadedLibraries() {
         },
         nullptr);
 }
+#endif
 
 // Mesa's software renderer (llvmpipe) starts one drawing thread per core by default. A
 // frame of this game is small: past a few threads each extra one adds only the cost of
@@ -101,7 +106,7 @@ void keepFontTextureAsCoverage() {
 bool DesktopWindow::initVideo() {
     // With no Wayland session at all, SDL's Wayland probe only prints a complaint about
     // XDG_RUNTIME_DIR; skip it (a driver the player names still wins).
-    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("WAYLAND_DISPLAY") &&
+    if (!kGlEs && !std::getenv("SDL_VIDEODRIVER") && !std::getenv("WAYLAND_DISPLAY") &&
         !std::getenv("XDG_RUNTIME_DIR"))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm,offscreen,dummy");
     return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
@@ -115,9 +120,11 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowOptions& options,
     }
     limitSoftwareRendererThreads();
     auto w = std::make_unique<DesktopWindow>(Token{});
+    // OpenGL ES 3.0 is WebGL2 in the browser.
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, kGlEs ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        kGlEs ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
@@ -135,6 +142,7 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowOptions& options,
         return nullptr;
     }
     SDL_GL_MakeCurrent(w->window_, w->context_);
+#ifndef __EMSCRIPTEN__
     pinLoadedLibraries();
     if (epoxy_gl_version() < 33) {
         error = "OpenGL 3.3 is needed, this driver gives " +
@@ -142,6 +150,7 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowOptions& options,
                 std::to_string(epoxy_gl_version() % 10);
         return nullptr;
     }
+#endif
     // Adaptive vsync where the driver has it, else plain vsync; the frame cap covers none.
     if (options.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
     if (!options.vsync) SDL_GL_SetSwapInterval(0);
@@ -152,7 +161,7 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowOptions& options,
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
     ImGui_ImplSDL2_InitForOpenGL(w->window_, w->context_);
-    ImGui_ImplOpenGL3_Init("#version 330 core");
+    ImGui_ImplOpenGL3_Init(kGlEs ? "#version 300 es" : "#version 330 core");
     w->imguiReady_ = true;
     w->bakeFonts(bakeSizeFor(w->drawableBox().scale));
     return w;
@@ -227,10 +236,13 @@ ImDrawList& DesktopWindow::beginUi() {
     if (std::abs(wanted - fontSize_) > fontSize_ * 0.2f) bakeFonts(wanted);
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    // Frames run back to back (a script's, or the browser's coarse clock) can find the clock
+    // unmoved; ImGui needs a time step above zero.
+    ImGuiIO& io = ImGui::GetIO();
+    if (io.DeltaTime <= 0.0f) io.DeltaTime = 1.0f / 1000.0f;
     // The draw list is in drawable pixels, whatever the window's scale factor.
     int dw, dh;
     drawableSize(dw, dh);
-    ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(static_cast<float>(dw), static_cast<float>(dh));
     io.DisplayFramebufferScale = ImVec2(1, 1);
     ImGui::NewFrame();
@@ -268,7 +280,8 @@ Image8 DesktopWindow::readPixels() const {
 // makes the measured frame time the whole frame's.
 void DesktopWindow::present() {
     SDL_GL_SwapWindow(window_);
-    glFinish();
+    // The browser shows the canvas when the frame function returns, and paces the frames.
+    if (!kGlEs) glFinish();
 }
 
 bool DesktopWindow::fullscreen() const {

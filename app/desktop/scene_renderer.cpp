@@ -1,9 +1,9 @@
 // Section index: shaders; GL helpers; construction; scene walk; shadow pass; main pass.
 #include "app/desktop/scene_renderer.h"
 
+#include "app/desktop/gl.h"
 #include "app/desktop/mesh_geometry.h"
 
-#include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -157,8 +157,10 @@ void main() {
 // ---- GL helpers ----------------------------------------------------------------------------
 
 unsigned compile(GLenum kind, const char* source) {
+    const std::string text = desktop::glslSource(source);
+    const char* chars = text.c_str();
     const GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &source, nullptr);
+    glShaderSource(s, 1, &chars, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -262,7 +264,8 @@ SceneRenderer::SceneRenderer() {
     glGenFramebuffers(1, &shadowFbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
-    glDrawBuffer(GL_NONE);
+    const GLenum noColour = GL_NONE;  // glDrawBuffers: OpenGL ES has no glDrawBuffer
+    glDrawBuffers(1, &noColour);
     glReadBuffer(GL_NONE);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         throw std::runtime_error("the shadow map framebuffer is incomplete");

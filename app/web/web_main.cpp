@@ -1,0 +1,143 @@
+// The game in a browser page: the desktop front-end's window (a WebGL2 canvas), session,
+// input and sound, run one frame per browser frame by emscripten_set_main_loop.
+//
+// The page (index.html) turns its URL's query into the command line: ?seed=N, ?clock=DATE,
+// ?scene=NAME, and ?script=TEXT, a driver script (its lines separated by line breaks, %0A)
+// that runs before play starts, printing to the console as the headless driver prints to
+// standard output. The save lives in /data, a folder that web_pre.js fills from IndexedDB
+// before main starts and copies back after every save.
+#include "app/desktop/desktop.h"
+#include "app/desktop/desktop_session.h"
+#include "app/desktop/desktop_window.h"
+#include "app/driver/command_modules.h"
+#include "app/driver/driver.h"
+#include "app/headless/command_line.h"
+
+#include <SDL.h>
+#include <emscripten.h>
+
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Where web_pre.js mounts the page's lasting storage.
+constexpr const char* kDataDir = "/data";
+
+struct WebGame {
+    std::unique_ptr<desktop::DesktopWindow> window;
+    std::unique_ptr<app::DesktopSession> session;
+    bool firstFrameShown = false;
+};
+
+WebGame* game = nullptr;  // lives as long as the page
+
+// Tells the page how a script ended (the test waits for it) and logs the exit code.
+void reportScriptExit(int code) {
+    std::cout.flush();
+    EM_ASM({ Module.zigrollScriptExit = $0; }, code);
+}
+
+void frame() {
+    app::DesktopSession& session = *game->session;
+    if (session.quitRequested()) {
+        emscripten_cancel_main_loop();
+        return;
+    }
+    session.playFrame();
+    if (!game->firstFrameShown) {
+        game->firstFrameShown = true;
+        EM_ASM({ Module.zigrollFirstFrame = performance.now(); });
+    }
+}
+
+int start(int argc, char** argv) {
+    const app::DesktopSession::SteadyClock::time_point started =
+        app::DesktopSession::SteadyClock::now();
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const app::CommandLineResult parsed = app::parseCommandLine(args);
+    if (!parsed.line || parsed.line->mode != app::CommandLine::Mode::Desktop) {
+        std::cerr << "zigroll: " << (parsed.line ? "the page runs the game only" : parsed.error)
+                  << '\n';
+        return 2;
+    }
+    app::DesktopOptions options;
+    if (!app::readDesktopOptions(*parsed.line, options)) return 2;
+    options.dataDir = kDataDir;
+    options.afterSave = [] { EM_ASM({ Module.zigrollSyncStorage(); }); };
+
+    game = new WebGame();
+    desktop::WindowOptions wo;
+    wo.width = options.width;
+    wo.height = options.height;
+    std::string error;
+    game->window = desktop::DesktopWindow::open(wo, error);
+    if (!game->window) {
+        std::cerr << "zigroll: no WebGL2 canvas: " << error << '\n';
+        return 2;
+    }
+    game->session = std::make_unique<app::DesktopSession>(*game->window, started);
+    app::DesktopSession& session = *game->session;
+    if (!session.open(options, error)) {
+        std::cerr << "zigroll: " << error << '\n';
+        return 2;
+    }
+    std::unique_ptr<app::Driver> driver;
+    if (options.script) {
+        std::ifstream file(*options.script);
+        driver = std::make_unique<app::Driver>(session, std::cout, std::cerr);
+        app::registerCommandModules(*driver);
+        if (!file || !driver->load(file)) {
+            reportScriptExit(2);
+            return 2;
+        }
+    }
+    if (!session.start(error)) {
+        std::cerr << "zigroll: " << error << '\n';
+        return 2;
+    }
+    if (driver) reportScriptExit(driver->execute());
+    return 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+// Saves the store now (the page calls it when it is hidden or closed).
+EMSCRIPTEN_KEEPALIVE void zigroll_save() {
+    if (game && game->session) game->session->engine().store().save();
+}
+
+// Runs driver commands (lines of a script) between two frames of play, printing to the
+// console; returns the driver's exit code (0 done, 1 an expect failed, 2 a bad script).
+EMSCRIPTEN_KEEPALIVE int zigroll_run(const char* script) {
+    if (!game || !game->session) return 2;
+    app::Driver driver(*game->session, std::cout, std::cerr);
+    app::registerCommandModules(driver);
+    std::istringstream text(script ? script : "");
+    const int code = driver.load(text) ? driver.execute() : 2;
+    std::cout.flush();
+    return code;
+}
+
+// Logs the frame count, the first frame's time and the mean and worst frame times.
+EMSCRIPTEN_KEEPALIVE void zigroll_log_timings() {
+    if (game && game->session) game->session->logTimings();
+}
+}
+
+int main(int argc, char** argv) {
+    const int code = start(argc, argv);
+    if (code != 0) {
+        EM_ASM({ Module.zigrollFailed = true; });
+        return code;
+    }
+    // The browser calls frame() before each repaint; main returns and the page lives on.
+    emscripten_set_main_loop(frame, 0, false);
+    return 0;
+}

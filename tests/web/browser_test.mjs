@@ -1,0 +1,393 @@
+// The browser build in Debian's chromium, headless with its software GL, driven through
+// playwright-core. Serves build/web from 127.0.0.1 itself, then checks:
+//   start screen   the first frame comes, and the start screen's pixels are the game's
+//   driver         a script in the URL prints the same lines as the headless desktop run
+//                  (positions within a small drift, printed)
+//   touch          a finger's tap starts a level, a drag steers the ball
+//   reload         the level and coins survive a reload; a new profile starts fresh
+//   layout         the canvas fills a phone's screen at its pixel ratio, letterboxed
+// and prints the figures: first frame after page load, frame time in play, download size.
+//
+//   node browser_test.mjs --site build/web --zigroll build/asan/app/zigroll
+// Chromium: $ZIGROLL_CHROMIUM, else chromium (or chromium-browser) on PATH.
+import { chromium } from 'playwright-core';
+import { execFileSync, spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import zlib from 'node:zlib';
+
+const here = path.dirname(new URL(import.meta.url).pathname);
+const option = (name, fallback) => {
+  const i = process.argv.indexOf(name);
+  return i > 0 && i + 1 < process.argv.length ? process.argv[i + 1] : fallback;
+};
+const site = path.resolve(option('--site', path.join(here, '../../build/web')));
+const zigroll = option('--zigroll', null);
+const SEED = '1';
+const CLOCK = '2026-01-01 09:00:00';
+// Generous: a loaded CI machine may be slow, never wrong.
+const LOAD_TIMEOUT = 120000;
+
+let failures = 0, passes = 0;
+function check(ok, what, detail = '') {
+  if (ok) { passes++; console.log(`ok   ${what}`); }
+  else { failures++; console.log(`FAIL ${what}${detail ? ': ' + detail : ''}`); }
+}
+
+// ---- chromium and the page's server -------------------------------------------------------
+
+function findChromium() {
+  if (process.env.ZIGROLL_CHROMIUM) return process.env.ZIGROLL_CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser']) {
+    const r = spawnSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' });
+    if (r.status === 0 && r.stdout.trim()) return fs.realpathSync(r.stdout.trim());
+  }
+  throw new Error('no chromium on PATH (install Debian\'s chromium, or set ZIGROLL_CHROMIUM)');
+}
+
+const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                '.data': 'application/octet-stream' };
+const served = new Map();  // file name -> bytes sent, for the download size
+function serve() {
+  const server = http.createServer((req, res) => {
+    const name = new URL(req.url, 'http://127.0.0.1').pathname.replace(/^\/+/, '') || 'index.html';
+    const file = path.join(site, path.normalize(name));
+    if (!file.startsWith(site + path.sep)) { res.writeHead(403); res.end(); return; }
+    fs.readFile(file, (err, bytes) => {
+      if (err) { res.writeHead(404); res.end(); return; }
+      served.set(name, bytes.length);
+      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+                           'Cache-Control': 'no-store' });
+      res.end(bytes);
+    });
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// A browser with a new, empty profile.
+async function launch(chromiumPath, contextOptions) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zigroll-browser-'));
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+                '--disable-background-networking', '--disable-component-update', '--disable-sync',
+                // WebGL on the software renderer needs this opt-in in recent chromium
+                '--enable-unsafe-swiftshader',
+                '--no-default-browser-check', '--remote-debugging-pipe', `--user-data-dir=${profile}`];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  args.push('about:blank');  // the first tab, instead of a new-tab page that would load late
+  const context = await chromium.launchPersistentContext('', {
+    executablePath: chromiumPath, args, ignoreDefaultArgs: true, headless: true,
+    timeout: LOAD_TIMEOUT, ...contextOptions,
+  });
+  context.setDefaultTimeout(LOAD_TIMEOUT);
+  const close = async () => { await context.close(); fs.rmSync(profile, { recursive: true, force: true }); };
+  return { context, close };
+}
+
+// The page's console: stdout lines (console.log) kept in order; everything else echoed.
+function watchConsole(page, lines) {
+  page.on('console', (m) => {
+    if (m.type() === 'log') lines.push(m.text());
+    else if (process.env.ZIGROLL_VERBOSE || m.type() === 'error' || /zigroll|error|abort|line [0-9]+:/i.test(m.text())) console.log(`  [page ${m.type()}] ${m.text()}`);
+  });
+  page.on('pageerror', (e) => console.log(`  [page error] ${e}`));
+}
+
+async function openGame(page, base, query) {
+  await page.goto(`${base}/?${query}`);
+  await page.waitForFunction(() => window.Module && (Module.zigrollFirstFrame || Module.zigrollFailed));
+  if (await page.evaluate(() => !!Module.zigrollFailed)) throw new Error('the game failed to start');
+}
+
+// Runs driver commands in the page between frames; their printed lines.
+async function run(page, lines, script) {
+  const from = lines.length;
+  const code = await page.evaluate((s) => Module.ccall('zigroll_run', 'number', ['string'], [s]), script);
+  if (code !== 0) throw new Error(`driver exit ${code} for: ${script}`);
+  return lines.slice(from);
+}
+
+// Runs `script` every 100 ms until `ok` holds for its lines (the browser's frames run in
+// between), for at most 30 s; the last lines.
+async function eventually(page, lines, script, ok) {
+  const until = Date.now() + 30000;
+  for (;;) {
+    const got = await run(page, lines, script);
+    if (ok(got) || Date.now() > until) return got;
+    await page.waitForTimeout(100);
+  }
+}
+
+// Waits until every save so far is copied to IndexedDB.
+const storageIdle = (page) => page.waitForFunction(() => Module.zigrollStorageIdle());
+
+// ---- pixels --------------------------------------------------------------------------------
+
+// A PNG (8-bit RGB or RGBA, not interlaced, as chromium writes them) as {width, height, rgba}.
+function decodePng(buf) {
+  let pos = 8, width = 0, height = 0, colorType = 0;
+  const idat = [];
+  while (pos < buf.length) {
+    const len = buf.readUInt32BE(pos), type = buf.toString('latin1', pos + 4, pos + 8);
+    const data = buf.subarray(pos + 8, pos + 8 + len);
+    if (type === 'IHDR') { width = data.readUInt32BE(0); height = data.readUInt32BE(4); colorType = data[9]; }
+    if (type === 'IDAT') idat.push(data);
+    pos += 12 + len;
+  }
+  const bpp = colorType === 6 ? 4 : 3;
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = width * bpp, out = Buffer.alloc(width * height * 4);
+  let prev = Buffer.alloc(stride);
+  for (let y = 0; y < height; y++) {
+    const f = raw[y * (stride + 1)], line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+    for (let i = 0; i < stride; i++) {
+      const a = i >= bpp ? line[i - bpp] : 0, b = prev[i], c = i >= bpp ? prev[i - bpp] : 0;
+      let p = 0;
+      if (f === 1) p = a; else if (f === 2) p = b; else if (f === 3) p = (a + b) >> 1;
+      else if (f === 4) { const pa = Math.abs(b - c), pb = Math.abs(a - c), pc = Math.abs(a + b - 2 * c);
+        p = pa <= pb && pa <= pc ? a : pb <= pc ? b : c; }
+      line[i] = (line[i] + p) & 255;
+    }
+    for (let x = 0; x < width; x++) {
+      out[(y * width + x) * 4] = line[x * bpp]; out[(y * width + x) * 4 + 1] = line[x * bpp + 1];
+      out[(y * width + x) * 4 + 2] = line[x * bpp + 2]; out[(y * width + x) * 4 + 3] = bpp === 4 ? line[x * bpp + 3] : 255;
+    }
+    prev = line;
+  }
+  return { width, height, rgba: out };
+}
+
+// The mean colour of a rectangle given in the 540 x 960 layout's units.
+function meanColor(img, x0, y0, x1, y1) {
+  const sx = img.width / 540, sy = img.height / 960;
+  let r = 0, g = 0, b = 0, n = 0;
+  for (let y = Math.round(y0 * sy); y < Math.round(y1 * sy); y++)
+    for (let x = Math.round(x0 * sx); x < Math.round(x1 * sx); x++) {
+      const i = (y * img.width + x) * 4; r += img.rgba[i]; g += img.rgba[i + 1]; b += img.rgba[i + 2]; n++;
+    }
+  return [r / n, g / n, b / n];
+}
+const fmt = (c) => `rgb(${c.map((v) => Math.round(v)).join(', ')})`;
+
+// The share of pixels that differ by more than 48 in a channel, and the mean difference.
+function pictureDifference(a, b) {
+  if (a.width !== b.width || a.height !== b.height) return { differing: 1, mean: 255 };
+  let differing = 0, sum = 0;
+  for (let i = 0; i < a.rgba.length; i += 4) {
+    let d = 0;
+    for (let c = 0; c < 3; c++) d = Math.max(d, Math.abs(a.rgba[i + c] - b.rgba[i + c]));
+    sum += d;
+    if (d > 48) differing++;
+  }
+  const n = a.rgba.length / 4;
+  return { differing: differing / n, mean: sum / n };
+}
+
+// ---- the headless desktop run --------------------------------------------------------------
+
+function desktopLines(scriptFile) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zigroll-desktop-'));
+  try {
+    const out = execFileSync(zigroll, ['--headless', '--data-dir', dir, '--seed', SEED, '--clock', CLOCK,
+                                       '--script', scriptFile], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
+    return out.split('\n').filter((l) => l !== '');
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// The desktop window's picture of the start screen, drawn offscreen.
+function desktopPicture() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zigroll-desktop-'));
+  try {
+    const file = path.join(dir, 'start.png');
+    execFileSync(zigroll, ['--data-dir', dir, '--seed', SEED, '--clock', CLOCK, '--screenshot', file, '--frames', '60'],
+                 { stdio: ['ignore', 'pipe', 'pipe'],
+                   env: { ...process.env, SDL_VIDEODRIVER: 'offscreen', ASAN_OPTIONS: 'detect_leaks=0:abort_on_error=1' } });
+    return decodePng(fs.readFileSync(file));
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// Same lines, but a line of three numbers (a position) may differ by `tolerance`; returns the
+// largest difference seen, or a description of the first mismatch.
+function compareLines(browser, desktop, tolerance) {
+  if (browser.length !== desktop.length)
+    return { error: `${browser.length} lines in the browser, ${desktop.length} on the desktop` };
+  let drift = 0;
+  for (let i = 0; i < desktop.length; i++) {
+    if (browser[i] === desktop[i]) continue;
+    const a = browser[i].split(' ').map(Number), b = desktop[i].split(' ').map(Number);
+    if (a.length === 3 && b.length === 3 && a.every(Number.isFinite) && b.every(Number.isFinite)) {
+      const d = Math.max(...a.map((v, k) => Math.abs(v - b[k])));
+      drift = Math.max(drift, d);
+      if (d <= tolerance) continue;
+    }
+    return { error: `line ${i + 1}: browser "${browser[i]}", desktop "${desktop[i]}"` };
+  }
+  return { drift };
+}
+
+// ---- the checks ----------------------------------------------------------------------------
+
+async function main() {
+  if (!fs.existsSync(path.join(site, 'zigroll.wasm'))) throw new Error(`no browser build in ${site} (make web)`);
+  const chromiumPath = findChromium();
+  const server = await serve();
+  const base = `http://127.0.0.1:${server.address().port}`;
+  const query = `seed=${SEED}&clock=${encodeURIComponent(CLOCK)}`;
+  const figures = {};
+  try {
+    // A desktop-sized page at 540 x 960: start screen, driver script, frame times.
+    {
+      const { context, close } = await launch(chromiumPath, { viewport: { width: 540, height: 960 } });
+      try {
+        const page = context.pages()[0] || (await context.newPage());
+        const lines = [];
+        watchConsole(page, lines);
+        const scriptFile = path.join(here, 'data', 'play.zs');
+        const script = fs.readFileSync(scriptFile, 'utf8');
+        await openGame(page, base, `${query}&script=${encodeURIComponent(script)}`);
+        figures.firstFrameMs = await page.evaluate(() => Module.zigrollFirstFrame);
+        const exit = await page.evaluate(() => Module.zigrollScriptExit);
+        check(exit === 0, 'the script in the URL runs to its end', `exit ${exit}`);
+        const browserLines = lines.slice();
+        if (zigroll) {
+          const cmp = compareLines(browserLines, desktopLines(scriptFile), 0.01);
+          check(!cmp.error, 'the browser prints the headless desktop run\'s lines', cmp.error);
+          figures.drift = cmp.drift;
+        }
+        check(browserLines.includes('Level 2'), 'the script passed level 1', browserLines.join(' | '));
+
+        // Frame time in play: a level under way, three seconds of browser frames.
+        await run(page, lines, 'tap TapToStartClick\njoystick 0 1\nframes 1\njoystick 0 0');
+        figures.frame = await page.evaluate(() => new Promise((resolve) => {
+          const times = []; let last = performance.now();
+          const step = (t) => { times.push(t - last); last = t;
+            if (times.length < 180) requestAnimationFrame(step);
+            else { times.sort((a, b) => a - b);
+              resolve({ mean: times.reduce((a, b) => a + b, 0) / times.length, p95: times[Math.floor(times.length * 0.95)] }); } };
+          requestAnimationFrame(step);
+        }));
+        const timings = [];
+        page.on('console', (m) => { if (/desktop: [0-9]+ frames/.test(m.text())) timings.push(m.text()); });
+        await page.evaluate(() => Module._zigroll_log_timings());
+        await page.waitForTimeout(100);
+        figures.work = timings[0];
+      } finally {
+        await close();
+      }
+    }
+
+    // A phone: touch, the device pixel ratio, reloads, and a second new profile.
+    {
+      const { context, close } = await launch(chromiumPath, {
+        viewport: { width: 360, height: 640 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true });
+      try {
+        const page = context.pages()[0] || (await context.newPage());
+        const lines = [];
+        watchConsole(page, lines);
+        await openGame(page, base, query);
+        const size = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+        check(size[0] === 720 && size[1] === 1280, 'the canvas fills the phone\'s screen at its pixel ratio', size.join(' x '));
+
+        check((await run(page, lines, 'print text LevelTxt'))[0] === 'Level 1', 'a new profile starts at level 1');
+
+        // A tap on "TAP TO START" (at 270, 610 of the layout) starts the level.
+        check((await run(page, lines, 'print active TapToClickPanel'))[0] === 'true', 'the start panel waits for a tap');
+        const audio = () => page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
+        const soundBefore = await audio();
+        await page.touchscreen.tap(270 * 360 / 540, 610 * 640 / 960);
+        const started = await eventually(page, lines, 'print active TapToClickPanel', (l) => l[0] === 'false');
+        check(started[0] === 'false', 'a finger\'s tap starts the level');
+        await page.waitForFunction(() => Module.SDL2.audioContext.state === 'running', null, { timeout: 10000 }).catch(() => {});
+        const soundAfter = await audio();
+        check(soundAfter === 'running', 'sound runs after the first touch', `${soundBefore} -> ${soundAfter}`);
+
+        // A drag up the screen steers the ball forward (+z) with the joystick where it lands.
+        const before = (await run(page, lines, 'print pos Player'))[0].split(' ').map(Number);
+        const cdp = await context.newCDPSession(page);
+        const touch = (type, y) => cdp.send('Input.dispatchTouchEvent',
+          { type, touchPoints: type === 'touchEnd' ? [] : [{ x: 180, y, id: 1 }] });
+        await touch('touchStart', 500);
+        for (let y = 500; y >= 420; y -= 10) { await touch('touchMove', y); await page.waitForTimeout(30); }
+        const z = (l) => Number(l[0].split(' ')[2]);
+        const moved = await eventually(page, lines, 'print pos Player', (l) => z(l) - before[2] > 0.3);
+        const during = moved[0].split(' ').map(Number);
+        await touch('touchEnd', 420);
+        check(during[2] - before[2] > 0.3, 'a drag up steers the ball forward', `z ${before[2]} -> ${during[2]}`);
+
+        // Pass the level, then reload: the level and the coins stay.
+        await run(page, lines, 'move Player @Finish 0 0.5 0\nseconds 1.5\ntap TapToContinueClick\nframes 5');
+        const kept = await run(page, lines, 'print text LevelTxt\nprint text CoinText');
+        check(kept[0] === 'Level 2', 'the level was passed', kept.join(' | '));
+        await storageIdle(page);
+        await page.reload();
+        await page.waitForFunction(() => window.Module && (Module.zigrollFirstFrame || Module.zigrollFailed));
+        const after = await run(page, lines, 'print text LevelTxt\nprint text CoinText');
+        check(after.join('|') === kept.join('|'), 'a reload keeps the level and the coins', `${kept.join(' | ')} -> ${after.join(' | ')}`);
+
+        // The keyboard still works: Space starts the level.
+        await page.keyboard.press('Space');
+        const spaced = await eventually(page, lines, 'print active TapToClickPanel', (l) => l[0] === 'false');
+        check(spaced[0] === 'false', 'Space starts the level');
+      } finally {
+        await close();
+      }
+      // Another new profile at 540 x 960: the start screen as the desktop draws it, then a
+      // landscape page with the portrait layout letterboxed between dark bars.
+      const { context: fresh, close: closeFresh } = await launch(chromiumPath, { viewport: { width: 540, height: 960 } });
+      try {
+        const page = fresh.pages()[0] || (await fresh.newPage());
+        const lines = [];
+        watchConsole(page, lines);
+        await openGame(page, base, query);
+        const level = await run(page, lines, 'print text LevelTxt');
+        check(level[0] === 'Level 1', 'another new profile starts fresh', level[0]);
+        await page.waitForFunction(() => performance.now() - Module.zigrollFirstFrame > 1000);
+        const screen = await page.screenshot();
+        const shot = option('--screenshot', null);
+        if (shot) fs.writeFileSync(shot, screen);
+        const img = decodePng(screen);
+        const sky = meanColor(img, 20, 200, 120, 300);
+        check(sky[2] > sky[0] + 30 && sky[2] > 150, 'start screen: the sky is drawn', fmt(sky));
+        if (zigroll) {
+          const d = pictureDifference(img, desktopPicture());
+          check(d.differing < 0.02, 'the start screen looks as on the desktop',
+                `${(d.differing * 100).toFixed(2)}% of the pixels differ, mean difference ${d.mean.toFixed(2)}`);
+          figures.pixels = d;
+        }
+        await page.setViewportSize({ width: 960, height: 600 });
+        await page.waitForTimeout(1000);
+        const wide = decodePng(await page.screenshot());
+        // The layout is 337.5 px wide in the middle of 960: bars from 0 to 311 and from 649.
+        const px = (x0, x1) => meanColor(wide, x0 * 540 / 960, 200, x1 * 540 / 960, 700);
+        const left = px(20, 280), right = px(680, 940), middle = px(400, 560);
+        const dark = (c) => c.every((v) => v < 40);
+        check(dark(left) && dark(right) && !dark(middle), 'a wide page letterboxes the portrait layout',
+              `${fmt(left)} ${fmt(middle)} ${fmt(right)}`);
+      } finally {
+        await closeFresh();
+      }
+    }
+
+    // What a first visit loads, compressed as a server would send it.
+    let gzip = 0;
+    for (const name of ['index.html', 'zigroll.js', 'zigroll.wasm', 'zigroll.data'])
+      gzip += zlib.gzipSync(fs.readFileSync(path.join(site, name)), { level: 9 }).length;
+    figures.gzipKB = Math.round(gzip / 1024);
+  } finally {
+    server.close();
+  }
+  console.log(`figures: first frame after page load ${Math.round(figures.firstFrameMs)} ms; ` +
+    (figures.frame ? `frame time in play at 540 x 960 mean ${figures.frame.mean.toFixed(1)} ms, 95th percentile ${figures.frame.p95.toFixed(1)} ms; ` : '') +
+    `download ${figures.gzipKB} KB gzip; position drift from the desktop ${figures.drift ?? 'not measured'}`);
+  if (figures.work) console.log(`figures: the game's own work (${figures.work})`);
+  if (figures.pixels) console.log(`figures: start screen against the desktop's: ${(figures.pixels.differing * 100).toFixed(2)}% of the pixels differ, mean difference ${figures.pixels.mean.toFixed(2)}`);
+  console.log(`${passes} passed, ${failures} failed`);
+  process.exit(failures ? 1 : 0);
+}
+
+main().catch((e) => { console.log(`FAIL ${e.stack || e}`); console.log(`${passes} passed, ${failures + 1} failed`); process.exit(1); });
