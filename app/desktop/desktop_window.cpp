@@ -81,6 +81,8 @@ void limitSoftwareRendererThreads() {
 // through a swizzle as (1, 1, 1, coverage): the same values, so the same picture, in a
 // quarter of the memory (about 3 MB less).
 void keepFontTextureAsCoverage() {
+    // WebGL2 has no texture swizzle: there the atlas stays as the backend made it.
+    if (kGlEs) return;
     ImGuiIO& io = ImGui::GetIO();
     unsigned char* pixels = nullptr;
     int width = 0, height = 0;

@@ -205,7 +205,8 @@ function desktopPicture() {
     execFileSync(zigroll, ['--data-dir', dir, '--seed', SEED, '--clock', CLOCK, '--screenshot', file, '--frames', '60'],
                  { stdio: ['ignore', 'pipe', 'pipe'],
                    env: { ...process.env, SDL_VIDEODRIVER: 'offscreen', ASAN_OPTIONS: 'detect_leaks=0:abort_on_error=1' } });
-    return decodePng(fs.readFileSync(file));
+    const png = fs.readFileSync(file);
+    return { ...decodePng(png), png };
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
   }
@@ -354,7 +355,9 @@ async function main() {
         const sky = meanColor(img, 20, 200, 120, 300);
         check(sky[2] > sky[0] + 30 && sky[2] > 150, 'start screen: the sky is drawn', fmt(sky));
         if (zigroll) {
-          const d = pictureDifference(img, desktopPicture());
+          const desk = desktopPicture();
+          if (process.env.ZIGROLL_KEEP_PICTURES) fs.writeFileSync('/tmp/zr_desktop_start.png', desk.png);
+          const d = pictureDifference(img, desk);
           check(d.differing < 0.02, 'the start screen looks as on the desktop',
                 `${(d.differing * 100).toFixed(2)}% of the pixels differ, mean difference ${d.mean.toFixed(2)}`);
           figures.pixels = d;
