@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 
 namespace {
@@ -129,17 +130,26 @@ void BM_BotChallengeLevels(benchmark::State& state) {
 BENCHMARK(BM_BotChallengeLevels)->Iterations(1)->Unit(benchmark::kSecond);
 
 // Human players on every level: ten casual and ten novice players (each with hands of its
-// own seed), one run each, who go for every star as the autopilot does. A measure of the
-// levels' difficulty, not a proof.
+// own seed), one run each. "chase" players go for every star as the autopilot does; "safe"
+// players keep to their own line and take only the stars on it, as a person who skips a
+// risky star would. Each cell is passed/three stars, then how the others failed (d died,
+// t out of time) and on which pieces. A measure of the levels' difficulty, not a proof.
+// One benchmark per level (BM_BotChallengeSkills/N), so levels can be measured side by side.
 void BM_BotChallengeSkills(benchmark::State& state) {
     constexpr int kPlayers = 10;
+    const int level = static_cast<int>(state.range(0));
+    const auto& defs = content::challengeLevelDefs();
+    if (level < 1 || static_cast<std::size_t>(level) > defs.size()) {
+        state.SkipWithError("no such level");
+        return;
+    }
+    const auto& def = defs[static_cast<std::size_t>(level - 1)];
     for (auto _ : state) {
-        std::printf("\n%-6s %-20s %5s %18s %18s\n", "level", "title", "time", "casual pass/3star",
-                    "novice pass/3star");
-        for (const auto& def : content::challengeLevelDefs()) {
-            std::string cells;
-            for (const bot::Skill skill : {bot::Skill::Casual, bot::Skill::Novice}) {
-                int passed = 0, allStars = 0;
+        std::string line;
+        for (const bot::Skill skill : {bot::Skill::Casual, bot::Skill::Novice}) {
+            for (const bool chase : {true, false}) {
+                int passed = 0, allStars = 0, died = 0, timedOut = 0;
+                std::map<std::string, int> where;
                 for (int seed = 1; seed <= kPlayers; ++seed) {
                     bot::SweepScene scene(1);
                     runtime::Engine& engine = scene.engine();
@@ -149,19 +159,34 @@ void BM_BotChallengeSkills(benchmark::State& state) {
                             engine.input().setJoystick(stick);
                             engine.runFrame(kFrame);
                         },
-                        skill, static_cast<std::uint64_t>(seed));
+                        skill, static_cast<std::uint64_t>(seed), chase);
                     const bot::ChallengeRecord r = runner.play(def.id);
-                    if (r.result == "passed") ++passed;
-                    if (r.result == "passed" && r.stars == 3) ++allStars;
+                    if (r.result == "passed") {
+                        ++passed;
+                        if (r.stars == 3) ++allStars;
+                        continue;
+                    }
+                    (r.result == "died" ? died : timedOut) += 1;
+                    std::string piece = r.lastPiece;
+                    if (piece.size() > 6 && piece.ends_with("Ground")) piece.resize(piece.size() - 6);
+                    ++where[piece + "#" + std::to_string(r.lastPieceIndex)];
                 }
-                char cell[32];
-                std::snprintf(cell, sizeof cell, "%8d/%-3d", passed, allStars);
-                cells += std::string(" ") + cell + "       ";
+                std::string pieces;
+                for (const auto& [piece, count] : where)
+                    pieces += (pieces.empty() ? "" : ",") + piece + "x" + std::to_string(count);
+                char cell[160];
+                std::snprintf(cell, sizeof cell, "  %s %s %d/%d d%d t%d %s", bot::skillName(skill),
+                              chase ? "chase" : "safe", passed, allStars, died, timedOut,
+                              pieces.c_str());
+                line += cell;
+                state.counters[std::string(bot::skillName(skill)) + (chase ? "_chase" : "_safe")] =
+                    passed;
             }
-            std::printf("%-6d %-20s %5d%s\n", def.id, def.title.c_str(), def.time, cells.c_str());
         }
+        std::printf("\nlevel %d %s (%d s):%s\n", def.id, def.title.c_str(), def.time,
+                    line.c_str());
     }
 }
-BENCHMARK(BM_BotChallengeSkills)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_BotChallengeSkills)->DenseRange(1, 12)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -118,6 +118,12 @@ std::string Autopilot::currentPieceType() const {
     return p >= 0 ? pieces_[static_cast<std::size_t>(p)]->type : "";
 }
 
+int Autopilot::currentPieceIndex() const {
+    if (pieces_.empty()) return -1;
+    if (segment_ + 1 >= path_.size()) return static_cast<int>(pieces_.size()) - 1;
+    return path_[segment_ + 1].piece;
+}
+
 namespace {
 
 std::vector<host::GameObject*> livePieces(host::World& world, const std::string& course) {
@@ -242,6 +248,7 @@ void collectStars(host::GameObject& o, std::vector<host::GameObject*>& out) {
 
 // Each star belongs to the body piece it stands over; the ball takes that star's lane.
 void Autopilot::readStars() {
+    if (!settings_.chasesStars) return;
     std::vector<host::GameObject*> stars;
     for (host::GameObject* root : world_.roots()) collectStars(*root, stars);
     for (host::GameObject* star : stars) {

@@ -45,6 +45,9 @@ public:
         // Past its look-ahead the autopilot takes a passage as clear (a player who looks only
         // a moment ahead and goes), instead of waiting for one it can see through whole.
         bool goesPastHorizon = false;
+        // Goes out of its way for the stars; a player who plays safe keeps to its own line
+        // and takes only the stars that lie on it.
+        bool chasesStars = true;
     };
 
     explicit Autopilot(host::World& world);
@@ -63,6 +66,8 @@ public:
     std::size_t pieceCount() const;
     // Ground type of the piece the ball is over (empty when none).
     std::string currentPieceType() const;
+    // Its place in the course, from 0 (the start); -1 when none.
+    int currentPieceIndex() const;
 
 private:
     struct Piece;

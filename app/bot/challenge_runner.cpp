@@ -18,11 +18,21 @@ Autopilot::Settings ChallengeRunner::settings(Autopilot::Settings base) {
 ChallengeRunner::ChallengeRunner(runtime::Engine& engine, FrameFn frame)
     : engine_(engine), frame_(std::move(frame)), autopilot_(engine, settings()), hands_(model_) {}
 
+namespace {
+
+HumanModel modelOf(Skill skill, bool chasesStars) {
+    HumanModel m = humanModel(skill);
+    m.eyes.chasesStars = chasesStars;
+    return m;
+}
+
+}  // namespace
+
 ChallengeRunner::ChallengeRunner(runtime::Engine& engine, FrameFn frame, Skill skill,
-                                 std::uint64_t seed)
+                                 std::uint64_t seed, bool chasesStars)
     : engine_(engine),
       frame_(std::move(frame)),
-      model_(humanModel(skill)),
+      model_(modelOf(skill, chasesStars)),
       autopilot_(engine, settings(model_.eyes)),
       hands_(model_),
       seed_(seed),
@@ -52,7 +62,10 @@ ChallengeRecord ChallengeRunner::play(int level) {
         const host::Vec2 wanted = autopilot_.steer();
         const host::Vec2 stick = human_ ? hands_.move(wanted, 1.0f / 60.0f) : wanted;
         const std::string piece = autopilot_.currentPieceType();
-        if (!piece.empty()) r.lastPiece = piece;
+        if (!piece.empty()) {
+            r.lastPiece = piece;
+            r.lastPieceIndex = autopilot_.currentPieceIndex();
+        }
         frame_(stick);
         ++frames;
         const LevelService* s = service.get();

@@ -21,6 +21,7 @@ struct ChallengeRecord {
     int secondsLeft = 0;    // whole seconds left on the countdown when the run ended
     double seconds = 0.0;   // simulated seconds of the run
     std::string lastPiece;  // ground type of the piece the ball was over at the end
+    int lastPieceIndex = -1;  // and its place in the course (0 the start, 1 the first corner)
 };
 
 class ChallengeRunner {
@@ -28,8 +29,10 @@ public:
     using FrameFn = std::function<void(host::Vec2 joystick)>;
 
     ChallengeRunner(runtime::Engine& engine, FrameFn frame);
-    // A player of this skill (Part of the difficulty measure); `seed` makes its hands' wobble.
-    ChallengeRunner(runtime::Engine& engine, FrameFn frame, Skill skill, std::uint64_t seed);
+    // A player of this skill; `seed` makes its hands' wobble. One who does not chase the stars
+    // keeps to its own safe line and takes only the stars on it.
+    ChallengeRunner(runtime::Engine& engine, FrameFn frame, Skill skill, std::uint64_t seed,
+                    bool chasesStars = true);
 
     // Loads "GamePlay" with `level` selected and plays one run to its end.
     ChallengeRecord play(int level);

@@ -4,6 +4,7 @@
 #include "app/bot/challenge_runner.h"
 #include "app/driver/driver.h"
 
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -14,12 +15,17 @@ namespace {
 // A bot that gives up on a level this many times in a row has met a course it cannot pass.
 constexpr int kMaxRunsPerLevel = 200;
 
-bot::BotRunner runnerFor(Driver& d, bot::Skill skill) {
-    // The hands' wobble follows the game's seed through the stored courses (the same seed
-    // lays the same courses), without a draw from the game's own random source.
+// The hands' wobble follows the game's seed through the stored courses (the same seed lays the
+// same courses), without a draw from the game's own random source.
+std::uint64_t seedOf(Driver& d) {
     std::uint64_t seed = 0;
     for (const auto& [key, value] : d.engine().store().entries())
         seed = seed * 31 + std::hash<std::string>{}(key + value);
+    return seed;
+}
+
+bot::BotRunner runnerFor(Driver& d, bot::Skill skill) {
+    const std::uint64_t seed = seedOf(d);
     return bot::BotRunner(
         d.engine(),
         [&d](host::Vec2 stick) {
@@ -58,24 +64,45 @@ void registerBotCommands(Driver& driver) {
                               d.setJoystick({0.0f, 0.0f});
                           };
                       });
-    driver.addCommand("bot challenge",
-                      "bot challenge N (one run of challenge level N, scored as any run)",
-                      [](const CommandArgs& a) -> CommandStep {
-                          a.require(1);
-                          const auto n = a.integer(0, "N", 1, 1000000);
-                          return [n](Driver& d) {
-                              bot::ChallengeRunner runner(d.engine(), [&d](host::Vec2 stick) {
-                                  d.setJoystick(stick);
-                                  d.runFrames(1);
-                              });
-                              const bot::ChallengeRecord r = runner.play(static_cast<int>(n));
-                              d.setJoystick({0.0f, 0.0f});
-                              if (r.result == "no run")
-                                  throw ScriptError("challenge level " + std::to_string(n) +
-                                                    " cannot be played: it has no template");
-                              d.out() << bot::ChallengeRunner::describe(r) << '\n';
-                          };
-                      });
+    driver.addCommand(
+        "bot challenge",
+        "bot challenge N [--skill novice|casual|expert] [--safe] (one run of challenge level N, "
+        "scored as any run; --safe keeps off the stars that lie off the player's line)",
+        [](const CommandArgs& a) -> CommandStep {
+            a.require(1, 4);
+            const auto n = a.integer(0, "N", 1, 1000000);
+            std::optional<bot::Skill> skill;
+            bool safe = false;
+            for (std::size_t i = 1; i < a.size(); ++i) {
+                if (a.word(i) == "--safe" && !safe) {
+                    safe = true;
+                } else if (a.word(i) == "--skill" && !skill && i + 1 < a.size()) {
+                    skill = bot::parseSkill(a.word(++i));
+                    if (!skill)
+                        throw ScriptError("unknown skill \"" + a.word(i) +
+                                          "\" (novice, casual or expert)");
+                } else {
+                    throw ScriptError("usage: " + a.usage());
+                }
+            }
+            return [n, skill, safe](Driver& d) {
+                const auto frame = [&d](host::Vec2 stick) {
+                    d.setJoystick(stick);
+                    d.runFrames(1);
+                };
+                bot::ChallengeRunner runner =
+                    skill || safe ? bot::ChallengeRunner(d.engine(), frame,
+                                                         skill.value_or(bot::Skill::Expert),
+                                                         seedOf(d), !safe)
+                                  : bot::ChallengeRunner(d.engine(), frame);
+                const bot::ChallengeRecord r = runner.play(static_cast<int>(n));
+                d.setJoystick({0.0f, 0.0f});
+                if (r.result == "no run")
+                    throw ScriptError("challenge level " + std::to_string(n) +
+                                      " cannot be played: it has no template");
+                d.out() << bot::ChallengeRunner::describe(r) << '\n';
+            };
+        });
     driver.addCommand(
         "bot levels",
         "bot levels N [--skill novice|casual|expert] (play until N levels are passed, one line "
