@@ -35,33 +35,44 @@ namespace content {
 
 const std::vector<ChallengeLevelDef>& challengeLevelDefs() {
     // Rising in difficulty: first the edges of plain floors, then static parts, wind, moving
-    // parts, and last long runs of moving parts with little time to spare.
+    // parts, and last long runs of moving parts. Fair to people: a level holds only a few of
+    // the parts that catch a player out (spinners, turning and fixed walls, the growing wall),
+    // each with a plain floor after it to settle on; wind, push pads, walls and tight bridges
+    // lie on runs along x, where the wind blows with the run rather than across it; the time
+    // leaves room for waiting at the moving parts. The stars lie off the safe line, further
+    // out level by level: a player who leaves them can still finish.
     static const std::vector<ChallengeLevelDef> defs = {
         {1, "Meadow Steps", 40, 0, 20, 30, 0,
-         "x: S1 S1*1.0 S2 S1 | z: S4 S1 S1*-1.0 | x: S3 S1 S2*-1.0 S1"},
-        {2, "Bumper Green", 100, 0, 24, 32, 0,
-         "x: S1 OB S1*-1.2 | z: S2 WA*2 S1 | x: S1 TG S1 | z: S4 OB S2*1.2 S1"},
-        {3, "Windmill Hill", 3, 1, 28, 34, 0,
-         "x: S1 S1~*-1.4 S1 | z: S2 WA S4 | x: S1~ S1*-2 S3 | z: TG*0 S1 S1~ S1"},
-        {4, "Dune Crossing", 200, 0, 32, 38, 1,
-         "x: S1 PU*2 S1 | z: S4 WA S1 | x: S1 BR*0 S1 S2 | z: S1 PU S1~*-1.6 S1"},
-        {5, "Sand Spinners", 5, 1, 36, 40, 1,
-         "x: S1 RO S1*2.1 | z: S2 RW S1 | x: S1 TG*0 TG S1 | z: S1 RO*-2 S1 S4"},
-        {6, "Canyon Gusts", 300, 0, 40, 42, 1,
-         "x: S1 S1~ S1~*-1.8 S1 | z: S1 PE S1 | x: S4 SC S1 | z: S1~ S1~*1.8 S1 | x: VP*2 S1"},
-        {7, "Frozen Falls", 8, 1, 44, 44, 2,
-         "x: S1 BR BR*0 S1 | z: S1 PE S1*-1.8 | x: S2 RA S1~ S1 | z: DP*2 S1 S1 | x: LR S1"},
-        {8, "Ice Gate", 400, 0, 48, 46, 2,
-         "x: S1 RW S1*1.9 | z: S1 PR S1 | x: S1 WA*2 PU S1 | z: TG*0 TG TG S1 | x: S1 LD S1"},
-        {9, "Blizzard Ridge", 10, 1, 52, 48, 2,
-         "x: S1 S1~ S1~ S1~*-1.9 | z: S1 PE S1 | x: S4 VP*2 S1 | z: S1 PR*-2 S1 | x: S1 DP S1"},
-        {10, "Neon Night", 500, 0, 56, 50, 3,
-         "x: S1 LR S1 PU*-2 S1 | z: S1 RO S1 | x: S1~ BR*0 S1 | z: S1 SC S1 | x: DP S1*2.0 S1"},
-        {11, "Lantern Maze", 14, 1, 60, 52, 3,
-         "x: S1 PR S1 | z: TG*0 TG S1 | x: S1 RW S1 WA | z: S1 PE S1~*-2.0 | x: S1 LD S1 RO*2 S1"},
-        {12, "Midnight Gauntlet", 18, 1, 70, 60, 3,
-         "x: S1 PU PE*2 S1 | z: S1 RO S1 PR S1 | x: S1~ S1~*-2.1 BR S1 | z: S1 LR S1 | "
-         "x: DP S1 VP*2 S1 | z: S1 RW S1"},
+         "x: S1 S1*1.0 S2 S1 | z: S4 S1 S1*-1.0 | x: S2 S1 S3*-0.8 S1"},
+        {2, "Bumper Green", 100, 0, 24, 34, 0,
+         "x: S1 WA S1*1.2 OB S1*-1.2 OB S1*1.2 | z: S4 S1 S4 | x: S1 S4 S4 | z: S1 S2 S4"},
+        {3, "Windmill Hill", 3, 1, 28, 36, 0,
+         "x: S1 S1~ S1*1.4 S1~ S1*1.4 | z: S1 S2 S2 | x: TG S1*1.4 S1 | z: S4 S2 S4"},
+        {4, "Dune Crossing", 200, 0, 32, 40, 1,
+         "x: S1 S1~ S1 | z: S4 S1 S2 | x: S2 S4 S2 | z: PU S2*1.5 BR S1*-1.5 PU S1*-1.5"},
+        {5, "Sand Spinners", 5, 1, 36, 44, 1,
+         "x: S1 TG S1*-1.6 | z: RO S1*-1.6 S1 | x: RW S1 S2 | z: PU S2*1.6 S4"},
+        {6, "Canyon Gusts", 300, 0, 40, 48, 1,
+         "x: S1 S1~ S1 S1~ S4*1.6 | z: PE S1 S1 | x: VP S1*-1.7 S2 | z: SC S1*-1.7 S1 | "
+         "x: S2 S2 S2"},
+        {7, "Frozen Falls", 8, 1, 44, 50, 2,
+         "x: S1 PE S1*1.8 RA S1*-1.8 | z: S1 S4 S4 | x: BR S1 BR S4*1.6 | z: DP S1 S2 | "
+         "x: LR S1 S4"},
+        {8, "Ice Gate", 400, 0, 48, 54, 2,
+         "x: S1 PE S1 RW S1 | z: S2 S4 S4 | x: WA S2*1.6 LD S4*1.6 | z: PU S1 S1 | "
+         "x: TG S4*1.6 S4"},
+        {9, "Blizzard Ridge", 10, 1, 52, 58, 2,
+         "x: S1 S1~ S4 S1~ S1*-1.9 | z: VP S1*1.9 S4 | x: DP S1 S1 | z: PE S1*-1.9 RO S1 | "
+         "x: S4 S1 S4"},
+        {10, "Neon Night", 500, 0, 56, 62, 3,
+         "x: S1 S1 S2 | z: SC S1 S1 | x: DP S1*-2.0 S1 | z: PU S1 RO S1 BR S1 | "
+         "x: LR S2*-1.6 S1~ S2*-1.6"},
+        {11, "Lantern Maze", 14, 1, 60, 64, 3,
+         "x: S1 WA S2*-1.6 | z: RO S1 S1 | x: RW S1 PE S1*-2.0 LD S1 | z: S2 S1 S2 | "
+         "x: S1 S1~ S2*1.6 S1"},
+        {12, "Midnight Gauntlet", 18, 1, 70, 72, 3,
+         "x: S1 LR S1*2.1 | z: RO S1*2.1 LD S1*2.1 | x: DP S1 S1~ S1 VP S1 | z: PE S1 S2 | "
+         "x: RW S1 PU S1 | z: BR S1 S1"},
     };
     return defs;
 }

@@ -99,7 +99,9 @@ TEST(BotCommands, BadCountsAreScriptErrors) {
     apptest::TempDir data;
     for (const char* script :
          {"bot play 0\n", "bot play\n", "bot levels two\n", "bot play 1 2\n",
-          "bot play 1 --skill pro\n", "bot levels 1 --skill\n", "bot play 1 --level novice\n"}) {
+          "bot play 1 --skill pro\n", "bot levels 1 --skill\n", "bot play 1 --level novice\n",
+          "bot challenge 1 --skill pro\n", "bot challenge 1 --safe --safe\n",
+          "bot challenge 1 --skill\n"}) {
         const auto r =
             apptest::runZigroll({"--headless", "--data-dir", data.str(), "--script", "-"}, script);
         EXPECT_EQ(r.exitCode, 2) << script;
