@@ -363,7 +363,13 @@ async function main() {
           figures.pixels = d;
         }
         await page.setViewportSize({ width: 960, height: 600 });
-        await page.waitForTimeout(1000);
+        // The canvas takes the new size, then a few frames are drawn at it.
+        await page.waitForFunction(() => Module.canvas.width === 960 && Module.canvas.height === 600);
+        await page.evaluate(() => new Promise((resolve) => {
+          let n = 0;
+          const step = () => (++n < 10 ? requestAnimationFrame(step) : resolve());
+          requestAnimationFrame(step);
+        }));
         const wide = decodePng(await page.screenshot());
         // The layout is 337.5 px wide in the middle of 960: bars from 0 to 311 and from 649.
         const px = (x0, x1) => meanColor(wide, x0 * 540 / 960, 200, x1 * 540 / 960, 700);
