@@ -15,6 +15,9 @@
 #include "runtime/system_clock.h"
 
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <ctime>
 #include <exception>
 
@@ -26,6 +29,17 @@ constexpr double kTargetFrameSeconds = 1.0 / 60.0;
 
 double secondsSince(DesktopSession::SteadyClock::time_point t) {
     return std::chrono::duration<double>(DesktopSession::SteadyClock::now() - t).count();
+}
+
+// Starting up (the driver compiling its shaders, the scene being built, fonts baked) leaves
+// freed blocks in the heap that the C library keeps for later; once the first frames are
+// drawn they are handed back to the system.
+constexpr long kTrimAfterFrames = 3;
+
+void returnFreedHeap() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 }  // namespace
@@ -123,6 +137,7 @@ void DesktopSession::frame(float seconds, bool playerInput) {
         // The picture first, then the sound: finding no audio device can take a while.
         if (!exact_) audio_->openDevice();
     }
+    if (frames_ == kTrimAfterFrames) returnFreedHeap();
     ++frames_;
     frameSecondsTotal_ += spent;
     frameSecondsMax_ = std::max(frameSecondsMax_, spent);

@@ -228,8 +228,11 @@ void DesktopWindow::bakeFonts(float size) {
         ImGui_ImplOpenGL3_CreateDeviceObjects();
     }
     keepFontTextureAsCoverage();
-    // The atlas lives on in the GL texture; the CPU copies are not needed after the upload.
+    // The atlas lives on in the GL texture, the glyphs' metrics in the fonts: neither the CPU
+    // copy of the pixels nor the font files read to bake them (about 1.5 MB) are needed after
+    // the upload. A new bake reads the files again.
     io.Fonts->ClearTexData();
+    io.Fonts->ClearInputData();
     fontSize_ = size;
 }
 
