@@ -127,10 +127,11 @@ void DesktopSession::frame(float seconds, bool playerInput) {
         // Loads and the countdown run on real time, unscaled like an ad on a phone.
         ads->advance(seconds);
     }
+    drawn_ = false;
     engine_->runFrame(seconds);
     audio_->advance();
     if (manualClock_) manualClock_->advance(seconds);
-    if (!quit_ || exact_) window_.present();
+    if (drawn_ && (!quit_ || exact_)) window_.present();
     const double spent = secondsSince(begin);
     if (frames_ == 0) {
         firstFrameSeconds_ = secondsSince(started_);
@@ -194,17 +195,24 @@ void DesktopSession::draw() {
     if (sqlite_) saveNotice_.update(sqlite_->saveHealth());
     const bool notice = saveNotice_.showing();
     const desktop::PauseCardState state{audio_->muted(), input_.steering()};
+    // A frame that would show the same picture as the one on the screen is not drawn again
+    // (a panel over a still scene, the pause card); one to be read back always is.
+    const bool always = capture_ || screenshotRequested_ || redrawNeeded_;
+    redrawNeeded_ = false;
     if (paused_ || notice || state.muted) {
         const bool paused = paused_;
-        view_->draw(*engine_,
-                    [&](ImDrawList& list, const desktop::Letterbox& box, desktop::UiFonts fonts) {
-                        if (state.muted) desktop::paintMuteBadge(list, box, fonts);
-                        if (paused) desktop::paintPauseCard(state, list, box, fonts);
-                        if (notice) saveNotice_.paint(list, box, fonts);
-                    });
+        drawn_ = view_->draw(
+            *engine_,
+            [&](ImDrawList& list, const desktop::Letterbox& box, desktop::UiFonts fonts) {
+                if (state.muted) desktop::paintMuteBadge(list, box, fonts);
+                if (paused) desktop::paintPauseCard(state, list, box, fonts);
+                if (notice) saveNotice_.paint(list, box, fonts);
+            },
+            always);
     } else {
-        view_->draw(*engine_);
+        drawn_ = view_->draw(*engine_, {}, always);
     }
+    if (drawn_) ++framesDrawn_;
     if (capture_ || screenshotRequested_) picture_ = window_.readPixels();
     if (screenshotRequested_) {
         screenshotRequested_ = false;
@@ -216,7 +224,7 @@ void DesktopSession::drawPaused() {
     // The halted game under the card; redrawn only when something happens, so a paused
     // window costs next to nothing.
     draw();
-    window_.present();
+    if (drawn_) window_.present();
     if (!exact_ && !quit_) SDL_WaitEventTimeout(nullptr, 100);
 }
 
@@ -286,6 +294,8 @@ void DesktopSession::pumpEvents(bool playerInput) {
     if (exitSignal() != 0) quit_ = true;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) quit_ = true;
+        // The window shown again, uncovered or resized: what is on the screen may be gone.
+        if (e.type == SDL_WINDOWEVENT) redrawNeeded_ = true;
         if (e.type == SDL_KEYDOWN && !e.key.repeat) key(e.key.keysym.sym, playerInput);
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST &&
             playerInput)

@@ -80,6 +80,8 @@ public:
     void pressPauseCard(host::Vec2 referencePoint);
     // Game frames run so far (a paused frame is none).
     long gameFrames() const { return frames_; }
+    // Frames drawn so far: a frame whose picture is the one already shown is not drawn.
+    long framesDrawn() const { return framesDrawn_; }
 
     const desktop::Image8& captured() const { return picture_; }
     bool quitRequested() const { return quit_; }
@@ -123,6 +125,8 @@ private:
     long hintLookedAt_ = -1;
     bool capture_ = false, screenshotRequested_ = false;
     long frames_ = 0;
+    long framesDrawn_ = 0;
+    bool drawn_ = false, redrawNeeded_ = false;
     double firstFrameSeconds_ = 0, frameSecondsTotal_ = 0, frameSecondsMax_ = 0;
 };
 

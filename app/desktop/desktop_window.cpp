@@ -255,7 +255,16 @@ ImDrawList& DesktopWindow::beginUi() {
 }
 
 void DesktopWindow::endUi() {
+    finishUi();
+    drawUi();
+}
+
+const ImDrawData& DesktopWindow::finishUi() {
     ImGui::Render();
+    return *ImGui::GetDrawData();
+}
+
+void DesktopWindow::drawUi() {
     int dw, dh;
     drawableSize(dw, dh);
     glViewport(0, 0, dw, dh);

@@ -14,6 +14,7 @@
 
 struct SDL_Window;
 struct ImDrawList;
+struct ImDrawData;
 
 namespace desktop {
 
@@ -65,6 +66,9 @@ public:
     // An ImGui frame around the UI painting; the draw list covers the whole drawable.
     ImDrawList& beginUi();
     void endUi();
+    // endUi in two halves: the UI's draw data made (no GL), then drawn.
+    const ImDrawData& finishUi();
+    void drawUi();
     // The fonts to paint with; they change when beginUi bakes them for a new window size.
     UiFonts fonts() const { return fonts_; }
 

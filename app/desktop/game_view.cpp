@@ -1,5 +1,7 @@
 #include "app/desktop/game_view.h"
 
+#include <imgui.h>
+
 #include <cmath>
 
 namespace desktop {
@@ -15,17 +17,54 @@ GameView::GameView(DesktopWindow& window) : window_(window) {
     });
 }
 
-void GameView::draw(host::World& world, const Overlay& overlay) {
+bool GameView::draw(host::World& world, const Overlay& overlay, bool always) {
     int w, h;
     window_.drawableSize(w, h);
     const Letterbox box = Letterbox::fit(w, h);
-    scene_.render(world, box, w, h);
+    // First what the frame is made of, without drawing: the scene's lists, the UI's vertices.
+    scene_.prepare(world, box, w, h);
     world_ = &world;
     drawableHeight_ = h;
     ImDrawList& list = window_.beginUi();
     ui_.paint(world, list, box, window_.fonts());
     if (overlay) overlay(list, box, window_.fonts());
-    window_.endUi();
+    const ImDrawData& ui = window_.finishUi();
+
+    FrameSignature s;
+    s.add(scene_.signature());
+    ui_.signViews(s);
+    signUi(ui, s);
+    if (!always && haveDrawn_ && s.value() == drawnSignature_) return false;
+
+    scene_.draw(world);
+    window_.drawUi();
+    haveDrawn_ = true;
+    drawnSignature_ = s.value();
+    return true;
+}
+
+// The vertices, indices and commands of every draw list, and the font texture they use.
+void GameView::signUi(const ImDrawData& ui, FrameSignature& s) {
+    const ImGuiIO& io = ImGui::GetIO();
+    s.add(io.Fonts->TexID);
+    s.add(io.Fonts->TexWidth);
+    s.add(io.Fonts->TexHeight);
+    s.add(ui.DisplayPos);
+    s.add(ui.DisplaySize);
+    for (int i = 0; i < ui.CmdListsCount; ++i) {
+        const ImDrawList& l = *ui.CmdLists[i];
+        s.addBytes(l.VtxBuffer.Data, static_cast<std::size_t>(l.VtxBuffer.Size) * sizeof(ImDrawVert));
+        s.addBytes(l.IdxBuffer.Data, static_cast<std::size_t>(l.IdxBuffer.Size) * sizeof(ImDrawIdx));
+        for (const ImDrawCmd& c : l.CmdBuffer) {
+            s.add(c.ClipRect);
+            s.add(c.TextureId);
+            s.add(c.VtxOffset);
+            s.add(c.IdxOffset);
+            s.add(c.ElemCount);
+            s.add(c.UserCallback);
+            s.add(c.UserCallbackData);
+        }
+    }
 }
 
 }  // namespace desktop

@@ -3,11 +3,15 @@
 #pragma once
 
 #include "app/desktop/desktop_window.h"
+#include "app/desktop/frame_signature.h"
 #include "app/desktop/scene_renderer.h"
 #include "app/desktop/ui_painter.h"
 #include "host/world.h"
 
+#include <cstdint>
 #include <functional>
+
+struct ImDrawData;
 
 namespace desktop {
 
@@ -18,15 +22,22 @@ public:
     // Painted over the UI, in the same frame (the front-end's own cards).
     using Overlay = std::function<void(ImDrawList&, const Letterbox&, UiFonts)>;
 
-    void draw(host::World& world, const Overlay& overlay = {});
+    // Draws the frame into the back buffer, unless it would be the same picture as the last
+    // one drawn (and `always` is false): then nothing is drawn and false comes back, and the
+    // picture last presented still stands.
+    bool draw(host::World& world, const Overlay& overlay = {}, bool always = true);
 
 private:
+    static void signUi(const ImDrawData& ui, FrameSignature& s);
+
     DesktopWindow& window_;
     SceneRenderer scene_;
     UiPainter ui_;
     // The frame being drawn, for the camera views the UI draws.
     host::World* world_ = nullptr;
     int drawableHeight_ = 0;
+    bool haveDrawn_ = false;
+    std::uint64_t drawnSignature_ = 0;
 };
 
 }  // namespace desktop

@@ -1,6 +1,7 @@
 // Section index: shaders; GL helpers; construction; scene walk; shadow pass; main pass.
 #include "app/desktop/scene_renderer.h"
 
+#include "app/desktop/frame_signature.h"
 #include "app/desktop/gl.h"
 #include "app/desktop/mesh_geometry.h"
 
@@ -331,6 +332,9 @@ void SceneRenderer::collect(host::GameObject& object) {
             const float radius = 0.5f * std::sqrt(glm::dot(x, x) + glm::dot(y, y) + glm::dot(z, z));
             items_.push_back(
                 {model, mesh->color, top, radius, mesh->shape, mesh->castShadows, mesh->emissive});
+        } else if (const auto* cam = dynamic_cast<const host::Camera*>(c.get())) {
+            cameras_.push_back({cam, object.position(), object.rotation(),
+                                {cam->fieldOfView, cam->nearClip, cam->farClip, cam->viewOnly ? 1.0f : 0.0f}});
         } else if (const auto* light = dynamic_cast<const host::Light*>(c.get())) {
             const host::Vec3 color = rgb(light->color) * light->intensity;
             if (light->kind == host::LightKind::Directional) {
@@ -398,8 +402,8 @@ void SceneRenderer::drawTransparent(const Frustum& view) {
         if (item.color.a < 0.999f && view.mayShow(item)) drawItem(item);
 }
 
-void SceneRenderer::drawSky(const host::SkyMaterial& sky, host::Quat camRotation, float tanHalf,
-                            float aspect) {
+void SceneRenderer::drawSky(host::Color skyTop, host::Color skyHorizon, host::Quat camRotation,
+                            float tanHalf, float aspect) {
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glUseProgram(skyProgram_);
@@ -411,7 +415,7 @@ void SceneRenderer::drawSky(const host::SkyMaterial& sky, host::Quat camRotation
     glUniform3fv(sky_.forward, 1, glm::value_ptr(fwd));
     glUniform1f(sky_.tanHalfFov, tanHalf);
     glUniform1f(sky_.aspect, aspect);
-    const host::Vec3 top = rgb(sky.top), horizon = rgb(sky.horizon);
+    const host::Vec3 top = rgb(skyTop), horizon = rgb(skyHorizon);
     glUniform3fv(sky_.top, 1, glm::value_ptr(top));
     glUniform3fv(sky_.horizon, 1, glm::value_ptr(horizon));
     glBindVertexArray(emptyVao_);
@@ -513,71 +517,139 @@ void SceneRenderer::renderView(host::World& world, const host::Camera& camera, c
 
 void SceneRenderer::render(host::World& world, const Letterbox& box, int drawableWidth,
                            int drawableHeight) {
-    glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, drawableWidth, drawableHeight);
-    glClearColor(kBarColor.r, kBarColor.g, kBarColor.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    prepare(world, box, drawableWidth, drawableHeight);
+    draw(world);
+}
 
-    int vp[4];
-    box.viewportRect(drawableHeight, vp);
-    host::Camera* camera = world.mainCamera();
-    if (!camera) {
-        items_.clear();  // a camera view drawn later this frame finds nothing stale
-        pointLights_.clear();
-        haveDirectional_ = false;
-        return;
-    }
-    const host::GameObject& camObject = camera->gameObject();
-    cameraPosition_ = camObject.position();
-    const host::Quat camRotation = camObject.rotation();
-
+void SceneRenderer::prepare(host::World& world, const Letterbox& box, int drawableWidth,
+                            int drawableHeight) {
+    Frame& f = frame_;
+    f = Frame{};
+    f.drawableWidth = drawableWidth;
+    f.drawableHeight = drawableHeight;
+    box.viewportRect(drawableHeight, f.vp);
     items_.clear();
     pointLights_.clear();
+    cameras_.clear();
     haveDirectional_ = false;
-    for (host::GameObject* root : world.roots()) collect(*root);
+    host::Camera* camera = world.mainCamera();
+    // Without a camera the lists stay empty: a camera view drawn later this frame finds
+    // nothing stale.
+    if (camera) {
+        const host::GameObject& camObject = camera->gameObject();
+        cameraPosition_ = camObject.position();
+        f.camRotation = camObject.rotation();
+        for (host::GameObject* root : world.roots()) collect(*root);
 
-    const host::RenderSettings& settings = world.renderSettings();
-    const host::SkyMaterial* sky = settings.skybox();
-    const float aspect = host::kReferenceWidth / host::kReferenceHeight;
-    const float tanHalf = std::tan(glm::radians(camera->fieldOfView) * 0.5f);
-    const host::Mat4 proj = glm::perspective(glm::radians(camera->fieldOfView), aspect,
-                                             camera->nearClip, camera->farClip);
-    const host::Mat4 viewProj = proj * viewMatrix(cameraPosition_, camRotation);
-
-    // Shadow: an orthographic box along the light around where the camera looks on the
-    // floor, its centre snapped to whole shadow texels so edges do not crawl as it follows.
-    host::Mat4 lightViewProj(1.0f);
-    const bool shadows = haveDirectional_ && glm::length(directionalColor_) > 0.001f;
-    if (shadows) {
-        const host::Vec3 fwd = camRotation * host::Vec3{0, 0, 1};
-        float t = 30.0f;
-        // The walking surface is world y = 0; casters wholly below it only matter when the
-        // camera looks down onto it from above.
-        float floorLevel = -1e9f;
-        if (fwd.y < -0.05f && cameraPosition_.y > 0.0f) {
-            t = std::clamp(-cameraPosition_.y / fwd.y, 5.0f, 80.0f);
-            floorLevel = 0.0f;
+        const host::RenderSettings& settings = world.renderSettings();
+        f.camera = true;
+        if (const host::SkyMaterial* sky = settings.skybox()) {
+            f.sky = true;
+            f.skyTop = sky->top;
+            f.skyHorizon = sky->horizon;
         }
-        const host::Vec3 focus = cameraPosition_ + fwd * t;
-        const float radius = 45.0f;
-        const host::Vec3 dir = directionalDir_;
-        const host::Vec3 up = std::abs(dir.y) > 0.99f ? host::Vec3{0, 0, 1} : host::Vec3{0, 1, 0};
-        host::Mat4 lightView = glm::lookAt(focus - dir * 120.0f, focus, up);
-        const float texel = 2.0f * radius / kShadowMapSize;
-        const host::Vec4 origin = lightView * host::Vec4(0, 0, 0, 1);
-        const host::Vec3 snap{std::round(origin.x / texel) * texel - origin.x,
-                              std::round(origin.y / texel) * texel - origin.y, 0};
-        lightView = glm::translate(host::Mat4(1.0f), snap) * lightView;
-        lightViewProj = glm::ortho(-radius, radius, -radius, radius, 1.0f, 260.0f) * lightView;
+        f.ambient = settings.ambientLight();
+        f.background = camera->background;
+        f.aspect = host::kReferenceWidth / host::kReferenceHeight;
+        f.tanHalf = std::tan(glm::radians(camera->fieldOfView) * 0.5f);
+        const host::Mat4 proj = glm::perspective(glm::radians(camera->fieldOfView), f.aspect,
+                                                 camera->nearClip, camera->farClip);
+        f.viewProj = proj * viewMatrix(cameraPosition_, f.camRotation);
+
+        // Shadow: an orthographic box along the light around where the camera looks on the
+        // floor, its centre snapped to whole shadow texels so edges do not crawl as it follows.
+        f.shadows = haveDirectional_ && glm::length(directionalColor_) > 0.001f;
+        if (f.shadows) {
+            const host::Vec3 fwd = f.camRotation * host::Vec3{0, 0, 1};
+            float t = 30.0f;
+            // The walking surface is world y = 0; casters wholly below it only matter when
+            // the camera looks down onto it from above.
+            if (fwd.y < -0.05f && cameraPosition_.y > 0.0f) {
+                t = std::clamp(-cameraPosition_.y / fwd.y, 5.0f, 80.0f);
+                f.floorLevel = 0.0f;
+            }
+            const host::Vec3 focus = cameraPosition_ + fwd * t;
+            const float radius = 45.0f;
+            const host::Vec3 dir = directionalDir_;
+            const host::Vec3 up =
+                std::abs(dir.y) > 0.99f ? host::Vec3{0, 0, 1} : host::Vec3{0, 1, 0};
+            host::Mat4 lightView = glm::lookAt(focus - dir * 120.0f, focus, up);
+            const float texel = 2.0f * radius / kShadowMapSize;
+            const host::Vec4 origin = lightView * host::Vec4(0, 0, 0, 1);
+            const host::Vec3 snap{std::round(origin.x / texel) * texel - origin.x,
+                                  std::round(origin.y / texel) * texel - origin.y, 0};
+            lightView = glm::translate(host::Mat4(1.0f), snap) * lightView;
+            f.lightViewProj = glm::ortho(-radius, radius, -radius, radius, 1.0f, 260.0f) * lightView;
+        }
+    }
+    sign();
+}
+
+// Everything draw() and renderView() read goes in: the prepared frame, every draw item and
+// light, and every camera (a camera view's picture depends on its camera alone).
+void SceneRenderer::sign() {
+    FrameSignature s;
+    const Frame& f = frame_;
+    s.add(f.drawableWidth);
+    s.add(f.drawableHeight);
+    s.add(f.vp);
+    s.add(f.camera);
+    s.add(f.sky);
+    s.add(f.shadows);
+    s.add(f.skyTop);
+    s.add(f.skyHorizon);
+    s.add(f.ambient);
+    s.add(f.background);
+    s.add(f.camRotation);
+    s.add(f.tanHalf);
+    s.add(f.aspect);
+    s.add(f.floorLevel);
+    s.add(f.viewProj);
+    s.add(f.lightViewProj);
+    s.add(cameraPosition_);
+    s.add(haveDirectional_);
+    s.add(directionalDir_);
+    s.add(directionalColor_);
+    for (const DrawItem& item : items_) {
+        s.add(item.model);
+        s.add(item.color);
+        s.add(item.shape);
+        s.add(item.castShadows);
+        s.add(item.emissive);
+    }
+    for (const PointLightItem& p : pointLights_) {
+        s.add(p.position);
+        s.add(p.color);
+        s.add(p.range);
+    }
+    for (const CameraItem& c : cameras_) {
+        s.add(c.camera);
+        s.add(c.position);
+        s.add(c.rotation);
+        s.add(c.lens);
+    }
+    signature_ = s.value();
+}
+
+void SceneRenderer::draw(host::World& world) {
+    const Frame& f = frame_;
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, f.drawableWidth, f.drawableHeight);
+    glClearColor(kBarColor.r, kBarColor.g, kBarColor.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!f.camera) return;
+    const int* vp = f.vp;
+
+    if (f.shadows) {
         glEnable(GL_DEPTH_TEST);
         glDepthMask(GL_TRUE);
-        drawShadowPass(lightViewProj, floorLevel);
+        drawShadowPass(f.lightViewProj, f.floorLevel);
     }
 
     glViewport(vp[0], vp[1], vp[2], vp[3]);
     glEnable(GL_SCISSOR_TEST);
     glScissor(vp[0], vp[1], vp[2], vp[3]);
-    const host::Color bg = camera->background;
+    const host::Color bg = f.background;
     glClearColor(bg.r, bg.g, bg.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
@@ -589,11 +661,11 @@ void SceneRenderer::render(host::World& world, const Letterbox& box, int drawabl
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
     glUseProgram(litProgram_);
-    glUniformMatrix4fv(lit_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniformMatrix4fv(lit_.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    glUniformMatrix4fv(lit_.viewProj, 1, GL_FALSE, glm::value_ptr(f.viewProj));
+    glUniformMatrix4fv(lit_.lightViewProj, 1, GL_FALSE, glm::value_ptr(f.lightViewProj));
     setLightUniforms(world, cameraPosition_);
-    glUniform1i(lit_.hasShadow, shadows ? 1 : 0);
-    const host::Vec3 fogColor = sky ? rgb(sky->horizon) : rgb(bg);
+    glUniform1i(lit_.hasShadow, f.shadows ? 1 : 0);
+    const host::Vec3 fogColor = f.sky ? rgb(f.skyHorizon) : rgb(bg);
     glUniform3fv(lit_.fogColor, 1, glm::value_ptr(fogColor));
     glUniform1f(lit_.fogDensity, 0.012f);
 
@@ -601,14 +673,14 @@ void SceneRenderer::render(host::World& world, const Letterbox& box, int drawabl
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
     glUniform1i(lit_.shadowMap, 0);
 
-    const Frustum view(viewProj);
+    const Frustum view(f.viewProj);
     glDisable(GL_BLEND);
     drawOpaque(view);
     // The sky behind everything opaque (face culling off for it, as ever); the transparent
     // meshes then blend over it just as before.
-    if (sky) {
+    if (f.sky) {
         glDisable(GL_CULL_FACE);
-        drawSky(*sky, camRotation, tanHalf, aspect);
+        drawSky(f.skyTop, f.skyHorizon, f.camRotation, f.tanHalf, f.aspect);
         glEnable(GL_CULL_FACE);
         glUseProgram(litProgram_);
     }
@@ -623,7 +695,7 @@ void SceneRenderer::render(host::World& world, const Letterbox& box, int drawabl
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, drawableWidth, drawableHeight);
+    glViewport(0, 0, f.drawableWidth, f.drawableHeight);
 }
 
 }  // namespace desktop

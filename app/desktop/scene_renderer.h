@@ -33,6 +33,12 @@ public:
     // Clears the drawable (`drawableWidth` x `drawableHeight`) to the bar colour and draws
     // the scene inside the letterbox `box` (drawable pixels).
     void render(host::World& world, const Letterbox& box, int drawableWidth, int drawableHeight);
+    // The same in two halves: prepare() walks the scene and works out the frame (no GL),
+    // draw() issues it. Between them signature() fingerprints what draw() and renderView()
+    // would draw, so a frame equal to the last one drawn can be skipped.
+    void prepare(host::World& world, const Letterbox& box, int drawableWidth, int drawableHeight);
+    void draw(host::World& world);
+    std::uint64_t signature() const { return signature_; }
 
     // Draws what `camera` sees into the GL viewport `vp` (x, y from the bottom-left, width,
     // height) over what is already there, from the meshes and lights the last render()
@@ -68,12 +74,29 @@ private:
         float range;
         float distance2;  // to the camera, to keep the nearest
     };
+    struct CameraItem {
+        const host::Camera* camera;
+        host::Vec3 position;
+        host::Quat rotation;
+        host::Vec4 lens;  // field of view, near and far clip, view-only flag
+    };
+    // What prepare() worked out for draw().
+    struct Frame {
+        int drawableWidth = 0, drawableHeight = 0;
+        int vp[4] = {0, 0, 0, 0};
+        bool camera = false, sky = false, shadows = false;
+        host::Color skyTop{0}, skyHorizon{0}, ambient{0}, background{0};
+        host::Quat camRotation{1, 0, 0, 0};
+        float tanHalf = 0, aspect = 1, floorLevel = -1e9f;
+        host::Mat4 viewProj{1.0f}, lightViewProj{1.0f};
+    };
     struct Mesh {
         unsigned vao = 0, vbo = 0, ebo = 0;
         int indexCount = 0;
     };
 
     void collect(host::GameObject& object);
+    void sign();
     // Casters entirely below `floorLevel` (the floor the camera looks at) are left out: the
     // pillars under the course cannot shade anything the player sees, and they would fill
     // most of the map.
@@ -82,7 +105,8 @@ private:
     // depth test before they are shaded. Transparent ones in scene order, after them.
     void drawOpaque(const Frustum& view);
     void drawTransparent(const Frustum& view);
-    void drawSky(const host::SkyMaterial& sky, host::Quat camRotation, float tanHalf, float aspect);
+    void drawSky(host::Color skyTop, host::Color skyHorizon, host::Quat camRotation, float tanHalf,
+                 float aspect);
     void drawItem(const DrawItem& item);
     // The lights' uniforms of the lit program (current) for a camera at `eye`.
     void setLightUniforms(host::World& world, host::Vec3 eye);
@@ -95,6 +119,9 @@ private:
     std::vector<DrawItem> items_;
     std::vector<std::pair<float, std::uint32_t>> order_;  // view depth, index into items_
     std::vector<PointLightItem> pointLights_;
+    std::vector<CameraItem> cameras_;
+    Frame frame_;
+    std::uint64_t signature_ = 0;
     bool haveDirectional_ = false;
     host::Vec3 directionalDir_{0, -1, 0};
     host::Vec3 directionalColor_{0};

@@ -5,6 +5,7 @@
 // it. Only draws; hit-testing stays with the runtime.
 #pragma once
 
+#include "app/desktop/frame_signature.h"
 #include "app/desktop/letterbox.h"
 #include "app/desktop/rich_text.h"
 #include "host/render.h"
@@ -38,6 +39,14 @@ public:
     // drawing order where the camera's view sits.
     using CameraViewDrawer = std::function<void(const host::Camera&, const float rect[4])>;
     void setCameraViewDrawer(CameraViewDrawer drawer) { cameraView_ = std::move(drawer); }
+    // Adds the camera views the last paint asked for (which camera, where) to a frame's
+    // fingerprint.
+    void signViews(FrameSignature& s) const {
+        for (std::size_t i = 0; i < viewCount_; ++i) {
+            s.add(views_[i].camera);
+            s.add(views_[i].rect);
+        }
+    }
 
     // Active, interactable buttons in drawing order (the last one is drawn on top).
     static void buttonsInDrawOrder(host::World& world, std::vector<host::Button*>& out);

@@ -153,6 +153,24 @@ TEST_F(DesktopSessionTest, PauseRunsNoFrameAndKeepsTheClock) {
     EXPECT_TRUE(again.paused());
 }
 
+TEST_F(DesktopSessionTest, APausedWindowDrawsItsCardOnceAndAgainWhenItChanges) {
+    app::DesktopSession& s = openSession();
+    s.key(SDLK_p, true);
+    const long drawn = s.framesDrawn();
+    for (int i = 0; i < 5; ++i) s.frame(host::Time::kFixedDeltaTime, true);
+    EXPECT_EQ(s.framesDrawn(), drawn + 1) << "the still card is drawn once";
+    s.pressPauseCard(desktop::PauseCardLayout::kMute.center());
+    for (int i = 0; i < 3; ++i) s.frame(host::Time::kFixedDeltaTime, true);
+    EXPECT_EQ(s.framesDrawn(), drawn + 2) << "the card's mute control changed";
+    // A picture asked for is drawn, still or not.
+    s.key(SDLK_F12, true);
+    s.frame(host::Time::kFixedDeltaTime, true);
+    EXPECT_EQ(s.framesDrawn(), drawn + 3);
+    s.setPaused(false);
+    s.runExactFrames(3, false);
+    EXPECT_GE(s.framesDrawn(), drawn + 4);
+}
+
 TEST_F(DesktopSessionTest, TheTapToStartPanelNamesTheKeys) {
     app::DesktopSession& s = openSession();
     const auto hint = s.engine().findAll("TapToStartHint");

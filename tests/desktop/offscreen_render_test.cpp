@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <vector>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -350,3 +352,44 @@ TEST(DesktopProgram, ScreenshotScriptsRunClean) {
 }
 
 }  // namespace
+
+// A frame whose picture would be the one already drawn is not drawn again; any change to
+// what is seen (a mesh, a light, the camera, the UI) draws the next frame.
+TEST_F(OffscreenRender, AStillFrameIsDrawnOnceAndAnyChangeDrawsAgain) {
+    buildCourse({50, -30, 0});
+    host::GameObject& ball =
+        mesh("Player", host::MeshShape::Sphere, {0, 0.5f, 0}, host::Vec3{1}, {0.9f, 0.1f, 0.1f, 1});
+    host::GameObject& canvas = engine_.createObject("Canvas");
+    canvas.addComponent<host::Canvas>();
+    canvas.addComponent<host::UiRect>().size = {400, 200};
+    auto& label = canvas.addComponent<host::Text>();
+    label.text = "3";
+    label.color = {1, 1, 1, 1};
+    std::vector<bool> drawn;
+    engine_.setRenderCallback([&] { drawn.push_back(view_->draw(engine_, {}, false)); });
+    const auto frames = [&](int n) {
+        drawn.clear();
+        for (int i = 0; i < n; ++i) engine_.runFrame(1.0f / 60.0f);
+        return drawn;
+    };
+    EXPECT_EQ(frames(3), (std::vector<bool>{true, false, false}));
+
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"the ball moves a hair", [&] { ball.setPosition({0, 0.5f, 0.001f}); }},
+        {"its colour", [&] { ball.getComponent<host::MeshRenderer>()->color.g = 0.2f; }},
+        {"it is hidden", [&] { ball.setActive(false); }},
+        {"the camera turns", [&] { camera_->gameObject().setEulerAngles({44, 0, 0}); }},
+        {"the camera's lens", [&] { camera_->fieldOfView = 50; }},
+        {"the ambient light", [&] { engine_.renderSettings().setAmbientLight({0.3f, 0.3f, 0.3f, 1}); }},
+        {"the sun", [&] { engine_.find("Sun")->getComponent<host::Light>()->intensity = 0.7f; }},
+        {"a label's text (a countdown)", [&] { label.text = "2"; }},
+        {"a label's colour", [&] { label.color = {1, 1, 0, 1}; }},
+    };
+    for (const auto& [what, change] : changes) {
+        change();
+        EXPECT_EQ(frames(2), (std::vector<bool>{true, false})) << what;
+    }
+    // Asked for (a picture to read back), it draws whatever the signature says.
+    engine_.setRenderCallback([&] { drawn.push_back(view_->draw(engine_, {}, true)); });
+    EXPECT_EQ(frames(1), (std::vector<bool>{true}));
+}
