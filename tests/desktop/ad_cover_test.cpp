@@ -3,8 +3,8 @@
 // while it is up the game behind gets no press. Skipped where no OpenGL 3.3 context can be
 // made.
 #include "app/desktop/ad_cover.h"
-#include "app/desktop/desktop_session.h"
 #include "game/ads/ad_manager.h"
+#include "desktop/offscreen_session.h"
 
 #include <gtest/gtest.h>
 
@@ -27,36 +27,18 @@ struct Rgb {
     bool dark() const { return r + g + b < 240; }
 };
 
-class AdCoverTest : public ::testing::Test {
+class AdCoverTest : public desktop_testing::OffscreenSession {
 protected:
+    AdCoverTest() : OffscreenSession("zigroll_ad_cover") {}
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        dir_ = fs::temp_directory_path() / ("zigroll_ad_cover_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        std::string error;
-        desktop::WindowOptions options;
-        options.vsync = false;
-        window_ = desktop::DesktopWindow::open(options, error);
-        if (!window_) GTEST_SKIP() << "no OpenGL context here: " << error;
-
-        session_ = std::make_unique<app::DesktopSession>(
-            *window_, app::DesktopSession::SteadyClock::now(), log_);
-        app::DesktopOptions o;
-        o.dataDir = dir_.string();
-        o.frames = 0;  // exact frames, no sound device
-        ASSERT_TRUE(session_->open(o, error)) << error;
+        OffscreenSession::SetUp();
+        if (IsSkipped()) return;
         // A quick network in place of the default one: loads in 3 frames, a 1 s countdown.
-        session_->engine().setAds(&network_);
-        ASSERT_TRUE(session_->start(error)) << error;
-        session_->runExactFrames(10, false);
+        openSession(&network_, 10);
+        ASSERT_FALSE(HasFailure());
         ads_ = AdManager::find(session_->engine());
         ASSERT_NE(ads_, nullptr);
         ASSERT_TRUE(ads_->checkRewardedAd());
-    }
-    void TearDown() override {
-        session_.reset();
-        window_.reset();
-        fs::remove_all(dir_);
     }
 
     void showRewarded() {
@@ -88,10 +70,6 @@ protected:
         }
         for (int i = 0; i < 2; ++i) session_->frame(host::Time::kFixedDeltaTime, true);
     }
-    bool shown(const char* name) {
-        const auto all = session_->engine().findAll(name);
-        return all.size() == 1 && all[0]->activeInHierarchy();
-    }
     host::Vec2 centreOf(const char* name) {
         const auto all = session_->engine().findAll(name);
         EXPECT_EQ(all.size(), 1u) << name;
@@ -113,10 +91,6 @@ protected:
 
     runtime::SimAdNetwork network_{runtime::SimAdNetwork::Settings{
         .fillRate = 1.0, .latencySeconds = 0.05, .adLengthSeconds = 1.0}};
-    fs::path dir_;
-    std::ostringstream log_;
-    std::unique_ptr<desktop::DesktopWindow> window_;
-    std::unique_ptr<app::DesktopSession> session_;
     AdManager* ads_ = nullptr;
     int rewards_ = 0, closes_ = 0;
 };

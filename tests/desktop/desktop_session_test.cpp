@@ -1,7 +1,7 @@
 // The window's keys on the main scene, offscreen: M mutes and the choice outlives the
 // session, Space starts a level, Esc closes the top panel, F12 saves a screenshot into the
 // data folder. Skipped where no OpenGL 3.3 context can be made.
-#include "app/desktop/desktop_session.h"
+#include "desktop/offscreen_session.h"
 
 #include <gtest/gtest.h>
 
@@ -15,47 +15,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class DesktopSessionTest : public ::testing::Test {
+class DesktopSessionTest : public desktop_testing::OffscreenSession {
 protected:
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        dir_ =
-            fs::temp_directory_path() / ("zigroll_desktop_session_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        std::string error;
-        desktop::WindowOptions options;
-        options.vsync = false;
-        window_ = desktop::DesktopWindow::open(options, error);
-        if (!window_) GTEST_SKIP() << "no OpenGL context here: " << error;
-    }
-    void TearDown() override {
-        session_.reset();
-        window_.reset();
-        fs::remove_all(dir_);
-    }
-
-    app::DesktopSession& openSession() {
-        session_.reset();
-        session_ = std::make_unique<app::DesktopSession>(
-            *window_, app::DesktopSession::SteadyClock::now(), log_);
-        app::DesktopOptions o;
-        o.dataDir = dir_.string();
-        o.frames = 0;  // exact frames, no sound device
-        std::string error;
-        EXPECT_TRUE(session_->open(o, error)) << error;
-        EXPECT_TRUE(session_->start(error)) << error;
-        session_->runExactFrames(5, false);
-        return *session_;
-    }
-    bool shown(const char* name) {
-        const auto all = session_->engine().findAll(name);
-        return all.size() == 1 && all[0]->activeInHierarchy();
-    }
-
-    fs::path dir_;
-    std::ostringstream log_;
-    std::unique_ptr<desktop::DesktopWindow> window_;
-    std::unique_ptr<app::DesktopSession> session_;
+    DesktopSessionTest() : OffscreenSession("zigroll_desktop_session") {}
 };
 
 TEST_F(DesktopSessionTest, MuteIsRememberedAcrossSessions) {

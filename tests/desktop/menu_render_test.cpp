@@ -2,7 +2,7 @@
 // own camera inside the shop's ball view and nowhere else, and an offer panel shows its
 // watch button once an ad has loaded (and not without one). Skipped where no OpenGL 3.3
 // context can be made.
-#include "app/desktop/desktop_session.h"
+#include "desktop/offscreen_session.h"
 #include "game/flow/game_engine.h"
 #include "game/state/constants.h"
 #include "game/state/game_context.h"
@@ -29,31 +29,14 @@ struct Rgb {
     }
 };
 
-class MenuRender : public ::testing::Test {
+class MenuRender : public desktop_testing::OffscreenSession {
 protected:
+    MenuRender() : OffscreenSession("zigroll_menu_render") {}
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        dir_ = fs::temp_directory_path() / ("zigroll_menu_render_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        std::string error;
-        desktop::WindowOptions options;
-        options.vsync = false;
-        window_ = desktop::DesktopWindow::open(options, error);
-        if (!window_) GTEST_SKIP() << "no OpenGL context here: " << error;
-        session_ = std::make_unique<app::DesktopSession>(
-            *window_, app::DesktopSession::SteadyClock::now(), log_);
-        app::DesktopOptions o;
-        o.dataDir = dir_.string();
-        o.frames = 0;  // exact frames, no sound device
-        ASSERT_TRUE(session_->open(o, error)) << error;
-        session_->engine().setAds(&network_);
-        ASSERT_TRUE(session_->start(error)) << error;
-        session_->runExactFrames(10, false);
-    }
-    void TearDown() override {
-        session_.reset();
-        window_.reset();
-        fs::remove_all(dir_);
+        OffscreenSession::SetUp();
+        if (IsSkipped()) return;
+        openSession(&network_, 10);
+        ASSERT_FALSE(HasFailure());
     }
 
     GameEngine& game() {
@@ -80,10 +63,6 @@ protected:
 
     runtime::SimAdNetwork network_{runtime::SimAdNetwork::Settings{
         .fillRate = 1.0, .latencySeconds = 0.05, .adLengthSeconds = 1.0}};
-    fs::path dir_;
-    std::ostringstream log_;
-    std::unique_ptr<desktop::DesktopWindow> window_;
-    std::unique_ptr<app::DesktopSession> session_;
 };
 
 TEST_F(MenuRender, TheShopsTurningBallIsDrawnInsideItsViewAndNowhereElse) {
