@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 namespace desktop {
@@ -143,7 +144,7 @@ const Clip* AudioMixer::clip(const std::string& name) {
             auto c = std::make_unique<Clip>();
             Clip* target = c.get();
 #ifdef ZIGROLL_NO_THREADS
-            pendingMusic_.emplace_back(target, name);
+            pendingMusic_.emplace_back(target, MusicTrack::plan(name));
 #else
             workers_.emplace_back([target, name] {
                 target->track = MusicTrack::make(name);
@@ -162,16 +163,24 @@ const Clip* AudioMixer::clip(const std::string& name) {
 }
 
 void AudioMixer::advance() {
-    if (pendingMusic_.empty()) return;
-    auto [clip, name] = std::move(pendingMusic_.front());
-    pendingMusic_.erase(pendingMusic_.begin());
-    std::unique_ptr<MusicTrack> track = MusicTrack::make(name);
-    // The callback may be looking at the clip (it skips it while not ready): fill it under
-    // the device lock.
-    lock();
-    clip->track = std::move(track);
-    clip->ready.store(true, std::memory_order_release);
-    unlock();
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    while (!pendingMusic_.empty()) {
+        auto& [clip, track] = pendingMusic_.front();
+        const bool done = !track || track->measureBlock();
+        if (done) {
+            // The callback may be looking at the clip (it skips it while not ready): fill it
+            // under the device lock.
+            lock();
+            clip->track = std::move(track);
+            clip->ready.store(true, std::memory_order_release);
+            unlock();
+            pendingMusic_.erase(pendingMusic_.begin());
+        }
+        if (std::chrono::duration<double, std::milli>(Clock::now() - start).count() >=
+            kMeasureBudgetMs)
+            return;
+    }
 }
 
 void AudioMixer::playOneShot(const std::string& name, float volume) {

@@ -6,7 +6,8 @@
 // be megabytes). Measuring a track's peak first takes a good part of a second, so that runs
 // on a worker thread: the loop's voice exists at once (the game sees it playing) and is heard
 // from the moment the track is ready, so start-up never waits for it. A build without worker
-// threads (the browser) makes one track per frame on the game's thread instead (advance()).
+// threads (the browser) measures the peak on the game's thread instead, a few milliseconds
+// of each frame (advance()), so no frame stalls for it.
 #pragma once
 
 #include "app/desktop/synth.h"
@@ -89,9 +90,10 @@ public:
     // Looking for a device can take a tenth of a second where there is none, so the window
     // does this after its first frame is on the screen.
     void openDevice();
-    // Once a frame, on the game's thread: without worker threads, the next music track
-    // waiting to be made; else nothing.
+    // Once a frame, on the game's thread: without worker threads, a few blocks of the
+    // waiting music tracks' peaks (kMeasureBudgetMs of time, at least one block); else nothing.
     void advance();
+    static constexpr double kMeasureBudgetMs = 3.0;
 
     bool hasDevice() const { return device_ != 0; }
     // A paused device plays nothing and asks for nothing; the voices wait where they are.
@@ -116,8 +118,8 @@ private:
     // Touched only on the game's thread; a clip never moves once made.
     std::map<std::string, std::unique_ptr<Clip>, std::less<>> clips_;
     std::vector<std::thread> workers_;  // joined before the clips go
-    // Without worker threads: the music clips advance() has still to make, and their names.
-    std::vector<std::pair<Clip*, std::string>> pendingMusic_;
+    // Without worker threads: the music clips advance() has still to measure, and their tracks.
+    std::vector<std::pair<Clip*, std::unique_ptr<MusicTrack>>> pendingMusic_;
     std::vector<float> mono_;  // the callback's scratch buffer, sized when the device opens
 };
 

@@ -43,7 +43,8 @@ host::Vec2 courseKeyJoystick(bool up, bool down, bool left, bool right, host::Ve
     return vl > 1.0f ? v / vl : v;
 }
 
-const char* steeringHint(KeySteering steering) {
+const char* steeringHint(KeySteering steering, bool touch) {
+    if (touch) return "Drag to steer";
     return steering == KeySteering::Course ? "LEFT / RIGHT or A / D roll along the course"
                                            : "Arrows or WASD steer: hold two for a diagonal";
 }
@@ -151,6 +152,7 @@ void DesktopInput::handle(const SDL_Event& e, const Letterbox& box, int windowWi
         case SDL_FINGERUP: {
             const host::Vec2 p = box.toReference({e.tfinger.x * static_cast<float>(windowWidth),
                                                   e.tfinger.y * static_cast<float>(windowHeight)});
+            if (e.type == SDL_FINGERDOWN) touchSteering_ = true;
             if (e.type == SDL_FINGERDOWN && !fingerDown_) {
                 fingerDown_ = true;
                 finger_ = e.tfinger.fingerId;
@@ -165,6 +167,19 @@ void DesktopInput::handle(const SDL_Event& e, const Letterbox& box, int windowWi
             }
             break;
         }
+        case SDL_KEYDOWN:
+            switch (e.key.keysym.scancode) {
+                case SDL_SCANCODE_LEFT:
+                case SDL_SCANCODE_RIGHT:
+                case SDL_SCANCODE_UP:
+                case SDL_SCANCODE_DOWN:
+                case SDL_SCANCODE_A:
+                case SDL_SCANCODE_D:
+                case SDL_SCANCODE_W:
+                case SDL_SCANCODE_S: touchSteering_ = false; break;
+                default: break;
+            }
+            break;
         case SDL_CONTROLLERDEVICEADDED:
             if (!pad_) pad_ = SDL_GameControllerOpen(e.cdevice.which);
             break;

@@ -33,8 +33,9 @@ host::Vec2 courseKeyJoystick(bool up, bool down, bool left, bool right);
 // turns the ball onto the new stretch instead of letting it roll on over the edge; and the
 // key holds the ball at a steady rolling speed (6 units a second) instead of ever faster.
 host::Vec2 courseKeyJoystick(bool up, bool down, bool left, bool right, host::Vec2 ballVelocity);
-// The one-line hint that names the keys of a steering.
-const char* steeringHint(KeySteering steering);
+// The one-line hint that names the keys of a steering, or for a player who steers by touch
+// says so.
+const char* steeringHint(KeySteering steering, bool touch = false);
 // A gamepad stick's raw axes (SDL: -32768..32767, y down) as a joystick value (y up): zero
 // inside the dead zone, rising smoothly from its edge to 1 at full deflection.
 host::Vec2 stickJoystick(std::int16_t axisX, std::int16_t axisY, float deadZone = kStickDeadZone);
@@ -83,11 +84,13 @@ public:
     // The ball's ground velocity (x, z), for the course steering's drift correction.
     void setBallVelocity(host::Vec2 v) { ballVelocity_ = v; }
     KeySteering steering() const { return steering_; }
+    // The player steers by touch: a finger came down since the last steering key.
+    bool touchSteering() const { return touchSteering_; }
 
 private:
     PointerState pointer_;
     SDL_FingerID finger_ = 0;
-    bool fingerDown_ = false;
+    bool fingerDown_ = false, touchSteering_ = false;
     SDL_GameController* pad_ = nullptr;
     KeySteering steering_ = KeySteering::Course;
     host::Vec2 ballVelocity_{0.0f};

@@ -265,13 +265,19 @@ void DesktopSession::toggleMute() {
 }
 
 void DesktopSession::showSteeringHint() {
-    // Looked up again after a scene load (the old label is gone) and when the keys changed.
+    // Looked up again after a scene load (the old label is gone), when the keys changed and
+    // when the player went over to a finger or back to the keys.
+    if (hint_ && hintTouch_ != input_.touchSteering()) {
+        hint_ = nullptr;
+        hintLookedAt_ = -1;
+    }
     if (hint_ || frames_ == hintLookedAt_) return;
     hintLookedAt_ = frames_;
     host::GameObject* o = engine_->find("TapToStartHint");
     host::Text* t = o ? o->getComponent<host::Text>() : nullptr;
     if (!t) return;
-    t->setText(desktop::steeringHint(input_.steering()));
+    hintTouch_ = input_.touchSteering();
+    t->setText(desktop::steeringHint(input_.steering(), hintTouch_));
     hint_ = *t;
 }
 

@@ -123,6 +123,7 @@ private:
     host::Ref<host::Text> hint_;
     host::Ref<host::RigidBody> ball_;
     long hintLookedAt_ = -1;
+    bool hintTouch_ = false;  // the hint shown is the touch one
     bool capture_ = false, screenshotRequested_ = false;
     long frames_ = 0;
     long framesDrawn_ = 0;

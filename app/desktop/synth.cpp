@@ -157,17 +157,22 @@ MusicTrack::MusicTrack(bool minor, float bpm) {
                  6.0f, 0.5f);
         }
     }
+}
+
+bool MusicTrack::measureBlock() {
+    if (measured_) return true;
     // Keep headroom: the mixer adds sounds on top. The peak is measured a block at a time.
     std::vector<float> block(kBlock);
-    float peak = 0.0f;
-    for (std::size_t at = 0; at < length_; at += kBlock) {
-        const int n = static_cast<int>(std::min<std::size_t>(kBlock, length_ - at));
-        sum(at, block.data(), n);
-        for (int i = 0; i < n; ++i)
-            peak = std::max(peak, std::abs(block[static_cast<std::size_t>(i)]));
-    }
-    scaled_ = peak > 0.5f;
-    scale_ = scaled_ ? 0.5f / peak : 1.0f;
+    const int n = static_cast<int>(std::min<std::size_t>(kBlock, length_ - measuredTo_));
+    sum(measuredTo_, block.data(), n);
+    for (int i = 0; i < n; ++i)
+        peak_ = std::max(peak_, std::abs(block[static_cast<std::size_t>(i)]));
+    measuredTo_ += static_cast<std::size_t>(n);
+    if (measuredTo_ < length_) return false;
+    measured_ = true;
+    scaled_ = peak_ > 0.5f;
+    scale_ = scaled_ ? 0.5f / peak_ : 1.0f;
+    return true;
 }
 
 void MusicTrack::sum(std::size_t from, float* out, int count) const {
@@ -209,6 +214,14 @@ void MusicTrack::render(std::size_t from, float* out, int count) const {
 }
 
 std::unique_ptr<MusicTrack> MusicTrack::make(std::string_view name) {
+    std::unique_ptr<MusicTrack> track = plan(name);
+    if (track)
+        while (!track->measureBlock()) {
+        }
+    return track;
+}
+
+std::unique_ptr<MusicTrack> MusicTrack::plan(std::string_view name) {
     if (name == "music_hard" || name == "music_challenge")
         return std::unique_ptr<MusicTrack>(
             new MusicTrack(true, name == "music_hard" ? 96.0f : 120.0f));

@@ -19,12 +19,19 @@ std::vector<float> synthesizeClip(std::string_view name);
 
 // A looping music track made a stretch at a time as it plays: the same samples as the whole
 // track made at once, without holding its seconds of samples in memory. Making one measures
-// the track's peak (about as long as making the whole track); rendering is then cheap enough
-// for the audio thread. Immutable once made, so any thread may render from it.
+// the track's peak (about as long as making the whole track; plan() and measureBlock() spread
+// that over frames); rendering is then cheap enough for the audio thread. Immutable once made, so
+// any thread may render from it.
 class MusicTrack {
 public:
     // Null for a name that is not music.
     static std::unique_ptr<MusicTrack> make(std::string_view name);
+    // The track's notes laid out, its peak not measured yet (cheap): measureBlock() until it
+    // says done before rendering. make() is plan() and all the blocks at once.
+    static std::unique_ptr<MusicTrack> plan(std::string_view name);
+    // Measures the peak over the next few thousand samples; true once the whole loop is
+    // measured (and from then on), when render() gives the finished track's samples.
+    bool measureBlock();
 
     // Samples in one loop (a whole number of bars).
     std::size_t length() const { return length_; }
@@ -43,7 +50,9 @@ private:
 
     std::size_t length_ = 0;
     std::vector<Note> notes_;
-    bool scaled_ = false;
+    std::size_t measuredTo_ = 0;
+    float peak_ = 0;
+    bool measured_ = false, scaled_ = false;
     float scale_ = 1;
 };
 

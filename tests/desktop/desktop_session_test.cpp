@@ -133,7 +133,7 @@ TEST_F(DesktopSessionTest, APausedWindowDrawsItsCardOnceAndAgainWhenItChanges) {
     EXPECT_GE(s.framesDrawn(), drawn + 4);
 }
 
-TEST_F(DesktopSessionTest, TheTapToStartPanelNamesTheKeys) {
+TEST_F(DesktopSessionTest, TheTapToStartHintNamesTheKeysOrTheDrag) {
     app::DesktopSession& s = openSession();
     const auto hint = s.engine().findAll("TapToStartHint");
     ASSERT_EQ(hint.size(), 1u);
@@ -141,6 +141,25 @@ TEST_F(DesktopSessionTest, TheTapToStartPanelNamesTheKeys) {
               desktop::steeringHint(desktop::KeySteering::Course));
     s.setSteering(desktop::KeySteering::Screen);
     s.runExactFrames(1, false);
+    EXPECT_EQ(hint[0]->getComponent<host::Text>()->text,
+              desktop::steeringHint(desktop::KeySteering::Screen));
+
+    // A finger on the screen: the hint tells how to steer by touch; a steering key brings
+    // the keys back. (The finger lands away from the button and stays down.)
+    SDL_Event e{};
+    e.type = SDL_FINGERDOWN;
+    e.tfinger.fingerId = 1;
+    e.tfinger.x = e.tfinger.y = 0.02f;
+    SDL_PushEvent(&e);
+    s.frame(host::Time::kFixedDeltaTime, true);
+    EXPECT_EQ(hint[0]->getComponent<host::Text>()->text, "Drag to steer");
+    EXPECT_TRUE(s.engine().find("TapToClickPanel")->activeSelf()) << "the level waits still";
+    e = SDL_Event{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = SDL_SCANCODE_A;
+    e.key.keysym.sym = SDLK_a;
+    SDL_PushEvent(&e);
+    s.frame(host::Time::kFixedDeltaTime, true);
     EXPECT_EQ(hint[0]->getComponent<host::Text>()->text,
               desktop::steeringHint(desktop::KeySteering::Screen));
 }

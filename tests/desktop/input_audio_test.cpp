@@ -188,6 +188,18 @@ TEST(Synth, MusicTrackMadeInBlocksIsTheWholeTrack) {
     }
     EXPECT_EQ(blocks, whole);
 
+    // Without worker threads the peak is measured a block a frame: the same samples.
+    const std::unique_ptr<desktop::MusicTrack> planned =
+        desktop::MusicTrack::plan("music_challenge");
+    ASSERT_TRUE(planned);
+    int measured = 1;
+    while (!planned->measureBlock()) ++measured;
+    EXPECT_GT(measured, 100) << "many small steps, not one";
+    EXPECT_TRUE(planned->measureBlock()) << "stays done";
+    std::vector<float> again(whole.size());
+    planned->render(0, again.data(), static_cast<int>(again.size()));
+    EXPECT_EQ(again, whole);
+
     const desktop::Clip clip(desktop::MusicTrack::make("music_challenge"));
     desktop::Mixer m;
     int key = 0;

@@ -3,10 +3,12 @@
 //   start screen   the first frame comes, and the start screen's pixels are the game's
 //   driver         a script in the URL prints the same lines as the headless desktop run
 //                  (positions within a small drift, printed)
-//   touch          a finger's tap starts a level, a drag steers the ball
+//   touch          a finger's tap starts a level, a drag steers the ball, and the start
+//                  panel's hint then tells how to steer by touch instead of naming keys
 //   reload         the level and coins survive a reload; a new profile starts fresh
 //   layout         the canvas fills a phone's screen at its pixel ratio, letterboxed
-// and prints the figures: first frame after page load, frame time in play, download size.
+// and prints the figures: first frame after page load, the start screen's frames while the
+// music is made, frame time in play, download size.
 //
 //   node browser_test.mjs --site build/web --zigroll build/asan/app/zigroll
 // Chromium: $ZIGROLL_CHROMIUM, else chromium (or chromium-browser) on PATH.
@@ -25,6 +27,8 @@ const option = (name, fallback) => {
 };
 const site = path.resolve(option('--site', path.join(here, '../../build/web')));
 const zigroll = option('--zigroll', null);
+// With --shots DIR: pictures to look at (the start screen after a touch).
+const shots = option('--shots', null);
 const SEED = '1';
 const CLOCK = '2026-01-01 09:00:00';
 // Generous: a loaded CI machine may be slow, never wrong.
@@ -261,6 +265,8 @@ async function main() {
           figures.drift = cmp.drift;
         }
         check(browserLines.includes('Level 2'), 'the script passed level 1', browserLines.join(' | '));
+        const keysHint = (await run(page, lines, 'print text TapToStartHint'))[0];
+        check(/A \/ D/.test(keysHint), 'before any touch the hint names the keys', keysHint);
 
         // Frame time in play: a level under way, three seconds of browser frames.
         await run(page, lines, 'tap TapToStartClick\njoystick 0 1\nframes 1\njoystick 0 0');
@@ -296,6 +302,17 @@ async function main() {
 
         check((await run(page, lines, 'print text LevelTxt'))[0] === 'Level 1', 'a new profile starts at level 1');
 
+        // The start screen's first seconds, while the music tracks are made on this thread a
+        // little each frame: the game's own worst frame.
+        await page.waitForTimeout(3000);
+        const startTimings = [];
+        const onTimings = (m) => { if (/desktop: [0-9]+ frames/.test(m.text())) startTimings.push(m.text()); };
+        page.on('console', onTimings);
+        await page.evaluate(() => Module._zigroll_log_timings());
+        await page.waitForTimeout(100);
+        page.off('console', onTimings);
+        figures.startScreen = startTimings[0];
+
         // A tap on "TAP TO START" (at 270, 610 of the layout) starts the level.
         check((await run(page, lines, 'print active TapToClickPanel'))[0] === 'true', 'the start panel waits for a tap');
         const audio = () => page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
@@ -324,6 +341,9 @@ async function main() {
         await run(page, lines, 'move Player @Finish 0 0.5 0\nseconds 1.5\ntap TapToContinueClick\nframes 5');
         const kept = await run(page, lines, 'print text LevelTxt\nprint text CoinText');
         check(kept[0] === 'Level 2', 'the level was passed', kept.join(' | '));
+        const touchHint = await run(page, lines, 'print active TapToClickPanel\nprint text TapToStartHint');
+        check(touchHint.join('|') === 'true|Drag to steer', 'after a touch the start panel says to drag', touchHint.join(' | '));
+        if (shots) await page.screenshot({ path: path.join(shots, 'touch-hint.png') });
         await storageIdle(page);
         await page.reload();
         await page.waitForFunction(() => window.Module && (Module.zigrollFirstFrame || Module.zigrollFailed));
@@ -393,6 +413,7 @@ async function main() {
   console.log(`figures: first frame after page load ${Math.round(figures.firstFrameMs)} ms; ` +
     (figures.frame ? `frame time in play at 540 x 960 mean ${figures.frame.mean.toFixed(1)} ms, 95th percentile ${figures.frame.p95.toFixed(1)} ms; ` : '') +
     `download ${figures.gzipKB} KB gzip; position drift from the desktop ${figures.drift ?? 'not measured'}`);
+  if (figures.startScreen) console.log(`figures: the start screen's first seconds on a phone (${figures.startScreen})`);
   if (figures.work) console.log(`figures: the game's own work (${figures.work})`);
   if (figures.pixels) console.log(`figures: start screen against the desktop's: ${(figures.pixels.differing * 100).toFixed(2)}% of the pixels differ, mean difference ${figures.pixels.mean.toFixed(2)}`);
   console.log(`${passes} passed, ${failures} failed`);
