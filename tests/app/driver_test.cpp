@@ -276,7 +276,7 @@ TEST(DriverScript, NumberedNamePicksTheKthMatchInTreeOrder) {
     EXPECT_EQ(out[1], "Reset");
     EXPECT_EQ(out[2], "Well rolled!");
     EXPECT_EQ(out[3], "false") << "inside the hidden panel";
-    EXPECT_NE(out[4], "Label");
+    EXPECT_EQ(out[4], "Tapped 1 time") << "the tap reached the first ChangeLabelBtn";
 
     struct Case {
         const char* line;
