@@ -11,6 +11,15 @@ namespace {
 
 using apptest::runGameScript;
 
+// A second into the game, the day's five ads of the offer (`offer` is "Coin" or "Gem")
+// opened from its panel, watched to the end and paid, a second apart.
+std::string fiveWatchedAds(const std::string& offer) {
+    std::string script = "seconds 1\n";
+    for (int i = 0; i < 5; ++i)
+        script += "tap open" + offer + "AdsPanel\ntap " + offer + "AddBtn\nads watch\nseconds 1\n";
+    return script;
+}
+
 TEST(OffersScript, TheCoinOfferPaysThreeTimesTheLevelPlusFiftyAndCountsTheWatch) {
     apptest::TempDir data;
     const auto r = runGameScript(data, R"(seconds 1
@@ -54,9 +63,7 @@ print ads
 
 TEST(OffersScript, AfterFiveGemAdsTheOfferWaitsForTheNextDay) {
     apptest::TempDir data;
-    std::string script = "seconds 1\n";
-    for (int i = 0; i < 5; ++i)
-        script += "tap openGemAdsPanel\ntap GemAddBtn\nads watch\nseconds 1\n";
+    std::string script = fiveWatchedAds("Gem");
     script += R"(expect text GemText "10"
 tap openGemAdsPanel
 expect text GemAdInfoText "Do you want to earn 2 Gem (0/5 )?"
@@ -78,9 +85,7 @@ expect pressable GemAddBtn
 
 TEST(OffersScript, TheBalanceLabelsFollowADailyClaim) {
     apptest::TempDir data;
-    std::string script = "seconds 1\n";
-    for (int i = 0; i < 5; ++i)
-        script += "tap openCoinAdsPanel\ntap CoinAddBtn\nads watch\nseconds 1\n";
+    std::string script = fiveWatchedAds("Coin");
     script += R"(expect text CoinText "265"
 tap openDailyRewardPanel
 tap claimDailyAdsTask
