@@ -76,15 +76,21 @@ struct Session {
     }
 };
 
+// Opens the session as Session::open does, or marks the benchmark skipped with the reason.
+bool openOrSkip(benchmark::State& state, Session& s, int mode, int level,
+                const char* scene = nullptr,
+                const std::function<void(runtime::Engine&)>& prepare = {}) {
+    std::string error;
+    if (s.open(mode, level, error, scene, prepare)) return true;
+    state.SkipWithError(error.c_str());
+    return false;
+}
+
 void BM_DesktopFrame(benchmark::State& state) {
     const int mode = static_cast<int>(state.range(0));
     const int level = static_cast<int>(state.range(1));
     Session s;
-    std::string error;
-    if (!s.open(mode, level, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!openOrSkip(state, s, mode, level)) return;
     s.start();
     for (int i = 0; i < 30; ++i) s.frame();  // shaders compiled, caches warm
     for (auto _ : state) s.frame();
@@ -105,11 +111,7 @@ BENCHMARK(BM_DesktopFrame)
 void BM_DesktopFrameShop(benchmark::State& state) {
     const int shop = static_cast<int>(state.range(0));
     Session s;
-    std::string error;
-    if (!s.open(Constants::NORMAL_LEVEL, 1, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!openOrSkip(state, s, Constants::NORMAL_LEVEL, 1)) return;
     s.frame();
     if (shop > 0)
         for (host::GameObject* o : s.engine->findAll("OpenNewShopPanelBtn"))
@@ -130,15 +132,13 @@ BENCHMARK(BM_DesktopFrameShop)
 // The farm scene with every farm at level 10 and all its training balls rolling.
 void BM_DesktopFarmFrame(benchmark::State& state) {
     Session s;
-    std::string error;
     const auto allTopLevel = [](runtime::Engine& e) {
         for (int farm = 1; farm <= 4; ++farm)
             TrainingFarmInfo::updateTrainingFarmLevel(e, farm, 10);
     };
-    if (!s.open(Constants::NORMAL_LEVEL, 1, error, Constants::SCENES::TYCOON_PLAY, allTopLevel)) {
-        state.SkipWithError(error.c_str());
+    if (!openOrSkip(state, s, Constants::NORMAL_LEVEL, 1, Constants::SCENES::TYCOON_PLAY,
+                    allTopLevel))
         return;
-    }
     for (int i = 0; i < 5 * 60; ++i) s.frame();  // every building has its three balls
     for (auto _ : state) s.frame();
     state.counters["objects"] = static_cast<double>(s.engine->stats().objects);
@@ -150,11 +150,7 @@ BENCHMARK(BM_DesktopFarmFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 void BM_DesktopFirstFrame(benchmark::State& state) {
     for (auto _ : state) {
         Session s;
-        std::string error;
-        if (!s.open(Constants::NORMAL_LEVEL, 1, error)) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
+        if (!openOrSkip(state, s, Constants::NORMAL_LEVEL, 1)) return;
         s.frame();
     }
     state.counters["peak_rss_mb"] = peakResidentMb();
