@@ -73,9 +73,8 @@ std::optional<RunLine> parseRunLine(const std::string& line) {
 
 TEST(BotCommands, PlayPrintsOneLinePerRunAndLevelsPlaysUntilThatManyArePassed) {
     apptest::TempDir data;
-    const auto r = apptest::runZigroll({"--headless", "--data-dir", data.str(), "--seed", "4",
-                                        "--clock", "2025-02-01 08:00:00", "--script", "-"},
-                                       "bot play 2\nbot levels 2\nprint store PlayerInfo\n");
+    const auto r = apptest::runGameScriptAt(data, 4, "2025-02-01 08:00:00",
+                                            "bot play 2\nbot levels 2\nprint store PlayerInfo\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto out = lines(r.out);
     ASSERT_GE(out.size(), 5u) << r.out;
@@ -117,9 +116,7 @@ TEST(BotCommands, SkillsPlayTheSameWayForTheSameSeed) {
     std::string first;
     for (int round = 0; round < 2; ++round) {
         apptest::TempDir data;
-        const auto r = apptest::runZigroll({"--headless", "--data-dir", data.str(), "--seed", "5",
-                                            "--clock", "2025-02-01 08:00:00", "--script", "-"},
-                                           script);
+        const auto r = apptest::runGameScriptAt(data, 5, "2025-02-01 08:00:00", script);
         ASSERT_EQ(r.exitCode, 0) << r.err;
         const auto out = lines(r.out);
         ASSERT_GE(out.size(), 5u) << r.out;
@@ -192,10 +189,10 @@ namespace {
 // scored as any run; a fresh profile has no record of the level, so nothing is written.
 TEST(BotChallenge, SampleLevelsArePassedWithThreeStarsInTime) {
     apptest::TempDir data;
-    const auto r = apptest::runZigroll({"--headless", "--data-dir", data.str(), "--seed", "1",
-                                        "--clock", "2025-02-01 08:00:00", "--script", "-"},
-                                       "bot challenge 1\nbot challenge 12\nprint store Level1\n"
-                                       "print scene\n");
+    const auto r =
+        apptest::runGameScriptAt(data, 1, "2025-02-01 08:00:00",
+                                 "bot challenge 1\nbot challenge 12\nprint store Level1\n"
+                                 "print scene\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto out = lines(r.out);
     ASSERT_EQ(out.size(), 4u) << r.out;

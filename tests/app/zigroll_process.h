@@ -115,12 +115,18 @@ inline RunResult runDemoScript(const TempDir& data, const std::string& script,
     return runZigroll(args, script);
 }
 
-// A headless run of the game from its first scene with seed 1 and the clock at
-// 2026-01-01 09:00:00, `script` on standard input.
-inline RunResult runGameScript(const TempDir& data, const std::string& script) {
-    return runZigroll({"--headless", "--data-dir", data.str(), "--seed", "1", "--clock",
-                       "2026-01-01 09:00:00", "--script", "-"},
+// A headless run of the game from its first scene with this seed and wall clock, `script`
+// on standard input.
+inline RunResult runGameScriptAt(const TempDir& data, int seed, const char* clock,
+                                 const std::string& script) {
+    return runZigroll({"--headless", "--data-dir", data.str(), "--seed", std::to_string(seed),
+                       "--clock", clock, "--script", "-"},
                       script);
+}
+
+// The same with seed 1 and the clock at 2026-01-01 09:00:00.
+inline RunResult runGameScript(const TempDir& data, const std::string& script) {
+    return runGameScriptAt(data, 1, "2026-01-01 09:00:00", script);
 }
 
 }  // namespace apptest

@@ -13,9 +13,7 @@ using apptest::RunResult;
 using apptest::TempDir;
 
 RunResult play(const TempDir& data, const std::string& script) {
-    return apptest::runZigroll({"--headless", "--data-dir", data.str(), "--seed", "3", "--clock",
-                                "2025-01-01 10:00:00", "--script", "-"},
-                               script);
+    return apptest::runGameScriptAt(data, 3, "2025-01-01 10:00:00", script);
 }
 
 const std::string kDie = "move Player @DieArea\nframes 3\n";

@@ -38,9 +38,7 @@ frames 2
 print store LevelPatterns01
 print pos dynamicLevel/StartGround
 )";
-    const auto r = apptest::runZigroll({"--headless", "--data-dir", data.str(), "--seed", "11",
-                                        "--clock", "2024-03-10 09:00:00", "--script", "-"},
-                                       script);
+    const auto r = apptest::runGameScriptAt(data, 11, "2024-03-10 09:00:00", script);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto out = lines(r.out);
     ASSERT_EQ(out.size(), 7u) << r.out;

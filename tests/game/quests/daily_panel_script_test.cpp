@@ -35,9 +35,7 @@ clock +1d
 tap openDailyRewardPanel
 expect text dailyNormalTaskInfoText "Normal (0/20)"
 )script";
-    const auto r = apptest::runZigroll({"--headless", "--data-dir", data.str(), "--seed", "3",
-                                        "--clock", "2024-03-10 09:00:00", "--script", "-"},
-                                       script);
+    const auto r = apptest::runGameScriptAt(data, 3, "2024-03-10 09:00:00", script);
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
 }
 
