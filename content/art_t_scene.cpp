@@ -40,15 +40,8 @@ namespace {
 // --- 1. UI building blocks ---------------------------------------------------------------
 
 using namespace kit;
+using namespace kit::palette;
 
-const host::Color kInk = rgba(0.15f, 0.17f, 0.24f);
-const host::Color kWhite = rgba(1.0f, 1.0f, 1.0f);
-const host::Color kCard = rgba(0.98f, 0.97f, 0.94f);
-const host::Color kDim = rgba(0.0f, 0.0f, 0.0f, 0.55f);
-const host::Color kBar = rgba(0.10f, 0.12f, 0.20f, 0.78f);
-const host::Color kAccent = rgba(0.27f, 0.62f, 0.93f);
-const host::Color kGold = rgba(1.0f, 0.78f, 0.25f);
-const host::Color kGreen = rgba(0.30f, 0.72f, 0.40f);
 const host::Color kHardRed = rgba(0.78f, 0.22f, 0.25f);
 
 // A hidden full-screen unlock announcement ("<name>Mask") with its title, a line of help

@@ -15,12 +15,9 @@ namespace content {
 namespace {
 
 using namespace kit;
+using namespace kit::palette;
 
-const host::Color kWhite = rgba(1, 1, 1);
 const host::Color kSoft = rgba(0.80f, 0.84f, 0.95f);
-const host::Color kGold = rgba(1.0f, 0.78f, 0.25f);
-const host::Color kGreen = rgba(0.30f, 0.72f, 0.40f);
-const host::Color kBlue = rgba(0.27f, 0.62f, 0.93f);
 
 constexpr float kTopBarHeight = 150.0f;
 
@@ -29,7 +26,7 @@ const Anchors kBallView{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 180}, {620, 620}};
 
 host::GameObject& arrow(host::GameObject& panel, const char* name, float x, const char* glyphText) {
     host::GameObject& o = ui(panel, name, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {x, 410}, {150, 160}});
-    fill(o, kBlue, 40.0f);
+    fill(o, kAccent, 40.0f);
     o.addComponent<host::Button>();
     label(o, std::string(name) + "Text", kFill, glyphText, 96.0f, kWhite, true);
     return o;
@@ -114,7 +111,7 @@ ShopPanel buildShopPanel(host::GameObject& panel, host::GameObject& shopCamera,
     buy.addComponent<host::Button>();
     label(buy, "purchaseBtnText", kFill, "BUY", 72.0f, kWhite, true);
     host::GameObject& select = ui(panel, "selectBtn", actionAt);
-    fill(select, kBlue, 40.0f);
+    fill(select, kAccent, 40.0f);
     select.addComponent<host::Button>();
     label(select, "selectBtnText", kFill, "SELECT", 72.0f, kWhite, true);
 
