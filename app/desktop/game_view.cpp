@@ -13,7 +13,7 @@ GameView::GameView(DesktopWindow& window) : window_(window) {
                            drawableHeight_ - static_cast<int>(std::lround(r[1] + r[3])),
                            static_cast<int>(std::lround(r[2])),
                            static_cast<int>(std::lround(r[3]))};
-        if (world_) scene_.renderView(*world_, camera, vp);
+        scene_.renderView(camera, vp);
     });
 }
 
@@ -23,7 +23,6 @@ bool GameView::draw(host::World& world, const Overlay& overlay, bool always) {
     const Letterbox box = Letterbox::fit(w, h);
     // First what the frame is made of, without drawing: the scene's lists, the UI's vertices.
     scene_.prepare(world, box, w, h);
-    world_ = &world;
     drawableHeight_ = h;
     ImDrawList& list = window_.beginUi();
     ui_.paint(world, list, box, window_.fonts());
@@ -36,7 +35,7 @@ bool GameView::draw(host::World& world, const Overlay& overlay, bool always) {
     signUi(ui, s);
     if (!always && haveDrawn_ && s.value() == drawnSignature_) return false;
 
-    scene_.draw(world);
+    scene_.draw();
     window_.drawUi();
     haveDrawn_ = true;
     drawnSignature_ = s.value();

@@ -34,7 +34,6 @@ private:
     SceneRenderer scene_;
     UiPainter ui_;
     // The frame being drawn, for the camera views the UI draws.
-    host::World* world_ = nullptr;
     int drawableHeight_ = 0;
     bool haveDrawn_ = false;
     std::uint64_t drawnSignature_ = 0;

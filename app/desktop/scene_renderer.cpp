@@ -435,8 +435,8 @@ void SceneRenderer::drawItem(const DrawItem& item) {
     glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr);
 }
 
-void SceneRenderer::setLightUniforms(host::World& world, host::Vec3 eye) {
-    const host::Vec3 ambient = rgb(world.renderSettings().ambientLight());
+void SceneRenderer::setLightUniforms(host::Vec3 eye) {
+    const host::Vec3 ambient = rgb(frame_.ambient);
     glUniform3fv(lit_.ambient, 1, glm::value_ptr(ambient));
     glUniform3fv(lit_.dirDir, 1, glm::value_ptr(directionalDir_));
     const host::Vec3 dirColor = haveDirectional_ ? directionalColor_ : host::Vec3{0};
@@ -470,7 +470,7 @@ void SceneRenderer::setLightUniforms(host::World& world, host::Vec3 eye) {
 
 // ---- camera views --------------------------------------------------------------------------
 
-void SceneRenderer::renderView(host::World& world, const host::Camera& camera, const int vp[4]) {
+void SceneRenderer::renderView(const host::Camera& camera, const int vp[4]) {
     if (vp[2] <= 0 || vp[3] <= 0) return;
     const host::GameObject& o = camera.gameObject();
     const host::Vec3 eye = o.position();
@@ -492,22 +492,17 @@ void SceneRenderer::renderView(host::World& world, const host::Camera& camera, c
     glFrontFace(GL_CW);
     glUseProgram(litProgram_);
     glUniformMatrix4fv(lit_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    setLightUniforms(world, eye);
+    setLightUniforms(eye);
     glUniform1i(lit_.hasShadow, 0);
     glUniform1f(lit_.fogDensity, 0.0f);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);  // the shadow sampler needs a depth texture
     glUniform1i(lit_.shadowMap, 0);
 
-    // Only what can lie within the far clip: the view shows a small stage far from the rest.
-    for (const DrawItem& item : items_) {
-        const host::Vec3 centre{item.model[3]};
-        const float reach = 0.5f * (glm::length(host::Vec3{item.model[0]}) +
-                                    glm::length(host::Vec3{item.model[1]}) +
-                                    glm::length(host::Vec3{item.model[2]}));
-        if (glm::length(centre - eye) - reach > camera.farClip) continue;
-        drawItem(item);
-    }
+    // Only what can lie in its view: the view shows a small stage far from the rest.
+    const Frustum view(viewProj);
+    for (const DrawItem& item : items_)
+        if (view.mayShow(item)) drawItem(item);
 
     glBindVertexArray(0);
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -518,7 +513,7 @@ void SceneRenderer::renderView(host::World& world, const host::Camera& camera, c
 void SceneRenderer::render(host::World& world, const Letterbox& box, int drawableWidth,
                            int drawableHeight) {
     prepare(world, box, drawableWidth, drawableHeight);
-    draw(world);
+    draw();
 }
 
 void SceneRenderer::prepare(host::World& world, const Letterbox& box, int drawableWidth,
@@ -631,7 +626,7 @@ void SceneRenderer::sign() {
     signature_ = s.value();
 }
 
-void SceneRenderer::draw(host::World& world) {
+void SceneRenderer::draw() {
     const Frame& f = frame_;
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, f.drawableWidth, f.drawableHeight);
@@ -663,7 +658,7 @@ void SceneRenderer::draw(host::World& world) {
     glUseProgram(litProgram_);
     glUniformMatrix4fv(lit_.viewProj, 1, GL_FALSE, glm::value_ptr(f.viewProj));
     glUniformMatrix4fv(lit_.lightViewProj, 1, GL_FALSE, glm::value_ptr(f.lightViewProj));
-    setLightUniforms(world, cameraPosition_);
+    setLightUniforms(cameraPosition_);
     glUniform1i(lit_.hasShadow, f.shadows ? 1 : 0);
     const host::Vec3 fogColor = f.sky ? rgb(f.skyHorizon) : rgb(bg);
     glUniform3fv(lit_.fogColor, 1, glm::value_ptr(fogColor));

@@ -37,15 +37,15 @@ public:
     // draw() issues it. Between them signature() fingerprints what draw() and renderView()
     // would draw, so a frame equal to the last one drawn can be skipped.
     void prepare(host::World& world, const Letterbox& box, int drawableWidth, int drawableHeight);
-    void draw(host::World& world);
+    void draw();
     std::uint64_t signature() const { return signature_; }
 
     // Draws what `camera` sees into the GL viewport `vp` (x, y from the bottom-left, width,
     // height) over what is already there, from the meshes and lights the last render()
-    // gathered: no background, no shadows, only meshes within the camera's far clip. For a
+    // gathered: no background, no shadows, only meshes inside the camera's view volume. For a
     // camera that a UI view shows (the shop's ball), called while the UI is drawn; the caller
     // sets its own GL state again afterwards.
-    void renderView(host::World& world, const host::Camera& camera, const int vp[4]);
+    void renderView(const host::Camera& camera, const int vp[4]);
 
     static constexpr int kShadowMapSize = 1024;
     static constexpr int kMaxPointLights = 4;
@@ -109,7 +109,7 @@ private:
                  float aspect);
     void drawItem(const DrawItem& item);
     // The lights' uniforms of the lit program (current) for a camera at `eye`.
-    void setLightUniforms(host::World& world, host::Vec3 eye);
+    void setLightUniforms(host::Vec3 eye);
 
     std::array<Mesh, 3> meshes_{};
     unsigned litProgram_ = 0, depthProgram_ = 0, skyProgram_ = 0, emptyVao_ = 0;
