@@ -1,6 +1,7 @@
 #include "runtime/sqlite_store.h"
 
 #include "host/kept_aside.h"
+#include "runtime/system_clock.h"
 
 #include <sqlite3.h>
 
@@ -11,7 +12,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <algorithm>
 #include <ctime>
 #include <stdexcept>
 #include <system_error>
@@ -180,15 +180,6 @@ std::optional<OpenError> checkHeader(const fs::path& file) {
     return std::nullopt;
 }
 
-host::DateTime localNow() {
-    const std::time_t t = std::time(nullptr);
-    std::tm local{};
-    if (!localtime_r(&t, &local)) return host::DateTime{};
-    return host::DateTime::fromFields(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                                      local.tm_hour, local.tm_min, std::min(local.tm_sec, 59))
-        .value_or(host::DateTime{});
-}
-
 std::string timeStamp() {
     const std::time_t t = std::time(nullptr);
     std::tm local{};
@@ -317,10 +308,9 @@ SqliteStore::ReadResult SqliteStore::openReadOnly(const fs::path& dir) {
         std::vector<BadRow> bad;
         error = loadAll(store->db_, false, store->cache_, bad);
         // Shown as they would be kept aside; nothing is written here.
+        const std::string stamp = host::keptAsideStamp(SystemClock().now());
         for (const BadRow& row : bad)
-            store->cache_.set(
-                row.key + std::string(host::kKeptAsideMark) + host::keptAsideStamp(localNow()),
-                row.text);
+            store->cache_.set(row.key + std::string(host::kKeptAsideMark) + stamp, row.text);
     }
     // Everything is in memory now; the file is not needed any more.
     sqlite3_close_v2(store->db_);
@@ -374,7 +364,7 @@ void SqliteStore::queue(std::string_view key, std::optional<MemoryStore::Value> 
 
 void SqliteStore::keepBadRowsAside(std::vector<BadRow> rows) {
     if (rows.empty()) return;
-    const host::DateTime now = localNow();
+    const host::DateTime now = SystemClock().now();
     for (const BadRow& row : rows) {
         const std::string aside = host::keepAside(*this, row.key, row.text, now, log_);
         dropRows_.push_back(row.rowid);
