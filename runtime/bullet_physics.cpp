@@ -385,6 +385,7 @@ private:
     std::vector<std::unique_ptr<Actor>> actors_;  // an actor without an object is dropped
     std::size_t droppedActors_ = 0;
     static constexpr std::size_t kBulkBuild = 64;
+    std::vector<Actor*> bulkDue_;  // buildInBulk's list, kept so a step does not allocate
     std::unordered_map<const host::GameObject*, Actor*> actorByObject_;
     std::unordered_map<const host::Collider*, std::unique_ptr<ColliderEntry>> colliders_;
     std::uint64_t nextColliderId_ = 1;
@@ -427,6 +428,7 @@ void BulletPhysics::teardown() {
     // Bodies leave the world before the world goes, and the world before its helpers.
     for (auto& actor : actors_) destroyParts(*actor);
     actors_.clear();
+    bulkDue_.clear();
     droppedActors_ = 0;
     actorByObject_.clear();
     colliders_.clear();
@@ -735,7 +737,8 @@ void BulletPhysics::placeParts(Actor& actor, host::Vec3 p, host::Quat q) {
 // adds them in a scrambled order (bit-reversed indices, the same every run), which keeps the
 // tree shallow. Smaller builds, every real course among them, keep the registration order.
 void BulletPhysics::buildInBulk() {
-    std::vector<Actor*> due;
+    std::vector<Actor*>& due = bulkDue_;
+    due.clear();
     for (auto& ptr : actors_)
         if (ptr->object && (ptr->dirty || kindOf(*ptr) != ptr->kind)) due.push_back(ptr.get());
     if (due.size() < kBulkBuild) return;
