@@ -421,19 +421,26 @@ struct Ui {
     host::Button* purchase = nullptr;
 };
 
-// A round arrow at a side of the screen.
-host::Button& arrow(host::GameObject& canvas, std::string name, float side, std::string icon) {
+// A round arrow at a side of the screen, wired to one operation of the controller.
+host::Button& arrow(host::GameObject& canvas, std::string name, float side, std::string icon,
+                    std::string operation, std::function<void()> action) {
     const float edge = side < 0 ? 0.0f : 1.0f;
     host::GameObject& o =
         ui(canvas, std::move(name),
            {{edge, 0.42f}, {edge, 0.42f}, {edge, 0.5f}, {-side * 30, 0}, {150, 150}});
     fill(o, rgba(0.10f, 0.12f, 0.20f, 0.70f), 75.0f);
     auto& b = o.addComponent<host::Button>();
+    b.addListener(std::move(operation), std::move(action));
     glyph(ui(o, o.name() + "Icon", centred({0, 0}, {80, 80})), kWhite, 0.0f, std::move(icon));
     return b;
 }
 
-Ui buildUi(host::World& world) {
+Ui buildUi(host::World& world, const host::Ref<TycoonSceneController>& ref) {
+    auto call = [ref](void (TycoonSceneController::*op)()) -> std::function<void()> {
+        return [ref, op] {
+            if (TycoonSceneController* c = ref.get()) (c->*op)();
+        };
+    };
     Ui u;
     host::GameObject& canvas = screenCanvas(world, "Canvas");
 
@@ -441,7 +448,7 @@ Ui buildUi(host::World& world) {
     fill(topBar, kBar);
     u.back = &button(topBar, "openMainPlaySceneBtn",
                      {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {30, 0}, {220, 100}}, kAccent, "BACK", 48.0f,
-                     "openMainPlayScene", nullptr);
+                     "openMainPlayScene", call(&TycoonSceneController::openMainPlayScene));
     label(topBar, "TrainingFarmTitle", centred({-20, 0}, {420, 100}), "TRAINING FARM", 48.0f,
           kWhite, true);
     host::GameObject& coinBox =
@@ -457,8 +464,10 @@ Ui buildUi(host::World& world) {
         &label(canvas, "FarmNameTxt", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 175}, {700, 100}}, "",
                72.0f, kWhite, true);
 
-    u.left = &arrow(canvas, "LeftBtn", -1.0f, "arrow-left");
-    u.right = &arrow(canvas, "RightBtn", 1.0f, "arrow-right");
+    u.left = &arrow(canvas, "LeftBtn", -1.0f, "arrow-left", "leftButtonClick",
+                    call(&TycoonSceneController::leftButtonClick));
+    u.right = &arrow(canvas, "RightBtn", 1.0f, "arrow-right", "rightButtonClick",
+                     call(&TycoonSceneController::rightButtonClick));
 
     label(canvas, "TapHint", {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -60}, {900, 80}},
           "Tap a building to open it", 46.0f, kWhite, true);
@@ -476,6 +485,8 @@ Ui buildUi(host::World& world) {
         ui(panel, "closeBuildingInfoPanelBtn", {{1, 0}, {1, 0}, {1, 0}, {-30, 30}, {110, 110}});
     fill(closeBtn, rgba(0.55f, 0.58f, 0.65f), 55.0f);
     u.close = &closeBtn.addComponent<host::Button>();
+    u.close->addListener("closeBuildingInfoPanel",
+                         call(&TycoonSceneController::closeBuildingInfoPanel));
     glyph(ui(closeBtn, "closeBuildingInfoPanelIcon", centred({0, 0}, {70, 70})), kWhite, 0.0f,
           "close");
     u.body = &label(panel, "BuildingInfoTxt", {{0, 0}, {1, 0}, {0, 0}, {70, 170}, {-140, 300}}, "",
@@ -488,23 +499,19 @@ Ui buildUi(host::World& world) {
         return a;
     };
     u.collect =
-        &button(panel, "CollectBtn", at(-330), kGreen, "COLLECT", 50.0f, "collectCoin", nullptr);
+        &button(panel, "CollectBtn", at(-330), kGreen, "COLLECT", 50.0f, "collectCoin", [ref] {
+            if (TycoonSceneController* c = ref.get()) c->collectCoin(1);
+        });
+    // The controller binds this one itself at start-up.
     u.collect2x = &button(panel, "Collect2xBtn", at(0), kAdRed, "COLLECT x2", 46.0f,
                           "ShowRewardedAd", nullptr);
-    u.upgrade =
-        &button(panel, "UpgradeBtn", at(330), kOrange, "UPGRADE", 50.0f, "upgradeTycoon", nullptr);
+    u.upgrade = &button(panel, "UpgradeBtn", at(330), kOrange, "UPGRADE", 50.0f, "upgradeTycoon",
+                        call(&TycoonSceneController::upgradeTycoon));
     Anchors buy = row;
     buy.size = {560, 150};
-    u.purchase =
-        &button(panel, "PurchaseTycoonBtn", buy, kGreen, "BUY", 60.0f, "upgradeTycoon", nullptr);
+    u.purchase = &button(panel, "PurchaseTycoonBtn", buy, kGreen, "BUY", 60.0f, "upgradeTycoon",
+                         call(&TycoonSceneController::upgradeTycoon));
     return u;
-}
-
-// Replaces the placeholder listener a kit button was made with.
-void wire(host::Button* b, std::string operation, std::function<void()> action) {
-    if (!b) return;
-    b->removeAllListeners();
-    b->addListener(std::move(operation), std::move(action));
 }
 
 }  // namespace
@@ -524,11 +531,6 @@ void buildTycoonPlayScene(host::World& world) {
     host::GameObject& manager = world.createObject("TycoonSceneController");
     auto& controller = manager.addComponent<TycoonSceneController>();
     const host::Ref<TycoonSceneController> ref(controller);
-    auto call = [ref](void (TycoonSceneController::*op)()) -> std::function<void()> {
-        return [ref, op] {
-            if (TycoonSceneController* c = ref.get()) (c->*op)();
-        };
-    };
 
     host::GameObject& sun = world.createObject("DirectionalLight");
     sun.setEulerAngles({55.0f, -35.0f, 0.0f});
@@ -556,7 +558,7 @@ void buildTycoonPlayScene(host::World& world) {
     camera.fieldOfView = 50.0f;
     camera.background = rgba(0.55f, 0.75f, 0.95f);
 
-    const Ui u = buildUi(world);
+    const Ui u = buildUi(world, ref);
     controller.camera = cam;
     controller.LeftBtn = u.left;
     controller.RightBtn = u.right;
@@ -573,17 +575,6 @@ void buildTycoonPlayScene(host::World& world) {
     farmName.scene = controller;
     farmName.label = u.farmName;
     for (const FarmDef& def : kFarms) farmName.names.emplace_back(def.name);
-
-    wire(u.back, "openMainPlayScene", call(&TycoonSceneController::openMainPlayScene));
-    wire(u.left, "leftButtonClick", call(&TycoonSceneController::leftButtonClick));
-    wire(u.right, "rightButtonClick", call(&TycoonSceneController::rightButtonClick));
-    wire(u.close, "closeBuildingInfoPanel", call(&TycoonSceneController::closeBuildingInfoPanel));
-    wire(u.collect, "collectCoin", [ref] {
-        if (TycoonSceneController* c = ref.get()) c->collectCoin(1);
-    });
-    wire(u.upgrade, "upgradeTycoon", call(&TycoonSceneController::upgradeTycoon));
-    wire(u.purchase, "upgradeTycoon", call(&TycoonSceneController::upgradeTycoon));
-    // Collect2xBtn is bound by the controller itself at start-up.
 }
 
 void registerTycoonPlayScene(host::Resources& resources, host::SceneRegistry& scenes) {
