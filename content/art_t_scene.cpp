@@ -251,21 +251,8 @@ void buildArtTScene(host::World& world) {
     shopCamera.setActive(false);
 
     // --- 3. The HUD ----------------------------------------------------------------------
-    host::GameObject& canvas = world.createObject("Canvas");
-    canvas.addComponent<host::Canvas>();
-    {
-        auto& r = canvas.addComponent<host::UiRect>();
-        r.anchorMin = {0, 0};
-        r.anchorMax = {1, 1};
-        r.size = {0, 0};
-    }
-
-    // The joystick takes a finger anywhere below the top bar that no control covers.
-    host::GameObject& joystickArea =
-        ui(canvas, "PlayerJoystick", {{0, 0.12f}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
-    joystickArea.setTag("PlayerJoystick");
-    fill(joystickArea, rgba(0, 0, 0, 0));
-    joystickArea.addComponent<host::OnScreenJoystick>();
+    host::GameObject& canvas = screenCanvas(world, "Canvas");
+    host::GameObject& joystick = joystickArea(canvas);
 
     // A fall: the screen flashes and a caption drops away while the course starts again,
     // under the tap-to-start panel that comes back with it.
@@ -474,10 +461,10 @@ void buildArtTScene(host::World& world) {
 
     tapButton.addListener("TapToStartClick", call(&GameEngine::TapToStartClick));
 
-    auto& gate = joystickArea.addComponent<TapToStartGate>();
+    auto& gate = joystick.addComponent<TapToStartGate>();
     gate.panel = tapPanel;
     gate.tapButton = tapButton;
-    gate.joystick = *joystickArea.getComponent<host::OnScreenJoystick>();
+    gate.joystick = *joystick.getComponent<host::OnScreenJoystick>();
     gate.attemptText = attemptText;
     gate.fallEffect = fallEffect;
     gate.fallText = fallText;
