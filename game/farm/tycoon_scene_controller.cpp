@@ -9,6 +9,7 @@
 #include "game/state/ads_info.h"
 #include "game/state/constants.h"
 #include "game/state/game_context.h"
+#include "game/state/saturating.h"
 #include "host/physics.h"
 #include "host/render.h"
 #include "host/world.h"
@@ -35,11 +36,9 @@ bool shownButton(const host::Ref<host::Button>& b) {
     return btn && btn->gameObject().activeSelf();
 }
 
-// Coins never leave the range of the balance: a sum past the top stops there.
-int addCoins(int balance, std::int64_t delta) {
-    return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{balance} + delta, 0,
-                                                     std::numeric_limits<int>::max()));
-}
+// Coins never leave the range of the balance: a sum past the top stops there, and a
+// balance never goes below zero.
+int addCoins(int balance, std::int64_t delta) { return std::max(0, satAdd(balance, delta)); }
 
 }  // namespace
 
