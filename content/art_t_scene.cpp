@@ -84,16 +84,6 @@ void plusControl(host::GameObject& box, const std::string& operation,
     label(o, operation + "Text", kFill, "+", 64.0f, kWhite, true);
 }
 
-// A round close control in the top-right corner of a card.
-void closeControl(host::GameObject& card, const std::string& operation,
-                  std::function<void()> action) {
-    host::GameObject& o =
-        ui(card, operation + "Btn", {{1, 0}, {1, 0}, {1, 0}, {-30, 30}, {120, 120}});
-    fill(o, rgba(0.86f, 0.33f, 0.30f), 60.0f);
-    o.addComponent<host::Button>().addListener(operation, std::move(action));
-    glyph(ui(o, operation + "Icon", centred({0, 0}, {90, 90})), kWhite, 0.0f, "close");
-}
-
 struct OfferRefs {
     host::GameObject* panel = nullptr;
     host::Text* info = nullptr;

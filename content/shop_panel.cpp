@@ -69,11 +69,7 @@ ShopPanel buildShopPanel(host::GameObject& panel, host::GameObject& shopCamera,
     // --- the panel ---
     label(panel, "NewShopTitle", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 40}, {0, 120}}, "BALL SHOP", 80.0f,
           kWhite, true);
-    host::GameObject& closeBtn =
-        ui(panel, "CloseNewShopPanelBtn", {{1, 0}, {1, 0}, {1, 0}, {-40, 40}, {120, 120}});
-    fill(closeBtn, rgba(0.86f, 0.33f, 0.30f), 60.0f);
-    closeBtn.addComponent<host::Button>().addListener("CloseNewShopPanel", std::move(close));
-    glyph(ui(closeBtn, "CloseNewShopPanelIcon", centred({0, 0}, {90, 90})), kWhite, 0.0f, "close");
+    closeControl(panel, "CloseNewShopPanel", std::move(close), 40.0f);
 
     fill(ui(panel, "ShopBallViewFrame", kBallView), rgba(0.86f, 0.90f, 0.98f), 60.0f)
         .raycastTarget = false;

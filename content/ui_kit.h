@@ -83,6 +83,20 @@ inline host::Button& button(host::GameObject& parent, std::string name, const An
     return b;
 }
 
+// A round red close control `margin` in from the top-right corner of a card, named after the
+// operation it calls.
+inline host::Button& closeControl(host::GameObject& card, const std::string& operation,
+                                  std::function<void()> action, float margin = 30.0f) {
+    host::GameObject& o =
+        ui(card, operation + "Btn", {{1, 0}, {1, 0}, {1, 0}, {-margin, margin}, {120, 120}});
+    fill(o, rgba(0.86f, 0.33f, 0.30f), 60.0f);
+    auto& b = o.addComponent<host::Button>();
+    b.addListener(operation, std::move(action));
+    glyph(ui(o, operation + "Icon", centred({0, 0}, {90, 90})), host::Color(1.0f, 1.0f, 1.0f, 1.0f),
+          0.0f, "close");
+    return b;
+}
+
 // A hidden full-screen panel with a dimmed backdrop.
 inline host::GameObject& overlay(host::GameObject& canvas, std::string name, host::Color backdrop) {
     host::GameObject& o = ui(canvas, std::move(name), kFill);
