@@ -64,9 +64,13 @@ void ChallengeLevelGrid::lateUpdate() {
                          static_cast<float>(row - firstRow) * (cellSize.y + spacing.y)};
         }
     }
+    const int first = firstRow * columns + 1;
+    const int last = std::min(index, (firstRow + visibleRows) * columns);
+    if (first == shownFirst_ && last == shownLast_ && index == shownCount_) return;
     if (host::Text* t = rangeText.get()) {
-        const int first = firstRow * columns + 1;
-        const int last = std::min(index, (firstRow + visibleRows) * columns);
+        shownFirst_ = first;
+        shownLast_ = last;
+        shownCount_ = index;
         t->setText(index == 0 ? "" : "Levels " + std::to_string(first) + "-" + std::to_string(last) +
                                          " of " + std::to_string(index));
     }

@@ -30,4 +30,6 @@ private:
     int cardCount() const;
     bool dragging_ = false;
     float dragFrom_ = 0.0f;
+    // The range the label shows now (first, last, count); the text is built only when it moves.
+    int shownFirst_ = -1, shownLast_ = -1, shownCount_ = -1;
 };
