@@ -1,5 +1,6 @@
 #include "app/desktop/mesh_geometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -102,6 +103,15 @@ MeshGeometry buildUnitMesh(host::MeshShape shape) {
         case host::MeshShape::Cylinder: return cylinder();
     }
     return box();
+}
+
+float unitMeshBoundingRadius(const host::Mat4& model) {
+    const host::Vec3 x(model[0]), y(model[1]), z(model[2]);
+    // A corner and its opposite are equally far, so four of the eight settle it.
+    float farthest = 0.0f;
+    for (const host::Vec3& d : {x + y + z, x + y - z, x - y + z, x - y - z})
+        farthest = std::max(farthest, glm::dot(d, d));
+    return 0.5f * std::sqrt(farthest);
 }
 
 }  // namespace desktop

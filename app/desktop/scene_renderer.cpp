@@ -325,11 +325,10 @@ void SceneRenderer::collect(host::GameObject& object) {
             host::Mat4 model = glm::translate(object.localToWorld(), mesh->offset);
             model = glm::scale(model, mesh->size);
             // Highest world y of the unit mesh's bounding box under this transform, and the
-            // box's half diagonal (every unit mesh fits in the unit box).
+            // distance to the box's farthest corner (every unit mesh fits in the unit box).
             const float top = model[3].y + 0.5f * (std::abs(model[0].y) + std::abs(model[1].y) +
                                                    std::abs(model[2].y));
-            const host::Vec3 x(model[0]), y(model[1]), z(model[2]);
-            const float radius = 0.5f * std::sqrt(glm::dot(x, x) + glm::dot(y, y) + glm::dot(z, z));
+            const float radius = unitMeshBoundingRadius(model);
             items_.push_back(
                 {model, mesh->color, top, radius, mesh->shape, mesh->castShadows, mesh->emissive});
         } else if (const auto* cam = dynamic_cast<const host::Camera*>(c.get())) {

@@ -2,7 +2,10 @@
 // renderer culls by winding, so an inward face would vanish).
 #include "app/desktop/mesh_geometry.h"
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -32,6 +35,49 @@ TEST(MeshGeometry, UnitShapesFaceOutwards) {
             if (glm::length(n) < 1e-8f) continue;  // the sphere's pole triangles are slivers
             EXPECT_GT(glm::dot(n, (a + b + c) / 3.0f), 0.0f)
                 << "shape " << static_cast<int>(shape) << " triangle " << i / 3;
+        }
+    }
+}
+
+// The culling sphere must hold every vertex of every unit mesh under the model matrix, or a
+// mesh at the view's edge would vanish while part of it is on screen. A parent scaled
+// unevenly with a child turned inside it skews the matrix: there the old bound (the root of
+// the columns' summed squared lengths) fell a quarter short of the box's far corners.
+TEST(MeshGeometry, BoundingRadiusHoldsEveryVertexUnderSkewedTransforms) {
+    const host::Mat4 one{1.0f};
+    const host::Mat4 tall = glm::scale(one, {1.0f, 4.0f, 1.0f});
+    const host::Mat4 turned = glm::rotate(one, glm::radians(45.0f), {0.0f, 0.0f, 1.0f});
+    const host::Mat4 tilted =
+        glm::rotate(one, glm::radians(30.0f), glm::normalize(host::Vec3{1, 2, 3}));
+    const struct {
+        const char* what;
+        host::Mat4 model;
+    } cases[] = {
+        {"identity", one},
+        {"moved and scaled evenly", glm::scale(glm::translate(one, {5, -2, 9}), host::Vec3{3.0f})},
+        {"scaled unevenly", glm::scale(one, {6.0f, 0.2f, 1.0f})},
+        {"turned child of a tall parent", tall * turned},
+        {"tilted child of a tall parent, scaled flat itself",
+         glm::translate(one, {1, 2, 3}) * tall * tilted * glm::scale(one, {2.0f, 0.1f, 1.0f})},
+        {"flattened to a plane", glm::scale(turned, {1.0f, 0.0f, 1.0f})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const float radius = desktop::unitMeshBoundingRadius(c.model);
+        const host::Vec3 centre(c.model[3]);
+        for (host::MeshShape shape :
+             {host::MeshShape::Box, host::MeshShape::Sphere, host::MeshShape::Cylinder}) {
+            float farthest = 0.0f;
+            for (const auto& v : desktop::buildUnitMesh(shape).vertices) {
+                const host::Vec3 p(c.model *
+                                   host::Vec4(v.position[0], v.position[1], v.position[2], 1.0f));
+                farthest = std::max(farthest, glm::length(p - centre));
+            }
+            EXPECT_LE(farthest, radius * (1.0f + 1e-5f)) << "shape " << static_cast<int>(shape);
+            // The box reaches the sphere: the bound is the true extent, no looser.
+            if (shape == host::MeshShape::Box) {
+                EXPECT_NEAR(farthest, radius, radius * 1e-5f);
+            }
         }
     }
 }
