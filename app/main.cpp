@@ -1,5 +1,6 @@
 // zigroll: the game in a window, or headless under a script, and the store subcommands.
 #include "app/bot/attract_demo.h"
+#include "app/driver/script_file.h"
 #include "app/headless/command_line.h"
 #include "app/headless/exit_signals.h"
 #include "app/headless/headless_session.h"
@@ -18,11 +19,8 @@ namespace {
 
 int runScript(const app::CommandLine& line) {
     if (*line.script == "-") return app::runHeadless(line.options, std::cin, std::cout, std::cerr);
-    std::ifstream file(*line.script);
-    if (!file) {
-        std::cerr << "zigroll: cannot read the script " << *line.script << '\n';
-        return 2;
-    }
+    std::ifstream file;
+    if (!app::openScriptFile(*line.script, file, std::cerr)) return 2;
     return app::runHeadless(line.options, file, std::cout, std::cerr);
 }
 

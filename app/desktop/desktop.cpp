@@ -6,6 +6,7 @@
 #include "app/desktop/desktop_window.h"
 #include "app/driver/command_modules.h"
 #include "app/driver/driver.h"
+#include "app/driver/script_file.h"
 #include "app/headless/command_line.h"
 
 #include <SDL.h>
@@ -79,9 +80,7 @@ int runDesktop(const DesktopOptions& options) {
             std::unique_ptr<Driver> driver;
             std::ifstream scriptFile;
             if (options.script) {
-                scriptFile.open(*options.script);
-                if (!scriptFile) {
-                    std::cerr << "zigroll: cannot read the script " << *options.script << '\n';
+                if (!openScriptFile(*options.script, scriptFile, std::cerr)) {
                     code = 2;
                 } else {
                     driver = std::make_unique<Driver>(session, std::cout, std::cerr);

@@ -11,6 +11,7 @@
 #include "app/desktop/desktop_window.h"
 #include "app/driver/command_modules.h"
 #include "app/driver/driver.h"
+#include "app/driver/script_file.h"
 #include "app/headless/command_line.h"
 
 #include <SDL.h>
@@ -88,10 +89,11 @@ int start(int argc, char** argv) {
     }
     std::unique_ptr<app::Driver> driver;
     if (options.script) {
-        std::ifstream file(*options.script);
+        std::ifstream file;
+        const bool opened = app::openScriptFile(*options.script, file, std::cerr);
         driver = std::make_unique<app::Driver>(session, std::cout, std::cerr);
         app::registerCommandModules(*driver);
-        if (!file || !driver->load(file)) {
+        if (!opened || !driver->load(file)) {
             reportScriptExit(2);
             return 2;
         }

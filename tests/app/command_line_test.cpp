@@ -65,7 +65,7 @@ TEST(CommandLine, BadOptionsExitTwoWithAMessage) {
     const std::string dir = data.str();
     const struct {
         std::vector<std::string> args;
-        const char* message;
+        std::string message;
     } cases[] = {
         {{"--headless", "--data-dir", dir}, "--headless needs --script"},
         {{"--headless", "--seed", "-1", "--script", "-"}, "--seed needs a whole number"},
@@ -73,7 +73,7 @@ TEST(CommandLine, BadOptionsExitTwoWithAMessage) {
         {{"--headless", "--clock", "2026-01-01", "--script", "-"}, "--clock needs a date"},
         {{"--headless", "--frob", "--script", "-"}, "unknown option \"--frob\""},
         {{"--headless", "--data-dir", dir, "--script", dir + "/none.txt"},
-         "cannot read the script"},
+         "cannot read the script " + dir + "/none.txt: No such file or directory"},
         {{"--headless", "--data-dir", dir, "--scene", "Nowhere", "--script", "-"},
          "unknown scene \"Nowhere\""},
         {{"store"}, "store needs \"dump\" or \"get KEY\""},

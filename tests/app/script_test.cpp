@@ -1,7 +1,12 @@
-// Splitting script lines into words, and the escaped form that print writes.
+// Splitting script lines into words, the escaped form that print writes, and opening the
+// script file that the command line names.
 #include "app/driver/script.h"
+#include "app/driver/script_file.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
 
 namespace app {
 namespace {
@@ -49,6 +54,40 @@ TEST(ScriptLine, PrintFormEscapesLineBreaksAndBackslashesAndQuotingRoundTrips) {
         ASSERT_EQ(words.size(), 2u) << text;
         EXPECT_EQ(words[1].text, text);
     }
+}
+
+// Every front-end (headless, window, browser page) opens its script here: a script that
+// cannot be opened is named with the reason, on one line, and nothing runs.
+TEST(ScriptFile, AScriptThatCannotBeOpenedIsNamedWithTheReason) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(testing::TempDir()) / "zigroll-script-file";
+    fs::create_directories(dir);
+    const std::string readable = (dir / "play.zs").string();
+    std::ofstream(readable) << "frames 1\n";
+    const struct {
+        std::string path;
+        const char* reason;  // "" when it opens
+    } cases[] = {
+        {readable, ""},
+        {(dir / "none.zs").string(), "No such file or directory"},
+        {(dir / "no-folder" / "play.zs").string(), "No such file or directory"},
+        {readable + "/play.zs", "Not a directory"},
+    };
+    for (const auto& c : cases) {
+        std::ifstream file;
+        std::ostringstream err;
+        const bool opened = openScriptFile(c.path, file, err);
+        EXPECT_EQ(opened, *c.reason == '\0') << c.path;
+        EXPECT_EQ(
+            err.str(),
+            opened ? "" : "zigroll: cannot read the script " + c.path + ": " + c.reason + "\n");
+        if (opened) {
+            std::string line;
+            EXPECT_TRUE(std::getline(file, line));
+            EXPECT_EQ(line, "frames 1");
+        }
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace
