@@ -4,11 +4,13 @@
 #include "app/bot/challenge_runner.h"
 #include "app/bot/course_sweep.h"
 #include "content/challenge_levels.h"
+#include "game/challenge/energy_clock.h"
 #include "game/challenge/level_service.h"
 #include "game/flow/game_engine.h"
 #include "game/state/constants.h"
 #include "game/state/game_context.h"
 #include "runtime/engine.h"
+#include "runtime/testing/manual_clock.h"
 
 #include <benchmark/benchmark.h>
 
@@ -92,6 +94,69 @@ void BM_ChallengeMenuCards(benchmark::State& state) {
     state.counters["cards"] = static_cast<double>(engine.findAll("ChallengeLevelCard").size());
 }
 BENCHMARK(BM_ChallengeMenuCards)->Iterations(300)->Unit(benchmark::kMicrosecond);
+
+// The wall clock of a sweep scene, moved by hand.
+runtime::ManualClock& wallClock(runtime::Engine& engine) {
+    return dynamic_cast<runtime::ManualClock&>(engine.clock());
+}
+
+// The energy clock's work for one frame of the open challenge menu, with the bar below full
+// and the wall clock moving by a frame: range 0 ticks with a fresh memory every frame (the
+// stored date parsed and the label built each time, as every frame once did), range 1 with
+// the memory the menu keeps (a parse when the stored date changes, a label once a second).
+void BM_EnergyClockTick(benchmark::State& state) {
+    bot::SweepScene scene(1);
+    runtime::Engine& engine = scene.engine();
+    runtime::ManualClock& clock = wallClock(engine);
+    Player p;
+    p.energy = 2;
+    p.lastEnergySpendDate = clock.now().toText();
+    const bool kept = state.range(0) == 1;
+    energy_clock::Memory memory;
+    std::size_t texts = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        clock.advance(kFrame);
+        // Every nine minutes the clock starts over, so no unit comes back to fill the bar.
+        if (++frames == 9 * 60 * 60) {
+            frames = 0;
+            p.lastEnergySpendDate = clock.now().toText();
+        }
+        energy_clock::Memory fresh;
+        const energy_clock::Reading r = energy_clock::tick(engine, p, kept ? memory : fresh);
+        if (r.text) ++texts;
+        benchmark::DoNotOptimize(r);
+    }
+    state.counters["texts_per_frame"] =
+        static_cast<double>(texts) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_EnergyClockTick)->Arg(0)->Arg(1)->Unit(benchmark::kNanosecond);
+
+// One whole frame of the main scene with the challenge menu open and the energy clock
+// running (two of five units, the wall clock moving by a frame).
+void BM_ChallengeMenuFrame(benchmark::State& state) {
+    bot::SweepScene scene(1);
+    runtime::Engine& engine = scene.engine();
+    runtime::ManualClock& clock = wallClock(engine);
+    GameEngine& game =
+        *engine.findWithTag(Constants::TAGS::GAME_MANAGER)->getComponent<GameEngine>();
+    GameEngine::playerInfo.energy = 2;
+    GameEngine::playerInfo.lastEnergySpendDate = clock.now().toText();
+    game.openChallengeMenu();
+    engine.runFrame(kFrame);
+    engine.runFrame(kFrame);
+    for (auto _ : state) {
+        clock.advance(kFrame);
+        engine.runFrame(kFrame);
+    }
+    // The label counts down what is left of the ten minutes after the frames run.
+    const host::GameObject* label = engine.find("energyTxt");
+    const host::Text* text = label ? label->getComponent<host::Text>() : nullptr;
+    const long long left = 600 - static_cast<long long>(state.iterations()) / 60;
+    if (!text || text->text != "2 / 5 " + energy_clock::formatRemaining(left))
+        state.SkipWithError("the open menu does not show the energy clock");
+}
+BENCHMARK(BM_ChallengeMenuFrame)->Iterations(20000)->Unit(benchmark::kMicrosecond);
 
 // Every shipped level: up to kTries runs with one autopilot (each retry of the same course
 // takes another speed and a wider berth), until one is passed with three stars in time.

@@ -80,7 +80,8 @@ std::optional<host::DateTime> ChallengeLevelController::getLastEnergySpendDate()
 }
 
 void ChallengeLevelController::update() {
-    const energy_clock::Reading r = energy_clock::tick(world(), GameEngine::playerInfo);
+    const energy_clock::Reading r =
+        energy_clock::tick(world(), GameEngine::playerInfo, energyClock_);
     if (r.text)
         if (host::Text* t = energyTxt.get()) t->setText(*r.text);
     setShown(EnergyAdsPanelBtn, r.belowMax);

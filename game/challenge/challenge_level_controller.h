@@ -8,6 +8,7 @@
 #pragma once
 
 #include "game/ads/ad_manager.h"
+#include "game/challenge/energy_clock.h"
 #include "host/clock.h"
 #include "host/component.h"
 #include "host/game_object.h"
@@ -24,7 +25,7 @@ public:
     static inline std::vector<const host::Template*> ChallengeLevelPrefabs;
     static void resetStatics() { ChallengeLevelPrefabs.clear(); }
 
-    host::Ref<host::GameObject> ChallengeLevelGroup;  // parent of the cards
+    host::Ref<host::GameObject> ChallengeLevelGroup;           // parent of the cards
     const host::Template* ChallengeLevelMenuPrefab = nullptr;  // the card (with LevelController)
     host::Ref<host::Text> energyTxt;
     host::Ref<host::GameObject> EnergyAdsPanelBtn;  // shown while energy is below the maximum
@@ -45,4 +46,9 @@ public:
     void openEnergyAdsPanel();
     void closeEnergyAdsPanel();
     void addEnergyReward();
+
+private:
+    // The clock's parsed date and the label's last text, so that a frame of the open menu
+    // parses and builds nothing until the shown time moves.
+    energy_clock::Memory energyClock_;
 };

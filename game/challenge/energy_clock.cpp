@@ -2,6 +2,7 @@
 
 #include "game/state/constants.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace energy_clock {
@@ -19,34 +20,67 @@ std::string formatRemaining(long long seconds) {
     return buf;
 }
 
-Reading tick(host::World& world, Player& p) {
+namespace {
+
+// The display's text for this frame, or none when it would show what it shows already.
+std::optional<std::string> display(Memory& m, int energy, int max, long long secondsLeft) {
+    if (m.shown && m.shownEnergy == energy && m.shownMax == max && m.shownSeconds == secondsLeft)
+        return std::nullopt;
+    m.shown = true;
+    m.shownEnergy = energy;
+    m.shownMax = max;
+    m.shownSeconds = secondsLeft;
+    std::string text = std::to_string(energy);
+    text += " / ";
+    text += std::to_string(max);
+    if (secondsLeft >= 0) {
+        text += ' ';
+        text += formatRemaining(secondsLeft);
+    }
+    return text;
+}
+
+}  // namespace
+
+Reading tick(host::World& world, Player& p, Memory& memory) {
     Reading r;
     if (p.energy >= p.maxEnergy) {
-        r.text = std::to_string(p.energy) + " / " + std::to_string(p.maxEnergy);
+        r.text = display(memory, p.energy, p.maxEnergy, -1);
         return r;
     }
     const host::DateTime now = world.clock().now();
-    std::optional<host::DateTime> last = host::DateTime::parse(p.lastEnergySpendDate);
-    if (!last) {
+    if (!memory.date || memory.dateText != p.lastEnergySpendDate) {
+        memory.dateText = p.lastEnergySpendDate;
+        memory.date = host::DateTime::parse(p.lastEnergySpendDate);
+    }
+    // Every change of the stored date below is made to the memory as well.
+    const auto restartAt = [&](host::DateTime date) {
+        p.lastEnergySpendDate = date.toText();
+        Player::updatePlayer(world, p);
+        memory.dateText = p.lastEnergySpendDate;
+        memory.date = date;
+    };
+    if (!memory.date) {
         world.log().warning("the energy clock's date \"" + p.lastEnergySpendDate +
                             "\" does not parse; the clock starts again now");
-        last = now;
-        p.lastEnergySpendDate = now.toText();
-        Player::updatePlayer(world, p);
+        restartAt(now);
     }
-    long long elapsed = now.secondsSince(*last);
+    long long elapsed = now.secondsSince(*memory.date);
     while (elapsed > kWaitSeconds && p.energy < p.maxEnergy) {
         ++p.energy;
-        *last = last->addSeconds(kWaitSeconds);
-        p.lastEnergySpendDate = last->toText();
-        Player::updatePlayer(world, p);
-        elapsed = now.secondsSince(*last);
+        restartAt(memory.date->addSeconds(kWaitSeconds));
+        elapsed = now.secondsSince(*memory.date);
     }
+    // formatRemaining shows nothing below zero, so neither does the memory of it.
     if (p.energy < p.maxEnergy)
-        r.text = std::to_string(p.energy) + " / " + std::to_string(p.maxEnergy) + " " +
-                 formatRemaining(kWaitSeconds - elapsed);
+        r.text = display(memory, p.energy, p.maxEnergy, std::max(0LL, kWaitSeconds - elapsed));
     r.belowMax = true;
     return r;
+}
+
+Reading tick(host::World& world, Player& p) {
+    Memory memory;
+    return tick(world, p, memory);
 }
 
 bool spend(host::World& world, Player& p) {

@@ -15,12 +15,28 @@ namespace energy_clock {
 
 struct Reading {
     bool belowMax = false;  // the energy-ad button is shown while the bar is not full
-    // The display for this frame; none when it stays as it was (the frame that filled the bar).
+    // The display for this frame; none when it stays as it was (the frame that filled the bar,
+    // or, with a Memory, any frame in which the shown text would not change).
     std::optional<std::string> text;
 };
 
-// One frame of the clock on the profile `p` (saved whenever a unit comes back).
-// A lastEnergySpendDate that does not parse is logged and restarted at `now`.
+// What the clock keeps between the frames of one display, so that a frame costs no parsing
+// and no text building unless something shown changes: the stored date as last parsed (it
+// is parsed again only when lastEnergySpendDate holds other text), and what the display
+// last showed (energy, maximum, and seconds left, or -1 for a full bar).
+struct Memory {
+    std::string dateText;
+    std::optional<host::DateTime> date;
+    bool shown = false;
+    int shownEnergy = 0, shownMax = 0;
+    long long shownSeconds = 0;
+};
+
+// One frame of the clock on the profile `p` (saved whenever a unit comes back), for the
+// display that `memory` belongs to. A lastEnergySpendDate that does not parse is logged and
+// restarted at `now`.
+Reading tick(host::World& world, Player& p, Memory& memory);
+// The same with a memory of its own: the display's text on every frame.
 Reading tick(host::World& world, Player& p);
 
 // "mm:ss" of the time left; past an hour the minutes keep counting (65:00), and nothing is

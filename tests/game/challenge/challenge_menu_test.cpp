@@ -138,6 +138,42 @@ TEST_F(ChallengeMenuTest, EnergyComesBackOneUnitForEachFullTenMinutes) {
     EXPECT_TRUE(log_->contains("24/12/2026 10:00"));
 }
 
+// The open menu ticks the clock every frame: a frame gives the display a text only when what
+// it shows changes, and a stored date set from elsewhere is read afresh.
+TEST_F(ChallengeMenuTest, TheClockGivesTheDisplayATextOnlyWhenTheShownTextChanges) {
+    Player p;
+    p.energy = 2;
+    p.lastEnergySpendDate = "2025-03-01 12:00:00";
+    energy_clock::Memory memory;
+    const auto frame = [&](DateTime now) {
+        clock_->set(now);
+        return energy_clock::tick(*engine_, p, memory).text.value_or("(same)");
+    };
+    EXPECT_EQ(frame(at(12, 25, 0)), "4 / 5 05:00");
+    EXPECT_EQ(frame(at(12, 25, 0)), "(same)");
+    EXPECT_EQ(frame(at(12, 25, 1)), "4 / 5 04:59");
+    EXPECT_EQ(frame(at(12, 25, 1)), "(same)");
+    p.lastEnergySpendDate = "2025-03-01 12:24:00";  // the stored date moved elsewhere
+    EXPECT_EQ(frame(at(12, 25, 1)), "4 / 5 08:59");
+    p.maxEnergy = 6;
+    EXPECT_EQ(frame(at(12, 25, 1)), "4 / 6 08:59");
+    energy_clock::addOne(*engine_, p);
+    EXPECT_EQ(frame(at(12, 25, 1)), "5 / 6 08:59");
+    // The frame that fills the bar leaves the display as it was; the next shows the full bar.
+    EXPECT_EQ(frame(at(12, 34, 1)), "(same)");
+    EXPECT_EQ(p.energy, 6);
+    EXPECT_EQ(frame(at(12, 34, 2)), "6 / 6");
+    EXPECT_EQ(frame(at(12, 50, 0)), "(same)");
+    // A date that does not parse is restarted once, then read as the restarted one.
+    p.energy = 5;
+    p.lastEnergySpendDate = "soon";
+    EXPECT_EQ(frame(at(13, 0, 0)), "5 / 6 10:00");
+    EXPECT_EQ(p.lastEnergySpendDate, "2025-03-01 13:00:00");
+    EXPECT_EQ(frame(at(13, 0, 0)), "(same)");
+    EXPECT_EQ(frame(at(13, 1, 0)), "5 / 6 09:00");
+    EXPECT_EQ(stored(), p) << "saved as it came back";
+}
+
 TEST_F(ChallengeMenuTest, TheMenuRunsTheClockAndShowsTheEnergyAdButtonBelowTheMaximum) {
     clock_->set(at(12, 25, 0));
     storeProfile(2, "2025-03-01 12:00:00");
