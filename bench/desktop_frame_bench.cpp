@@ -5,6 +5,7 @@
 #include "app/desktop/desktop_window.h"
 #include "app/desktop/game_view.h"
 #include "content/content.h"
+#include "content/tap_to_start_gate.h"
 #include "game/farm/farm_records.h"
 #include "game/state/constants.h"
 #include "game/state/data_controller.h"
@@ -50,6 +51,7 @@ struct Session {
         DataController<Player>::SaveData(engine->store(), Constants::PLAYER_INFO, p);
         if (prepare) prepare(*engine);
         GameContext::reset();
+        TapToStartGate::resetStatics();
         GameContext::levelMode = mode;
         view = std::make_unique<desktop::GameView>(*window);
         engine->setRenderCallback([this] { view->draw(*engine); });
@@ -73,6 +75,7 @@ struct Session {
         engine.reset();
         window.reset();
         GameContext::reset();
+        TapToStartGate::resetStatics();
     }
 };
 

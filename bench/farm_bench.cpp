@@ -2,6 +2,7 @@
 // balls rolling (game, physics, earnings, tap selection idle): the cost the farm adds to a
 // frame without drawing.
 #include "content/content.h"
+#include "content/tap_to_start_gate.h"
 #include "game/farm/farm_records.h"
 #include "game/farm/tycoon_scene_controller.h"
 #include "game/state/constants.h"
@@ -36,6 +37,7 @@ void BM_FarmFrame(benchmark::State& state) {
     for (int farm = 1; farm <= 4; ++farm)
         TrainingFarmInfo::updateTrainingFarmLevel(engine, farm, 10);
     GameContext::reset();
+    TapToStartGate::resetStatics();
     engine.loadSceneNow(Constants::SCENES::TYCOON_PLAY);
     // Every building has made its three balls and they roll about.
     for (int i = 0; i < 5 * 60; ++i) engine.runFrame(1.0f / 60.0f);

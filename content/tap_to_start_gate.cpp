@@ -64,11 +64,14 @@ void TapToStartGate::followLevel() {
     const int mode = GameContext::levelMode;
     const int level = mode == Constants::HARD_LEVEL ? GameEngine::playerInfo.hardLevel
                                                     : GameEngine::playerInfo.level;
-    if (mode == attemptMode_ && level == attemptLevel_) return;
-    attempt_ = 1;
-    attemptMode_ = mode;
-    attemptLevel_ = level;
-    if (host::Text* t = attemptText.get()) t->setText("Attempt 1");
+    if (mode != attempts.mode || level != attempts.level) attempts = {1, level, mode};
+    showAttempt();
+}
+
+void TapToStartGate::showAttempt() {
+    if (shownAttempt_ == attempts.count) return;
+    shownAttempt_ = attempts.count;
+    if (host::Text* t = attemptText.get()) t->setText("Attempt " + std::to_string(attempts.count));
 }
 
 void TapToStartGate::panelShown() {
@@ -78,11 +81,11 @@ void TapToStartGate::panelShown() {
     if (host::OnScreenJoystick* js = joystick.get()) js->held = true;
     // The panel comes back inside StartGame, before it clears the died flag.
     const bool died = GameEngine::isDied;
-    const int before = attempt_;
+    const int before = attempts.count;
     followLevel();
     if (!died) return;
-    if (attempt_ == before) ++attempt_;
-    if (host::Text* t = attemptText.get()) t->setText("Attempt " + std::to_string(attempt_));
+    if (attempts.count == before) ++attempts.count;
+    showAttempt();
     fallLeft_ = kFallSeconds;
     if (host::GameObject* o = fallEffect.get()) o->setActive(true);
     if (host::AudioSource* s = fallSound.get()) s->play();

@@ -20,6 +20,12 @@
 
 #include <vector>
 
+// The count of attempts at one level of one mode.
+struct TapToStartAttempts {
+    int count = 0;
+    int level = -1, mode = -1;
+};
+
 class TapToStartGate : public host::Component {
 public:
     // A stick deflected beyond this counts as steering (keys give 1, a drag grows from 0).
@@ -43,7 +49,14 @@ public:
     void fixedUpdate() override;
     void update() override;
 
-    int attempt() const { return attempt_; }
+    // The attempts at the level on show: kept in memory for the life of the process, so a
+    // trip to the farm or a challenge level and back carries the count on; never stored. A
+    // new level or mode starts again at 1.
+    static inline TapToStartAttempts attempts;
+    // Back to a fresh launch's count (tests start every case as a fresh process would).
+    static void resetStatics() { attempts = {}; }
+
+    int attempt() const { return attempts.count; }
     // The panel has just been shown: called by its TapToStartPanelHook from inside StartGame,
     // while the died flag still tells whether a death brought it back.
     void panelShown();
@@ -51,14 +64,15 @@ public:
 private:
     // Reads the panel and the stick; starts the run on a fresh press.
     void watch();
-    // Keeps the attempt number to the level on show (a new level starts at 1).
+    // Keeps the attempt number to the level on show (a new level starts at 1) and the label
+    // to the number.
     void followLevel();
+    void showAttempt();
     bool covered() const;
 
     bool wasShown_ = false;
     bool carried_ = false;  // the stick was held when the panel came back
-    int attempt_ = 0;
-    int attemptLevel_ = -1, attemptMode_ = -1;
+    int shownAttempt_ = 0;  // the number this scene's label was last given
     float fallLeft_ = 0.0f;
     host::Vec2 pressAt_{0.0f};
 };

@@ -1,6 +1,7 @@
 #include "app/bot/course_sweep.h"
 
 #include "content/content.h"
+#include "content/tap_to_start_gate.h"
 #include "game/challenge/level_service.h"
 #include "game/flow/game_engine.h"
 #include "game/play/big_small_wall_obstacle.h"
@@ -62,6 +63,7 @@ void switchOffObstacles(host::GameObject& root) {
 
 SweepScene::SweepScene(std::uint64_t seed, Skill skill) {
     GameContext::reset();
+    TapToStartGate::resetStatics();
     GameEngine::resetStatics();
     LevelService::resetStatics();
     runtime::EngineServices s;
@@ -91,6 +93,7 @@ SweepScene::~SweepScene() {
     runner_.reset();
     engine_.reset();
     GameContext::reset();
+    TapToStartGate::resetStatics();
     GameEngine::resetStatics();
     LevelService::resetStatics();
 }

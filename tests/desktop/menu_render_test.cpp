@@ -2,6 +2,7 @@
 // own camera inside the shop's ball view and nowhere else, and an offer panel shows its
 // watch button once an ad has loaded (and not without one). Skipped where no OpenGL 3.3
 // context can be made.
+#include "content/tap_to_start_gate.h"
 #include "desktop/offscreen_session.h"
 #include "game/flow/game_engine.h"
 #include "game/state/constants.h"
@@ -106,6 +107,7 @@ TEST_F(MenuRender, InHardModeTheShopsOwnLightLightsTheBall) {
     EXPECT_GT(lit.r + lit.g + lit.b, 450) << "the white ball, lit";
     EXPECT_LT(dark.r + dark.g + dark.b, 150) << "without its light the ball is almost black";
     GameContext::reset();
+    TapToStartGate::resetStatics();
     GameEngine::resetStatics();
 }
 

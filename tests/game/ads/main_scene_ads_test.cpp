@@ -2,6 +2,7 @@
 // it, the offer buttons are bound to rewarded ads that pay and count, and every sixth
 // finished run asks for an interstitial, also after the scene was loaded again.
 #include "content/content.h"
+#include "content/tap_to_start_gate.h"
 #include "game/ads/ad_manager.h"
 #include "game/flow/game_engine.h"
 #include "game/quests/daily_reward_info.h"
@@ -53,6 +54,7 @@ protected:
     }
     static void reset() {
         GameContext::reset();
+        TapToStartGate::resetStatics();
         GameEngine::resetStatics();
         AdManager::resetStatics();
     }

@@ -401,6 +401,7 @@ TEST_F(ChallengeMenuTest, CardsShowEachStateAfterRealRuns) {
 // currency, and opening it takes nothing and records no purchase.
 TEST(ChallengeMenuCards, OneCardPerTemplateFound) {
     GameContext::reset();
+    TapToStartGate::resetStatics();
     GameEngine::resetStatics();
     runtime::EngineServices s;
     s.store = std::make_unique<runtime::MemoryStore>();
@@ -445,6 +446,7 @@ TEST(ChallengeMenuCards, OneCardPerTemplateFound) {
     EXPECT_FALSE(Level::load(engine, 4)->isPurchased);
     EXPECT_EQ(GameContext::selectedChallengeLevel, 4);
     GameContext::reset();
+    TapToStartGate::resetStatics();
     GameEngine::resetStatics();
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "content/floors.h"
+#include "content/tap_to_start_gate.h"
 #include "game/course/level_generator.h"
 #include "game/course/level_info.h"
 #include "game/flow/game_engine.h"
@@ -34,10 +35,12 @@ class CourseScene : public ::testing::Test {
 protected:
     void SetUp() override {
         GameContext::reset();
+        TapToStartGate::resetStatics();
         GameEngine::resetStatics();
     }
     void TearDown() override {
         GameContext::reset();
+        TapToStartGate::resetStatics();
         GameEngine::resetStatics();
     }
 

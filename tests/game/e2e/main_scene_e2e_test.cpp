@@ -188,3 +188,8 @@ TEST_F(MainSceneDriver, KeysStartTheRunAndAKeyHeldThroughADeathWaitsForARelease)
         EXPECT_NEAR(z, 0.0f, 0.01f) << "item " << i << ": the held key rolled the ball";
     }
 }
+
+TEST_F(MainSceneDriver, TheAttemptCountCarriesOnAfterATripAwayAndStartsAgainOnANewLevel) {
+    const ScriptRun r = run("main_attempts_across_scenes");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+}

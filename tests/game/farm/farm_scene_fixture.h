@@ -5,6 +5,7 @@
 #pragma once
 
 #include "content/content.h"
+#include "content/tap_to_start_gate.h"
 #include "content/tycoon_play_scene.h"
 #include "game/ads/ad_manager.h"
 #include "game/farm/farm_records.h"
@@ -65,6 +66,7 @@ protected:
     }
     static void reset() {
         GameContext::reset();
+        TapToStartGate::resetStatics();
         GameEngine::resetStatics();
         TycoonSceneController::resetStatics();
         AdManager::resetStatics();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "content/content.h"
+#include "content/tap_to_start_gate.h"
 #include "game/challenge/challenge_level_controller.h"
 #include "game/challenge/level_service.h"
 #include "game/farm/tycoon_scene_controller.h"
@@ -60,6 +61,7 @@ protected:
     }
     static void resetClassState() {
         GameContext::reset();
+        TapToStartGate::resetStatics();
         GameEngine::resetStatics();
         LevelService::resetStatics();
         TycoonSceneController::resetStatics();
