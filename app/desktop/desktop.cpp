@@ -8,6 +8,7 @@
 #include "app/driver/driver.h"
 #include "app/driver/script_file.h"
 #include "app/headless/command_line.h"
+#include "runtime/data_dir.h"
 
 #include <SDL.h>
 
@@ -61,6 +62,11 @@ int runDesktop(const DesktopOptions& options) {
     wo.width = options.width;
     wo.height = options.height;
     wo.vsync = !exact;
+    // The data folder is made (private) before the window, which keeps its GL programs'
+    // binaries there; the store opens the same folder after. Without one nothing is kept.
+    if (const runtime::DataDirResult dir = runtime::prepareDataDir(options.dataDir);
+        !dir.path.empty())
+        wo.programCacheFolder = dir.path / "shaders";
     std::string error;
     std::unique_ptr<desktop::DesktopWindow> window = desktop::DesktopWindow::open(wo, error);
     if (!window) {

@@ -3,6 +3,7 @@
 
 #include "app/desktop/ad_cover.h"
 #include "app/desktop/pause_card.h"
+#include "app/desktop/program_cache.h"
 #include "app/desktop/gl.h"
 #include "app/desktop/save_hook_store.h"
 #include "app/desktop/ui_painter.h"
@@ -183,12 +184,17 @@ void DesktopSession::logTimings() {
     window_.drawableSize(w, h);
     int ww, wh;
     window_.windowSize(ww, wh);
+    const desktop::ProgramCacheCounts programs = desktop::programCacheCounts();
     log_.info("desktop: " + std::to_string(frames_) + " frames in a window of " +
               std::to_string(ww) + " x " + std::to_string(wh) + " (drawn at " + std::to_string(w) +
               " x " + std::to_string(h) + "); first frame after " +
               std::to_string(static_cast<int>(firstFrameSeconds_ * 1000.0)) +
               " ms; frame time mean " + std::to_string(frameSecondsTotal_ / frames_ * 1000.0) +
-              " ms, max " + std::to_string(frameSecondsMax_ * 1000.0) + " ms");
+              " ms, max " + std::to_string(frameSecondsMax_ * 1000.0) + " ms; GL programs " +
+              std::to_string(programs.loaded) + " from kept binaries, " +
+              std::to_string(programs.compiled) + " compiled" +
+              (programs.refused ? ", " + std::to_string(programs.refused) + " binaries refused"
+                                : std::string()));
 }
 
 void DesktopSession::draw() {

@@ -1,6 +1,7 @@
 #include "app/desktop/desktop_window.h"
 
 #include "app/desktop/gl.h"
+#include "app/desktop/program_cache.h"
 
 #include <SDL.h>
 #include <imgui.h>
@@ -157,6 +158,8 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowOptions& options,
     if (options.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
     if (!options.vsync) SDL_GL_SetSwapInterval(0);
 
+    setProgramCacheFolder(options.programCacheFolder);
+    w->cachingPrograms_ = true;
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
@@ -175,6 +178,7 @@ DesktopWindow::~DesktopWindow() {
         ImGui_ImplSDL2_Shutdown();
         ImGui::DestroyContext();
     }
+    if (cachingPrograms_) setProgramCacheFolder({});
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -8,6 +8,7 @@
 #include "app/desktop/ui_painter.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,8 @@ struct WindowOptions {
     int height = 960;
     bool vsync = true;
     const char* title = "Zigroll";
+    // Where the GL programs' binaries are kept between starts (program_cache.h); empty: none.
+    std::filesystem::path programCacheFolder;
 };
 
 struct Image8 {
@@ -87,6 +90,7 @@ private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;  // SDL_GLContext
     bool imguiReady_ = false;
+    bool cachingPrograms_ = false;  // this window set the program cache's folder
     UiFonts fonts_;
     float fontSize_ = 0;  // the size the atlas was baked at
     // The window's place before it filled its display (the X11 way, see toggleFullscreen).

@@ -4,6 +4,7 @@
 #include "app/desktop/frame_signature.h"
 #include "app/desktop/gl.h"
 #include "app/desktop/mesh_geometry.h"
+#include "app/desktop/program_cache.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -157,41 +158,8 @@ void main() {
 
 // ---- GL helpers ----------------------------------------------------------------------------
 
-unsigned compile(GLenum kind, const char* source) {
-    const std::string text = desktop::glslSource(source);
-    const char* chars = text.c_str();
-    const GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &chars, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048];
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        glDeleteShader(s);
-        throw std::runtime_error(std::string("shader does not compile: ") + log);
-    }
-    return s;
-}
-
 unsigned link(const char* vertex, const char* fragment) {
-    const GLuint vs = compile(GL_VERTEX_SHADER, vertex);
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment);
-    const GLuint p = glCreateProgram();
-    glAttachShader(p, vs);
-    glAttachShader(p, fs);
-    glLinkProgram(p);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048];
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        glDeleteProgram(p);
-        throw std::runtime_error(std::string("shader program does not link: ") + log);
-    }
-    return p;
+    return buildProgram(glslSource(vertex), glslSource(fragment));
 }
 
 host::Vec3 rgb(host::Color c) { return {c.r, c.g, c.b}; }
@@ -254,8 +222,11 @@ SceneRenderer::SceneRenderer() {
 
     glGenTextures(1, &shadowTexture_);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0,
-                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    // Sixteen bits of depth: the light's box is about 260 units deep, so a step of the map is
+    // 0.004 units, a hundredth of the smallest bias the lit pass reads it with; half the
+    // memory of 24 bits (a software renderer stores those in four bytes).
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, kShadowMapSize, kShadowMapSize, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

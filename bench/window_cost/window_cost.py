@@ -9,11 +9,12 @@ a second, CPU milliseconds per frame, resident memory, memory above the bare win
 to the first frame, and Zigroll's ratio to Neverball.
 
   window_cost.py --build build/release [--seconds 20] [--scene play|menu] [--alone]
-                 [--zigroll BINARY] [--before BINARY]
+                 [--zigroll BINARY] [--before BINARY] [--first-start]
 
 Without a display it runs itself under xvfb-run. Neverball comes from the Debian package
 `neverball`, installed here when missing (the game never needs it). --alone measures Zigroll
-(and the bare window) only.
+(and the bare window) only. Zigroll is started once before it is measured, so that the
+measured start is a later one (--first-start measures the first, in a fresh data folder).
 """
 
 import argparse
@@ -104,8 +105,17 @@ def ensure_neverball():
 
 
 def zigroll(workdir, binary=None, name="zigroll"):
+    data = os.path.join(workdir, name + "-data")
     argv = [binary or args.zigroll or os.path.join(args.build, "app", "zigroll"), "--data-dir",
-            os.path.join(workdir, name + "-data"), "--seed", "1"]
+            data, "--seed", "1"]
+    if not args.first_start:
+        # A player starts the game many times and for the first time once: the measured start
+        # is a later one, with what the first keeps in the data folder (the GL programs'
+        # binaries) already there, just as the driver's own shader cache is warm.
+        warm = subprocess.run(argv + ["--frames", "2"], stdout=subprocess.DEVNULL,
+                              stderr=subprocess.PIPE, text=True, cwd=workdir, timeout=60)
+        if warm.returncode != 0:
+            raise RuntimeError(f"{name}'s first start failed:\n{warm.stderr[-3000:]}")
     if args.scene == "play":
         # The autopilot plays level after level in the window, at the window's own pace.
         script = os.path.join(workdir, "play.txt")
@@ -242,6 +252,8 @@ if __name__ == "__main__":
     parser.add_argument("--width", type=int, default=540)
     parser.add_argument("--height", type=int, default=960)
     parser.add_argument("--alone", action="store_true", help="measure Zigroll only")
+    parser.add_argument("--first-start", action="store_true",
+                        help="measure Zigroll's first start in a fresh data folder")
     parser.add_argument("--zigroll", help="the zigroll binary to measure (default: the build's)")
     parser.add_argument("--before", help="an earlier zigroll binary, measured in the same run")
     args = parser.parse_args()
