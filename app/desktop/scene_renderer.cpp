@@ -44,6 +44,11 @@ void main() {
 // Lambert with a soft highlight. The shadow map is read with the hardware's bilinear depth
 // comparison (a 2 x 2 filter in one fetch): soft enough edges, and a software renderer keeps
 // its frame rate (every extra fetch costs there on each lit pixel).
+// Written without branches: the software renderer runs both sides of a branch and at least
+// one turn of a loop for every pixel, so each feature costs there whether a pixel uses it or
+// not. For the same reason the point lights (only the hard mode's lamp today) are compiled
+// into a second program (POINT_LIGHTS 1), linked the first time a frame has one; frames
+// without them use the program without the loop.
 constexpr const char* kLitFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
@@ -53,61 +58,67 @@ uniform bool uEmissive;
 uniform vec3 uAmbient;
 uniform vec3 uDirDir;
 uniform vec3 uDirColor;
+uniform float uDirStrength;
 uniform bool uHasShadow;
+#if POINT_LIGHTS
 uniform int uPointCount;
 uniform vec3 uPointPos[4];
 uniform vec3 uPointColor[4];
 uniform float uPointRange[4];
+#endif
 uniform sampler2DShadow uShadowMap;
 uniform vec3 uEye;
-uniform float uShadowTexel;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
 out vec4 fragColor;
 
+// x to the 48th by squaring: the highlight's exponent without a log and an exp.
+float pow48(float x) {
+    float x2 = x * x;
+    float x4 = x2 * x2;
+    float x8 = x4 * x4;
+    float x16 = x8 * x8;
+    return x16 * x16 * x16;
+}
+
 float shadowFactor(vec3 n) {
-    if (!uHasShadow) return 1.0;
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
-    if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
     float slope = 1.0 - max(dot(n, -uDirDir), 0.0);
     float bias = 0.0015 + 0.003 * slope;
-    return texture(uShadowMap, vec3(p.xy, p.z - bias));
+    float lit = texture(uShadowMap, vec3(p.xy, p.z - bias));
+    bool inside = uHasShadow && p.x >= 0.0 && p.x <= 1.0 && p.y >= 0.0 && p.y <= 1.0 && p.z <= 1.0;
+    return inside ? lit : 1.0;
 }
 
 void main() {
     vec3 base = uColor.rgb;
-    vec3 color;
-    if (uEmissive) {
-        color = base;
-    } else {
-        vec3 n = normalize(vNormal);
-        vec3 v = normalize(uEye - vWorld);
-        vec3 light = uAmbient;
-        float spec = 0.0;
-        float nd = max(dot(n, -uDirDir), 0.0);
-        if (nd > 0.0) {
-            float sh = shadowFactor(n);
-            light += uDirColor * nd * sh;
-            vec3 h = normalize(-uDirDir + v);
-            spec += pow(max(dot(n, h), 0.0), 48.0) * 0.25 * sh * length(uDirColor);
-        }
-        for (int i = 0; i < uPointCount; ++i) {
-            vec3 d = uPointPos[i] - vWorld;
-            float dist = length(d);
-            float fall = clamp(1.0 - dist / uPointRange[i], 0.0, 1.0);
-            fall *= fall;
-            vec3 l = d / max(dist, 1e-4);
-            float pd = max(dot(n, l), 0.0);
-            light += uPointColor[i] * pd * fall;
-            vec3 h = normalize(l + v);
-            spec += pow(max(dot(n, h), 0.0), 48.0) * 0.3 * fall * pd;
-        }
-        color = base * light + vec3(spec);
-        // Ambient and sun together overshoot 1 on bright floors; roll the brightest channel
-        // off smoothly (scaling all three) so colours keep their hue instead of washing out.
-        float m = max(color.r, max(color.g, color.b));
-        if (m > 0.8) color *= (0.8 + 0.2 * (1.0 - exp(-(m - 0.8) / 0.2))) / m;
+    vec3 n = normalize(vNormal);
+    vec3 v = normalize(uEye - vWorld);
+    vec3 light = uAmbient;
+    float nd = max(dot(n, -uDirDir), 0.0);
+    float sh = shadowFactor(n);
+    light += uDirColor * nd * sh;
+    vec3 h = normalize(-uDirDir + v);
+    float spec = nd > 0.0 ? pow48(max(dot(n, h), 0.0)) * 0.25 * sh * uDirStrength : 0.0;
+#if POINT_LIGHTS
+    for (int i = 0; i < uPointCount; ++i) {
+        vec3 d = uPointPos[i] - vWorld;
+        float dist = length(d);
+        float fall = clamp(1.0 - dist / uPointRange[i], 0.0, 1.0);
+        fall *= fall;
+        vec3 l = d / max(dist, 1e-4);
+        float pd = max(dot(n, l), 0.0);
+        light += uPointColor[i] * pd * fall;
+        vec3 ph = normalize(l + v);
+        spec += pow48(max(dot(n, ph), 0.0)) * 0.3 * fall * pd;
     }
+#endif
+    vec3 color = base * light + vec3(spec);
+    // Ambient and sun together overshoot 1 on bright floors; roll the brightest channel
+    // off smoothly (scaling all three) so colours keep their hue instead of washing out.
+    float m = max(color.r, max(color.g, color.b));
+    color *= m > 0.8 ? (0.8 + 0.2 * (1.0 - exp(-(m - 0.8) / 0.2))) / m : 1.0;
+    color = uEmissive ? base : color;
     float dist = length(uEye - vWorld);
     float fog = 1.0 - exp(-max(dist - 60.0, 0.0) * uFogDensity);
     fragColor = vec4(mix(color, uFogColor, fog), uColor.a);
@@ -162,6 +173,14 @@ unsigned link(const char* vertex, const char* fragment) {
     return buildProgram(glslSource(vertex), glslSource(fragment));
 }
 
+// The lit fragment shader with its POINT_LIGHTS switch set, on the line after #version.
+std::string litFragmentSource(bool pointLights) {
+    std::string source = kLitFragment;
+    source.insert(source.find('\n') + 1, pointLights ? "#define POINT_LIGHTS 1\n"
+                                                      : "#define POINT_LIGHTS 0\n");
+    return source;
+}
+
 host::Vec3 rgb(host::Color c) { return {c.r, c.g, c.b}; }
 
 // The view of a camera at `eye` with rotation `q`: camera space has +x right, +y up and looks
@@ -178,16 +197,9 @@ host::Mat4 viewMatrix(host::Vec3 eye, host::Quat q) {
 // ---- construction --------------------------------------------------------------------------
 
 SceneRenderer::SceneRenderer() {
-    litProgram_ = link(kLitVertex, kLitFragment);
     depthProgram_ = link(kDepthVertex, kDepthFragment);
     skyProgram_ = link(kSkyVertex, kSkyFragment);
 
-    const auto u = [this](const char* name) { return glGetUniformLocation(litProgram_, name); };
-    lit_ = {u("uModel"),       u("uNormalMatrix"), u("uViewProj"),   u("uLightViewProj"),
-            u("uColor"),       u("uEmissive"),     u("uAmbient"),    u("uDirDir"),
-            u("uDirColor"),    u("uHasShadow"),    u("uPointCount"), u("uPointPos"),
-            u("uPointColor"),  u("uPointRange"),   u("uShadowMap"),  u("uEye"),
-            u("uShadowTexel"), u("uFogColor"),     u("uFogDensity")};
     depthMvp_ = glGetUniformLocation(depthProgram_, "uMvp");
     const auto s = [this](const char* name) { return glGetUniformLocation(skyProgram_, name); };
     sky_ = {s("uRight"),  s("uUp"),  s("uForward"), s("uTanHalfFov"),
@@ -258,7 +270,7 @@ SceneRenderer::~SceneRenderer() {
     glDeleteVertexArrays(1, &emptyVao_);
     glDeleteFramebuffers(1, &shadowFbo_);
     glDeleteTextures(1, &shadowTexture_);
-    glDeleteProgram(litProgram_);
+    for (const LitProgram& p : litPrograms_) glDeleteProgram(p.program);
     glDeleteProgram(depthProgram_);
     glDeleteProgram(skyProgram_);
 }
@@ -405,14 +417,34 @@ void SceneRenderer::drawItem(const DrawItem& item) {
     glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr);
 }
 
+void SceneRenderer::useLitProgram() {
+    LitProgram& lit = litPrograms_[pointLights_.empty() ? 0 : 1];
+    if (lit.program == 0) {
+        const std::string fragment = litFragmentSource(!pointLights_.empty());
+        lit.program = link(kLitVertex, fragment.c_str());
+        const auto u = [&lit](const char* name) {
+            return glGetUniformLocation(lit.program, name);
+        };
+        lit.uniforms = {u("uModel"),      u("uNormalMatrix"), u("uViewProj"),
+                        u("uLightViewProj"), u("uColor"),     u("uEmissive"),
+                        u("uAmbient"),    u("uDirDir"),       u("uDirColor"),
+                        u("uDirStrength"), u("uHasShadow"),   u("uPointCount"),
+                        u("uPointPos"),   u("uPointColor"),   u("uPointRange"),
+                        u("uShadowMap"),  u("uEye"),          u("uFogColor"),
+                        u("uFogDensity")};
+    }
+    glUseProgram(lit.program);
+    lit_ = lit.uniforms;
+}
+
 void SceneRenderer::setLightUniforms(host::Vec3 eye) {
     const host::Vec3 ambient = rgb(frame_.ambient);
     glUniform3fv(lit_.ambient, 1, glm::value_ptr(ambient));
     glUniform3fv(lit_.dirDir, 1, glm::value_ptr(directionalDir_));
     const host::Vec3 dirColor = haveDirectional_ ? directionalColor_ : host::Vec3{0};
     glUniform3fv(lit_.dirColor, 1, glm::value_ptr(dirColor));
+    glUniform1f(lit_.dirStrength, glm::length(dirColor));
     glUniform3fv(lit_.eye, 1, glm::value_ptr(eye));
-    glUniform1f(lit_.shadowTexel, 1.0f / kShadowMapSize);
 
     // The nearest point lights to the eye.
     for (PointLightItem& p : pointLights_) {
@@ -460,7 +492,7 @@ void SceneRenderer::renderView(const host::Camera& camera, const int vp[4]) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
-    glUseProgram(litProgram_);
+    useLitProgram();
     glUniformMatrix4fv(lit_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     setLightUniforms(eye);
     glUniform1i(lit_.hasShadow, 0);
@@ -625,7 +657,7 @@ void SceneRenderer::draw() {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
-    glUseProgram(litProgram_);
+    useLitProgram();
     glUniformMatrix4fv(lit_.viewProj, 1, GL_FALSE, glm::value_ptr(f.viewProj));
     glUniformMatrix4fv(lit_.lightViewProj, 1, GL_FALSE, glm::value_ptr(f.lightViewProj));
     setLightUniforms(cameraPosition_);
@@ -647,7 +679,7 @@ void SceneRenderer::draw() {
         glDisable(GL_CULL_FACE);
         drawSky(f.skyTop, f.skyHorizon, f.camRotation, f.tanHalf, f.aspect);
         glEnable(GL_CULL_FACE);
-        glUseProgram(litProgram_);
+        useLitProgram();
     }
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

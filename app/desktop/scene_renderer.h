@@ -110,9 +110,12 @@ private:
     void drawItem(const DrawItem& item);
     // The lights' uniforms of the lit program (current) for a camera at `eye`.
     void setLightUniforms(host::Vec3 eye);
+    // Makes the lit program for this frame's lights current (linking it the first time) and
+    // points lit_ at its uniforms.
+    void useLitProgram();
 
     std::array<Mesh, 3> meshes_{};
-    unsigned litProgram_ = 0, depthProgram_ = 0, skyProgram_ = 0, emptyVao_ = 0;
+    unsigned depthProgram_ = 0, skyProgram_ = 0, emptyVao_ = 0;
     unsigned shadowFbo_ = 0, shadowTexture_ = 0;
 
     // Reused each frame.
@@ -127,12 +130,19 @@ private:
     host::Vec3 directionalColor_{0};
     host::Vec3 cameraPosition_{0};
 
-    // Uniform locations of the lit program.
+    // Uniform locations of a lit program (-1 for what it leaves out).
     struct LitUniforms {
         int model, normalMatrix, viewProj, lightViewProj, color, emissive, ambient, dirDir,
-            dirColor, hasShadow, pointCount, pointPos, pointColor, pointRange, shadowMap, eye,
-            shadowTexel, fogColor, fogDensity;
-    } lit_{};
+            dirColor, dirStrength, hasShadow, pointCount, pointPos, pointColor, pointRange,
+            shadowMap, eye, fogColor, fogDensity;
+    };
+    struct LitProgram {
+        unsigned program = 0;
+        LitUniforms uniforms{};
+    };
+    // [0] without point lights, [1] with them (linked when first needed).
+    std::array<LitProgram, 2> litPrograms_{};
+    LitUniforms lit_{};  // the current lit program's
     int depthMvp_ = -1;
     struct SkyUniforms {
         int right, up, forward, tanHalfFov, aspect, top, horizon;

@@ -123,6 +123,29 @@ TEST_F(OffscreenRender, CastsAShadowOnTheFloorBelowAFloatingBox) {
     EXPECT_LT(shadowed.r + 40, lit.r) << shadowed.r << " vs " << lit.r;
 }
 
+// Frames with a point light and frames without are drawn by different programs: the lamp
+// brightens the floor under it while it is on, and the floor is as before once it is off.
+TEST_F(OffscreenRender, APointLightBrightensTheFloorOnlyWhileItIsOn) {
+    buildCourse({50, -30, 0});
+    host::GameObject& lamp = engine_.createObject("Lamp");
+    lamp.setPosition({-4, 2, 3});
+    auto& light = lamp.addComponent<host::Light>();
+    light.kind = host::LightKind::Point;
+    light.intensity = 2.0f;
+    light.range = 6.0f;
+    lamp.setActive(false);
+    engine_.runFrame(1.0f / 60.0f);
+    const Rgb before = seen({-4, 0, 3}), far = seen({5, 0, 3});
+    lamp.setActive(true);
+    engine_.runFrame(1.0f / 60.0f);
+    const Rgb lit = seen({-4, 0, 3});
+    EXPECT_GT(lit.r, before.r + 30) << lit.r << " vs " << before.r;
+    EXPECT_EQ(seen({5, 0, 3}).r, far.r);  // out of its range
+    lamp.setActive(false);
+    engine_.runFrame(1.0f / 60.0f);
+    EXPECT_EQ(seen({-4, 0, 3}).r, before.r);
+}
+
 TEST_F(OffscreenRender, DrawsThePanelTheLabelAndTheButtonLooksWhereTheLayoutPutsThem) {
     host::GameObject& canvas = engine_.createObject("Canvas");
     canvas.addComponent<host::Canvas>();
