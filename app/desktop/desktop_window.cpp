@@ -65,14 +65,15 @@ void pinLoadedLibraries() {
 #endif
 
 // Mesa's software renderer (llvmpipe) starts one drawing thread per core by default. A
-// frame of this game is small: past a few threads each extra one adds only the cost of
-// waking it and handing it its tiles, so on a machine with many cores the same 60 frames a
-// second took about a third more CPU (battery, heat, and cores taken from other programs)
-// and more memory. A player's own LP_NUM_THREADS wins; other drivers ignore the variable.
-constexpr const char* kSoftwareRendererThreads = "4";
+// frame of this game is small: each extra thread adds the cost of waking it and handing it
+// its tiles. Measured in a 540 x 960 window at 60 frames a second, CPU a frame: play 10.0 ms
+// with one thread, 11.4 with two, 13.4 with four; the farm 17.5 (one thread drops to 56
+// frames a second), 18.2, 20.7. Two keep 60 everywhere for the least CPU (battery, heat and
+// cores left to other programs). A player's own LP_NUM_THREADS wins; other drivers ignore it.
+constexpr const char* kSoftwareRendererThreads = "2";
 
 void limitSoftwareRendererThreads() {
-    if (std::thread::hardware_concurrency() > 4)
+    if (std::thread::hardware_concurrency() > 2)
         setenv("LP_NUM_THREADS", kSoftwareRendererThreads, 0);
 }
 
