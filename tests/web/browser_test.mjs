@@ -338,9 +338,17 @@ async function main() {
         check(during[2] - before[2] > 0.3, 'a drag up steers the ball forward', `z ${before[2]} -> ${during[2]}`);
 
         // Pass the level, then reload: the level and the coins stay.
-        await run(page, lines, 'move Player @Finish 0 0.5 0\nseconds 1.5\ntap TapToContinueClick\nframes 5');
-        const kept = await run(page, lines, 'print text LevelTxt\nprint text CoinText');
-        check(kept[0] === 'Level 2', 'the level was passed', kept.join(' | '));
+        // The browser's frames run between the steps, so each one waits for what it needs: a
+        // run in play (a ball that rolled off during the drag is back on the start panel),
+        // then the end-of-level card.
+        if ((await run(page, lines, 'print active TapToClickPanel'))[0] === 'true') await run(page, lines, 'tap TapToStartClick');
+        await run(page, lines, 'move Player @Finish 0 0.5 0');
+        const card = await eventually(page, lines, 'print pressable TapToContinueClick', (l) => l[0] === 'true');
+        if (card[0] === 'true') await run(page, lines, 'tap TapToContinueClick\nframes 5');
+        const kept = await eventually(page, lines, 'print text LevelTxt\nprint text CoinText', (l) => l[0] === 'Level 2');
+        const state = kept[0] === 'Level 2' ? []
+          : await run(page, lines, 'print active TapToClickPanel\nprint active EarnedInfoPanel\nprint ads\nprint pos Player');
+        check(kept[0] === 'Level 2', 'the level was passed', [...kept, ...state].join(' | '));
         const touchHint = await run(page, lines, 'print active TapToClickPanel\nprint text TapToStartHint');
         check(touchHint.join('|') === 'true|Drag to steer', 'after a touch the start panel says to drag', touchHint.join(' | '));
         if (shots) await page.screenshot({ path: path.join(shots, 'touch-hint.png') });
