@@ -34,10 +34,12 @@ double secondsSince(DesktopSession::SteadyClock::time_point t) {
 
 // Starting up (the driver compiling its shaders, the scene being built, fonts baked) leaves
 // freed blocks in the heap that the C library keeps for later; once the first frames are
-// drawn they are handed back to the system.
+// drawn they are handed back to the system, and with them the driver's shader compiler
+// (needed again only when a program has no kept binary: a first start, a new driver).
 constexpr long kTrimAfterFrames = 3;
 
 void returnFreedHeap() {
+    desktop::releaseShaderCompiler();
 #ifdef __GLIBC__
     malloc_trim(0);
 #endif
@@ -139,7 +141,13 @@ void DesktopSession::frame(float seconds, bool playerInput) {
         // The picture first, then the sound: finding no audio device can take a while.
         if (!exact_) audio_->openDevice();
     }
-    if (frames_ == kTrimAfterFrames) returnFreedHeap();
+    // Again after a frame that compiled a program from its text (one linked when first
+    // needed): the compiler it brought back is let go as well.
+    const int compiled = desktop::programCacheCounts().compiled;
+    if (frames_ == kTrimAfterFrames || (frames_ > kTrimAfterFrames && compiled != compiledAtTrim_)) {
+        returnFreedHeap();
+        compiledAtTrim_ = compiled;
+    }
     ++frames_;
     frameSecondsTotal_ += spent;
     frameSecondsMax_ = std::max(frameSecondsMax_, spent);

@@ -126,6 +126,7 @@ private:
     bool hintTouch_ = false;  // the hint shown is the touch one
     bool capture_ = false, screenshotRequested_ = false;
     long frames_ = 0;
+    int compiledAtTrim_ = 0;  // programs compiled from text when the heap was last trimmed
     long framesDrawn_ = 0;
     bool drawn_ = false, redrawNeeded_ = false;
     double firstFrameSeconds_ = 0, frameSecondsTotal_ = 0, frameSecondsMax_ = 0;

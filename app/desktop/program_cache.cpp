@@ -239,6 +239,14 @@ void setProgramCacheFolder(const std::filesystem::path& folder) { gFolder = fold
 const std::filesystem::path& programCacheFolder() { return gFolder; }
 ProgramCacheCounts programCacheCounts() { return gCounts; }
 
+void releaseShaderCompiler() {
+#ifndef __EMSCRIPTEN__
+    // Core in OpenGL 4.1; a 3.3 context has it through ARB_ES2_compatibility, or not at all.
+    if (epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_ES2_compatibility"))
+        glReleaseShaderCompiler();
+#endif
+}
+
 unsigned buildProgram(const std::string& vertexSource, const std::string& fragmentSource) {
     const GLuint program = glCreateProgram();
     GLuint shaders[2] = {glCreateShader(GL_VERTEX_SHADER), glCreateShader(GL_FRAGMENT_SHADER)};

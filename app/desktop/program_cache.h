@@ -25,6 +25,11 @@ const std::filesystem::path& programCacheFolder();
 // link.
 unsigned buildProgram(const std::string& vertexSource, const std::string& fragmentSource);
 
+// Lets the driver's GLSL compiler state go (glReleaseShaderCompiler): on Mesa its built-in
+// functions and types, several megabytes, which otherwise stay once any shader was compiled
+// from text. A later compile makes them again. Does nothing where the call is missing.
+void releaseShaderCompiler();
+
 // What happened to the programs built so far (for tests and the timings line).
 struct ProgramCacheCounts {
     int loaded = 0;    // from a kept binary

@@ -1,7 +1,8 @@
 // The GL programs' binaries kept in the data folder: a later build of the same program loads
 // its binary and draws the same; a damaged or foreign binary is refused and the program
 // compiled again (its binary written anew); text that does not compile is an error that keeps
-// nothing; the game's own starts give the same picture from kept binaries as from compiling.
+// nothing; programs compile after the driver's compiler was let go; the game's own starts
+// give the same picture from kept binaries as from compiling.
 // Skipped where no OpenGL 3.3 context can be made.
 #include "app/desktop/desktop_window.h"
 #include "app/desktop/gl.h"
@@ -199,6 +200,16 @@ TEST_F(ProgramCache, TextThatDoesNotCompileIsAnErrorAndKeepsNothing) {
     EXPECT_EQ(keptFiles().size(), kept);
     // The next program is not troubled by it.
     EXPECT_EQ(drawn(fragment("1.0, 1.0, 1.0")), (std::vector<int>{128, 128, 128}));
+}
+
+TEST_F(ProgramCache, AProgramCompilesAfterTheCompilerWasLetGo) {
+    EXPECT_EQ(drawn(fragment("0.0, 1.0, 1.0")), (std::vector<int>{0, 128, 128}));
+    desktop::releaseShaderCompiler();
+    const desktop::ProgramCacheCounts before = desktop::programCacheCounts();
+    EXPECT_EQ(drawn(fragment("1.0, 1.0, 0.0")), (std::vector<int>{128, 128, 0}));
+    EXPECT_EQ(desktop::programCacheCounts().compiled, before.compiled + 1);
+    desktop::releaseShaderCompiler();
+    EXPECT_EQ(drawn(fragment("0.0, 1.0, 1.0")), (std::vector<int>{0, 128, 128}));  // kept
 }
 
 // The whole game, started twice on one data folder: the second start builds every program
