@@ -2,10 +2,14 @@
 """What the game's window costs on this machine, side by side with Neverball.
 
 Starts Zigroll, Neverball and a bare OpenGL window (the floor: driver and libraries, no game)
-at the same size on one display, lets them settle, then samples each process's CPU time and
-resident memory for a fixed time and counts the frames each one shows (a preloaded counter
-in front of SDL_GL_SwapWindow, the same for every program). Prints one table: CPU %, frames
-a second, CPU milliseconds per frame, resident memory, memory above the bare window, the time
+at the same size on one display, and beside them "one-shader": the bare window drawing one
+triangle with a one-line shader program, the compiler released after it (what any shaded
+window pays the software renderer's compiler and compiled code: its own MB is the part of
+Zigroll's that no game avoids). The floors run the renderer with as many threads as Zigroll
+asks for. It lets them settle, then samples each process's CPU time and resident memory for
+a fixed time and counts the frames each one shows (a preloaded counter in front of
+SDL_GL_SwapWindow, the same for every program). Prints one table: CPU %, frames a second,
+CPU milliseconds per frame, resident memory, memory above the bare window, the time
 to the first frame, and Zigroll's ratio to Neverball.
 
   window_cost.py --build build/release [--seconds 20] [--scene play|menu] [--alone]
@@ -133,9 +137,18 @@ def neverball(workdir):
     return Program("neverball", [NEVERBALL], {"HOME": home}, workdir)
 
 
-def bare(workdir):
-    return Program("bare-gl", [os.path.join(args.build, "bench", "bare_gl_window"),
-                               str(args.width), str(args.height)], {}, workdir)
+# The game asks llvmpipe for two drawing threads on a machine with more cores (the player's
+# LP_NUM_THREADS wins); the floors run the same way, since each thread has memory of its own.
+def game_renderer_env():
+    if os.environ.get("LP_NUM_THREADS"):
+        return {}
+    return {"LP_NUM_THREADS": "2"} if (os.cpu_count() or 1) > 2 else {}
+
+
+def bare(workdir, name="bare-gl", *extra):
+    return Program(name, [os.path.join(args.build, "bench", "bare_gl_window"),
+                          str(args.width), str(args.height), *extra], game_renderer_env(),
+                   workdir)
 
 
 def measure(programs):
@@ -221,6 +234,7 @@ def main():
         if with_neverball:
             programs.append(neverball(workdir))
         programs.append(bare(workdir))
+        programs.append(bare(workdir, "one-shader", "triangle"))
         rows = measure(programs)
     finally:
         for p in programs:
