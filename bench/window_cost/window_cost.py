@@ -108,18 +108,24 @@ def ensure_neverball():
     return os.path.exists(NEVERBALL)
 
 
+def zigroll_argv(workdir, binary, name):
+    return [binary or args.zigroll or os.path.join(args.build, "app", "zigroll"), "--data-dir",
+            os.path.join(workdir, name + "-data"), "--seed", "1"]
+
+
+def warm_up(workdir, binary=None, name="zigroll"):
+    # A player starts the game many times and for the first time once: the measured start is
+    # a later one, with what the first keeps in the data folder (the GL programs' binaries)
+    # already there, just as the driver's own shader cache is warm.
+    warm = subprocess.run(zigroll_argv(workdir, binary, name) + ["--frames", "2"],
+                          stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+                          cwd=workdir, timeout=60)
+    if warm.returncode != 0:
+        raise RuntimeError(f"{name}'s first start failed:\n{warm.stderr[-3000:]}")
+
+
 def zigroll(workdir, binary=None, name="zigroll"):
-    data = os.path.join(workdir, name + "-data")
-    argv = [binary or args.zigroll or os.path.join(args.build, "app", "zigroll"), "--data-dir",
-            data, "--seed", "1"]
-    if not args.first_start:
-        # A player starts the game many times and for the first time once: the measured start
-        # is a later one, with what the first keeps in the data folder (the GL programs'
-        # binaries) already there, just as the driver's own shader cache is warm.
-        warm = subprocess.run(argv + ["--frames", "2"], stdout=subprocess.DEVNULL,
-                              stderr=subprocess.PIPE, text=True, cwd=workdir, timeout=60)
-        if warm.returncode != 0:
-            raise RuntimeError(f"{name}'s first start failed:\n{warm.stderr[-3000:]}")
+    argv = zigroll_argv(workdir, binary, name)
     if args.scene == "play":
         # The autopilot plays level after level in the window, at the window's own pace.
         script = os.path.join(workdir, "play.txt")
@@ -149,6 +155,20 @@ def bare(workdir, name="bare-gl", *extra):
     return Program(name, [os.path.join(args.build, "bench", "bare_gl_window"),
                           str(args.width), str(args.height), *extra], game_renderer_env(),
                    workdir)
+
+
+def first_frame_alone(start):
+    p = start()
+    try:
+        until = time.monotonic() + 30
+        while p.first_frame is None and time.monotonic() < until:
+            if p.proc.poll() is not None:
+                raise RuntimeError(f"{p.name} ended early; its output:\n{p.output()}")
+            p.poll_first_frame()
+            time.sleep(0.002)
+        return p.first_frame
+    finally:
+        p.stop()
 
 
 def measure(programs):
@@ -226,19 +246,31 @@ def main():
     if not args.alone and not with_neverball:
         print("window_cost: neverball could not be installed; measuring Zigroll alone")
     workdir = tempfile.mkdtemp(prefix="zigroll-cost-")
+    starts = [lambda: zigroll(workdir)]
+    if args.before:
+        starts.append(lambda: zigroll(workdir, args.before, "zigroll-before"))
+    if with_neverball:
+        starts.append(lambda: neverball(workdir))
+    starts += [lambda: bare(workdir), lambda: bare(workdir, "one-shader", "triangle")]
+    if not args.first_start:
+        warm_up(workdir)
+        if args.before:
+            warm_up(workdir, args.before, "zigroll-before")
+    # Each one's first frame is timed with it started alone (a start beside the others'
+    # would time how they share the cores); then all run side by side.
+    first_frames = [first_frame_alone(start) for start in starts]
+    if args.first_start:  # those starts were the first: measure another first one
+        for name in ("zigroll", "zigroll-before"):
+            shutil.rmtree(os.path.join(workdir, name + "-data"), ignore_errors=True)
     programs = []
     try:
-        programs.append(zigroll(workdir))
-        if args.before:
-            programs.append(zigroll(workdir, args.before, "zigroll-before"))
-        if with_neverball:
-            programs.append(neverball(workdir))
-        programs.append(bare(workdir))
-        programs.append(bare(workdir, "one-shader", "triangle"))
+        programs = [start() for start in starts]
         rows = measure(programs)
     finally:
         for p in programs:
             p.stop()
+    for p, first in zip(programs, first_frames):
+        rows[p.name]["first"] = first
     print(f"window cost: {args.width} x {args.height}, Zigroll {args.scene}, "
           f"{args.seconds:.0f} s measured after {args.settle:.0f} s, "
           f"renderer {renderer_name(programs)}, {os.cpu_count()} cores")
