@@ -1,8 +1,10 @@
 // A 64-bit fingerprint of everything a frame's picture is made from (the scene's draw lists,
 // cameras and lights, the UI's vertices and commands, the drawable's size). Two frames with
-// the same fingerprint draw the same pixels, so the second need not be drawn at all.
+// the same fingerprint draw the same pixels (or, for places and turns added rounded, pixels
+// no one can tell apart), so the second need not be drawn at all.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -31,7 +33,30 @@ public:
         static_assert(std::is_trivially_copyable_v<T>);
         addBytes(&value, sizeof value);
     }
+    // Floats (a place, a turn, a matrix) rounded to steps of 1/8192 (about 1.2e-4 of a unit)
+    // before they go in. A ball resting on the floor is nudged by its contact about 1e-7 a
+    // frame; exact floats would draw every frame for a picture that does not change. Rounded,
+    // the screen keeps the last picture drawn until the drift adds up to a step (about every
+    // 8 s for that ball), and what it shows meanwhile is off by far less than a pixel (the
+    // course's nearest parts are about 35 pixels to a unit at 540 x 960, its farthest 12; a
+    // turn's error of 1e-4 moves a point 80 units away by 0.1 of a pixel). A value resting
+    // on a step's edge may still alternate; that only draws, it never leaves a change unseen.
+    template <class T>
+    void addRounded(const T& value) {
+        static_assert(std::is_trivially_copyable_v<T> && sizeof(T) % sizeof(float) == 0);
+        float f[sizeof(T) / sizeof(float)];
+        std::memcpy(f, &value, sizeof value);
+        for (const float x : f) {
+            // + 0.0 makes -0 into +0: a value jittering around zero is one value.
+            const double r = std::nearbyint(static_cast<double>(x) * kRoundingSteps) + 0.0;
+            std::uint64_t bits;
+            std::memcpy(&bits, &r, sizeof bits);
+            mix(bits);
+        }
+    }
     std::uint64_t value() const { return h_; }
+
+    static constexpr double kRoundingSteps = 8192.0;  // a unit's steps in addRounded
 
 private:
     void mix(std::uint64_t word) {

@@ -583,7 +583,9 @@ void SceneRenderer::prepare(host::World& world, const Letterbox& box, int drawab
 }
 
 // Everything draw() and renderView() read goes in: the prepared frame, every draw item and
-// light, and every camera (a camera view's picture depends on its camera alone).
+// light, and every camera (a camera view's picture depends on its camera alone). Places
+// and turns go in rounded (FrameSignature::addRounded): a ball at rest on the start panel,
+// and the camera that follows it, otherwise drew every frame for the contact's 1e-7 a frame.
 void SceneRenderer::sign() {
     FrameSignature s;
     const Frame& f = frame_;
@@ -597,32 +599,33 @@ void SceneRenderer::sign() {
     s.add(f.skyHorizon);
     s.add(f.ambient);
     s.add(f.background);
-    s.add(f.camRotation);
+    s.addRounded(f.camRotation);
     s.add(f.tanHalf);
     s.add(f.aspect);
     s.add(f.floorLevel);
-    s.add(f.viewProj);
-    s.add(f.lightViewProj);
-    s.add(cameraPosition_);
+    // f.viewProj and f.lightViewProj are made from what goes in here (the camera's place,
+    // turn and lens, the light, the floor level); their own entries would each round
+    // differently as a camera drifts.
+    s.addRounded(cameraPosition_);
     s.add(haveDirectional_);
-    s.add(directionalDir_);
+    s.addRounded(directionalDir_);
     s.add(directionalColor_);
     for (const DrawItem& item : items_) {
-        s.add(item.model);
+        s.addRounded(item.model);
         s.add(item.color);
         s.add(item.shape);
         s.add(item.castShadows);
         s.add(item.emissive);
     }
     for (const PointLightItem& p : pointLights_) {
-        s.add(p.position);
+        s.addRounded(p.position);
         s.add(p.color);
         s.add(p.range);
     }
     for (const CameraItem& c : cameras_) {
         s.add(c.camera);
-        s.add(c.position);
-        s.add(c.rotation);
+        s.addRounded(c.position);
+        s.addRounded(c.rotation);
         s.add(c.lens);
     }
     signature_ = s.value();

@@ -397,6 +397,15 @@ TEST_F(OffscreenRender, AStillFrameIsDrawnOnceAndAnyChangeDrawsAgain) {
     };
     EXPECT_EQ(frames(3), (std::vector<bool>{true, false, false}));
 
+    // A ball at rest drifts by its contact's noise, about 1e-7 a frame: far below a pixel,
+    // so nothing is drawn again for it.
+    drawn.clear();
+    for (int i = 1; i <= 60; ++i) {
+        ball.setPosition({1e-7f * static_cast<float>(i), 0.5f, -1e-7f * static_cast<float>(i)});
+        engine_.runFrame(1.0f / 60.0f);
+    }
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), true), 0);
+
     const std::pair<const char*, std::function<void()>> changes[] = {
         {"the ball moves a hair", [&] { ball.setPosition({0, 0.5f, 0.001f}); }},
         {"its colour", [&] { ball.getComponent<host::MeshRenderer>()->color.g = 0.2f; }},
