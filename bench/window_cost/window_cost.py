@@ -126,13 +126,13 @@ def warm_up(workdir, binary=None, name="zigroll"):
 
 def zigroll(workdir, binary=None, name="zigroll"):
     argv = zigroll_argv(workdir, binary, name)
-    if args.scene == "play":
-        # The autopilot plays level after level in the window, at the window's own pace.
-        script = os.path.join(workdir, "play.txt")
-        with open(script, "w") as f:
-            f.write("frames 10\nbot play 100000\n")
-        argv += ["--script", script]
-    return Program(name, argv, {}, workdir)
+    # Both run under a script, at the window's own pace: the autopilot playing level after
+    # level, or the tap-to-start screen left waiting. Without one the game would pause itself
+    # (its card over a still picture) as soon as the next window measured took the focus.
+    script = os.path.join(workdir, args.scene + ".txt")
+    with open(script, "w") as f:
+        f.write("frames 10\nbot play 100000\n" if args.scene == "play" else "frames 100000000\n")
+    return Program(name, argv + ["--script", script], {}, workdir)
 
 
 def neverball(workdir):
