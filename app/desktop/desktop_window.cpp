@@ -66,10 +66,11 @@ void pinLoadedLibraries() {
 
 // Mesa's software renderer (llvmpipe) starts one drawing thread per core by default. A
 // frame of this game is small: each extra thread adds the cost of waking it and handing it
-// its tiles. Measured in a 540 x 960 window at 60 frames a second, CPU a frame: play 10.0 ms
-// with one thread, 11.4 with two, 13.4 with four; the farm 17.5 (one thread drops to 56
-// frames a second), 18.2, 20.7. Two keep 60 everywhere for the least CPU (battery, heat and
-// cores left to other programs). A player's own LP_NUM_THREADS wins; other drivers ignore it.
+// its tiles. Measured in a 540 x 960 window, CPU a frame: play 10.0 ms with one thread,
+// 11.4 with two, 13.4 with four, each at 60 frames a second; the farm with a full building's
+// balls rolling 20.0 ms with one thread but only 50 frames a second, 19.4 with two, 22.5
+// with four. Two keep 60 everywhere for the least CPU (battery, heat and cores left to other
+// programs). A player's own LP_NUM_THREADS wins; other drivers ignore it.
 constexpr const char* kSoftwareRendererThreads = "2";
 
 void limitSoftwareRendererThreads() {

@@ -236,7 +236,6 @@ std::string shaderLog(GLuint shader) {
 }  // namespace
 
 void setProgramCacheFolder(const std::filesystem::path& folder) { gFolder = folder; }
-const std::filesystem::path& programCacheFolder() { return gFolder; }
 ProgramCacheCounts programCacheCounts() { return gCounts; }
 
 void releaseShaderCompiler() {

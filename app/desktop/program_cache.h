@@ -17,7 +17,6 @@ namespace desktop {
 
 // Where the binaries are kept; an empty path keeps none.
 void setProgramCacheFolder(const std::filesystem::path& folder);
-const std::filesystem::path& programCacheFolder();
 
 // A linked program from a vertex and a fragment shader's text, as the context takes it:
 // loaded from its binary when a good one is kept, else compiled and linked (and its binary
