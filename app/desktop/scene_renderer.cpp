@@ -5,6 +5,7 @@
 #include "app/desktop/gl.h"
 #include "app/desktop/mesh_geometry.h"
 #include "app/desktop/program_cache.h"
+#include "app/desktop/shadow_box.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -234,8 +235,8 @@ SceneRenderer::SceneRenderer() {
 
     glGenTextures(1, &shadowTexture_);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-    // Sixteen bits of depth: the light's box is about 260 units deep, so a step of the map is
-    // 0.004 units, a hundredth of the smallest bias the lit pass reads it with; half the
+    // Sixteen bits of depth: the light's box is under 260 units deep, so a step of the map is
+    // under 0.004 units, a hundredth of the smallest bias the lit pass reads it with; half the
     // memory of 24 bits (a software renderer stores those in four bytes).
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, kShadowMapSize, kShadowMapSize, 0,
                  GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
@@ -553,30 +554,16 @@ void SceneRenderer::prepare(host::World& world, const Letterbox& box, int drawab
                                                  camera->nearClip, camera->farClip);
         f.viewProj = proj * viewMatrix(cameraPosition_, f.camRotation);
 
-        // Shadow: an orthographic box along the light around where the camera looks on the
-        // floor, its centre snapped to whole shadow texels so edges do not crawl as it follows.
+        // Shadow: an orthographic box along the light holding the floor the camera shows.
         f.shadows = haveDirectional_ && glm::length(directionalColor_) > 0.001f;
         if (f.shadows) {
-            const host::Vec3 fwd = f.camRotation * host::Vec3{0, 0, 1};
-            float t = 30.0f;
-            // The walking surface is world y = 0; casters wholly below it only matter when
-            // the camera looks down onto it from above.
-            if (fwd.y < -0.05f && cameraPosition_.y > 0.0f) {
-                t = std::clamp(-cameraPosition_.y / fwd.y, 5.0f, 80.0f);
-                f.floorLevel = 0.0f;
-            }
-            const host::Vec3 focus = cameraPosition_ + fwd * t;
-            const float radius = 45.0f;
-            const host::Vec3 dir = directionalDir_;
-            const host::Vec3 up =
-                std::abs(dir.y) > 0.99f ? host::Vec3{0, 0, 1} : host::Vec3{0, 1, 0};
-            host::Mat4 lightView = glm::lookAt(focus - dir * 120.0f, focus, up);
-            const float texel = 2.0f * radius / kShadowMapSize;
-            const host::Vec4 origin = lightView * host::Vec4(0, 0, 0, 1);
-            const host::Vec3 snap{std::round(origin.x / texel) * texel - origin.x,
-                                  std::round(origin.y / texel) * texel - origin.y, 0};
-            lightView = glm::translate(host::Mat4(1.0f), snap) * lightView;
-            f.lightViewProj = glm::ortho(-radius, radius, -radius, radius, 1.0f, 260.0f) * lightView;
+            const ShadowBox shadow = fitShadowBox(f.viewProj, cameraPosition_,
+                                                  f.camRotation * host::Vec3{0, 0, 1},
+                                                  directionalDir_, kShadowMapSize, shadowSide_);
+            shadowSide_ = shadow.side;
+            f.shadows = shadow.any;
+            f.floorLevel = shadow.floorLevel;
+            f.lightViewProj = shadow.lightViewProj;
         }
     }
     sign();

@@ -47,7 +47,10 @@ public:
     // sets its own GL state again afterwards.
     void renderView(const host::Camera& camera, const int vp[4]);
 
-    static constexpr int kShadowMapSize = 1024;
+    // The light's box holds the floor in view (shadow_box.h): about 64 units across in play,
+    // so a texel is 0.1 units, as fine as the 1024 texels over 90 units it replaced, in 0.8 MB
+    // instead of 2.
+    static constexpr int kShadowMapSize = 640;
     static constexpr int kMaxPointLights = 4;
     // Colour of the bars beside the letterboxed view.
     static constexpr host::Color kBarColor{0.06f, 0.06f, 0.09f, 1.0f};
@@ -124,6 +127,7 @@ private:
     std::vector<PointLightItem> pointLights_;
     std::vector<CameraItem> cameras_;
     Frame frame_;
+    float shadowSide_ = 0.0f;  // the light box's side last frame (see fitShadowBox)
     std::uint64_t signature_ = 0;
     bool haveDirectional_ = false;
     host::Vec3 directionalDir_{0, -1, 0};
