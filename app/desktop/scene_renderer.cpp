@@ -27,10 +27,20 @@ uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
+// A mesh's own colour and emissive flag are the vertex stage's, handed on flat: a software
+// renderer keeps a copy of the fragment stage's whole state (about 32 KB) for every draw
+// whose fragment uniforms change, until the frame is drawn; the fragment uniforms now
+// change once a pass, not once a mesh.
+uniform vec4 uColor;
+uniform bool uEmissive;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vLight;
+flat out vec4 vColor;
+flat out float vEmissive;
 void main() {
+    vColor = uColor;
+    vEmissive = uEmissive ? 1.0 : 0.0;
     vec4 w = uModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
     vNormal = uNormalMatrix * aNormal;
@@ -54,8 +64,8 @@ constexpr const char* kLitFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vLight;
-uniform vec4 uColor;
-uniform bool uEmissive;
+flat in vec4 vColor;
+flat in float vEmissive;
 uniform vec3 uAmbient;
 uniform vec3 uDirDir;
 uniform vec3 uDirColor;
@@ -92,7 +102,7 @@ float shadowFactor(vec3 n) {
 }
 
 void main() {
-    vec3 base = uColor.rgb;
+    vec3 base = vColor.rgb;
     vec3 n = normalize(vNormal);
     vec3 v = normalize(uEye - vWorld);
     vec3 light = uAmbient;
@@ -119,10 +129,10 @@ void main() {
     // off smoothly (scaling all three) so colours keep their hue instead of washing out.
     float m = max(color.r, max(color.g, color.b));
     color *= m > 0.8 ? (0.8 + 0.2 * (1.0 - exp(-(m - 0.8) / 0.2))) / m : 1.0;
-    color = uEmissive ? base : color;
+    color = vEmissive > 0.5 ? base : color;
     float dist = length(uEye - vWorld);
     float fog = 1.0 - exp(-max(dist - 60.0, 0.0) * uFogDensity);
-    fragColor = vec4(mix(color, uFogColor, fog), uColor.a);
+    fragColor = vec4(mix(color, uFogColor, fog), vColor.a);
 }
 )";
 
