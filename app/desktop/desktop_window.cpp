@@ -222,6 +222,9 @@ void DesktopWindow::bakeFonts(float size) {
     ImGuiIO& io = ImGui::GetIO();
     if (fontSize_ > 0) ImGui_ImplOpenGL3_DestroyFontsTexture();
     io.Fonts->Clear();
+    // The atlas as tall as its glyphs need, not rounded up to a power of two: a quarter to
+    // a half of it was empty rows (at 540 x 960, 512 x 750 texels instead of 512 x 1024).
+    io.Fonts->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
     fonts_.regular = addFont(kRegularFont, size);
     fonts_.bold = addFont(kBoldFont, size);
     if (!fonts_.regular) fonts_.regular = io.Fonts->AddFontDefault();
