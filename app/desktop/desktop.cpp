@@ -21,6 +21,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +44,19 @@ bool noDisplay() {
     return (driver == "offscreen" || driver == "dummy") && !(asked && *asked);
 }
 
+// The C library's allocator serves a block of 128 KB or more with a mapping of its own, handed
+// back when freed, but each time one is freed it raises that threshold to the block's size
+// (up to 32 MB): once the driver's shader compiler has freed its multi-megabyte temporaries,
+// later large blocks come from the heap and stay there when freed. Fixed thresholds, set
+// before the window opens, keep large blocks mapped on their own and the heap's free top
+// handed back: about 2 MB less resident in play.
+void fixHeapThresholds() {
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+#endif
+}
+
 }  // namespace
 
 // ---- runDesktop ----------------------------------------------------------------------------
@@ -58,6 +74,7 @@ int runDesktop(const DesktopOptions& options) {
         return runAttractDemo(demo, kAttractDemoRuns, std::cout, std::cerr);
     }
 
+    fixHeapThresholds();
     desktop::WindowOptions wo;
     wo.width = options.width;
     wo.height = options.height;

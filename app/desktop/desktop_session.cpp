@@ -45,19 +45,6 @@ void returnFreedHeap() {
 #endif
 }
 
-// The C library's allocator serves a block of 128 KB or more with a mapping of its own, handed
-// back when freed, but each time one is freed it raises that threshold to the block's size
-// (up to 32 MB): after the driver's shader compiler has freed its multi-megabyte temporaries,
-// later large blocks come from the heap and stay there when freed. Fixed thresholds keep
-// large blocks mapped on their own and the heap's free top handed back: about 1.5 MB less
-// resident in play.
-void fixHeapThresholds() {
-#ifdef __GLIBC__
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 128 * 1024);
-#endif
-}
-
 }  // namespace
 
 DesktopSession::~DesktopSession() {
@@ -73,7 +60,6 @@ void DesktopSession::runFrame() {
 }
 
 bool DesktopSession::open(const DesktopOptions& options, std::string& error) {
-    fixHeapThresholds();
     app::OpenedStore opened = app::openGameStore(options.dataDir, log_);
     if (!opened.store) {
         error = opened.error;
