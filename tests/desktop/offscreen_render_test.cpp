@@ -123,6 +123,33 @@ TEST_F(OffscreenRender, CastsAShadowOnTheFloorBelowAFloatingBox) {
     EXPECT_LT(shadowed.r + 40, lit.r) << shadowed.r << " vs " << lit.r;
 }
 
+// Each mesh's own colour, emissive flag and alpha are its own within one frame: an emissive
+// box shows its colour as it stands, the lit box beside it in the same colour is shaded,
+// and a half-clear red box tints the floor seen through it, whatever was drawn before.
+TEST_F(OffscreenRender, EachMeshKeepsItsOwnColourEmissiveFlagAndAlphaInOneFrame) {
+    buildCourse({50, -30, 0});
+    const host::Color blue{0.2f, 0.4f, 0.8f, 1};
+    host::GameObject& glowing =
+        mesh("Glowing", host::MeshShape::Box, {-3, 0.5f, 0}, host::Vec3{1}, blue);
+    glowing.getComponent<host::MeshRenderer>()->emissive = true;
+    mesh("Shaded", host::MeshShape::Box, {3, 0.5f, 0}, host::Vec3{1}, blue);
+    mesh("Glass", host::MeshShape::Box, {0, 0.05f, 4}, {2, 0.1f, 2}, {1, 0, 0, 0.5f});
+    engine_.runFrame(1.0f / 60.0f);
+
+    const Rgb g = seen({-3, 1, 0});  // the top faces, both seen from above
+    EXPECT_NEAR(g.r, 51, 1);
+    EXPECT_NEAR(g.g, 102, 1);
+    EXPECT_NEAR(g.b, 204, 1);
+    const Rgb s = seen({3, 1, 0});
+    EXPECT_GT(std::abs(s.b - g.b) + std::abs(s.g - g.g), 10) << s.r << " " << s.g << " " << s.b;
+    EXPECT_GT(s.b, s.r);  // still blue
+
+    const Rgb tinted = seen({0, 0.1f, 4}), floor = seen({-6, 0, 4});
+    EXPECT_GT(tinted.r, tinted.g + 40) << tinted.r << " " << tinted.g;
+    EXPECT_GT(tinted.g, 20);  // the floor shows through
+    EXPECT_NEAR(floor.r, floor.g, 8);
+}
+
 // Frames with a point light and frames without are drawn by different programs: the lamp
 // brightens the floor under it while it is on, and the floor is as before once it is off.
 TEST_F(OffscreenRender, APointLightBrightensTheFloorOnlyWhileItIsOn) {
