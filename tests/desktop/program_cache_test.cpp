@@ -164,13 +164,9 @@ TEST_F(ProgramCache, ADamagedBinaryIsRefusedTheProgramCompiledAndItsBinaryWritte
          }},
         {"bytes after the end", [](std::string b) { return b + "extra"; }},
         {"another magic", [](std::string b) { return "XXXXXXXX" + b.substr(8); }},
-        {"a huge length", [](std::string b) {
-             for (std::size_t i = 28; i < 32; ++i) b[i] = '\x7f';
-             return b;
-         }},
+        {"a huge length", [](std::string b) { return b.replace(28, 4, 4, '\x7f'); }},
         {"another driver's format", [](std::string b) {
-             b[24] = static_cast<char>(b[24] ^ 0x01);
-             return b;
+             return b.replace(24, 1, 1, static_cast<char>(b.at(24) ^ 0x01));
          }},
     };
     for (const Damage& d : damages) {
