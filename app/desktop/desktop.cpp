@@ -49,7 +49,7 @@ bool noDisplay() {
 // (up to 32 MB): once the driver's shader compiler has freed its multi-megabyte temporaries,
 // later large blocks come from the heap and stay there when freed. Fixed thresholds, set
 // before the window opens, keep large blocks mapped on their own and the heap's free top
-// handed back: about 2 MB less resident in play.
+// handed back: about 3 MB less resident in play.
 void fixHeapThresholds() {
 #ifdef __GLIBC__
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);

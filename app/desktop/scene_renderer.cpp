@@ -601,8 +601,10 @@ void SceneRenderer::sign() {
     s.add(f.aspect);
     s.add(f.floorLevel);
     // f.viewProj and f.lightViewProj are made from what goes in here (the camera's place,
-    // turn and lens, the light, the floor level); their own entries would each round
-    // differently as a camera drifts.
+    // turn and lens, the light, the floor level, and the light box's side, which is kept
+    // from frame to frame); their own entries would each round differently as a camera
+    // drifts.
+    s.add(shadowSide_);
     s.addRounded(cameraPosition_);
     s.add(haveDirectional_);
     s.addRounded(directionalDir_);

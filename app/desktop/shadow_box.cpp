@@ -56,7 +56,7 @@ Bounds slabInView(const host::Mat4& viewProj, host::Vec3 eye, host::Vec3 forward
         const host::Vec3 a = corner[static_cast<std::size_t>(i)];
         const host::Vec3 c = corner[static_cast<std::size_t>(j)];
         for (const float y : {lo, hi}) {
-            if ((a.y - y) * (c.y - y) >= 0.0f || a.y == c.y) continue;  // does not cross
+            if ((a.y - y) * (c.y - y) >= 0.0f) continue;  // does not cross
             keep(a + (c - a) * ((y - a.y) / (c.y - a.y)));
         }
     }
@@ -70,6 +70,9 @@ ShadowBox fitShadowBox(const host::Mat4& viewProj, host::Vec3 eye, host::Vec3 fo
     ShadowBox box;
     const host::Mat4 light = lightView(lightDir);
     Bounds b;
+    // Light space looks down -z: a receiver's light depth is -z. `beyond` is how far past the
+    // farthest receiver the box reaches.
+    float beyond = 1.0f;
     // The walking surface is world y = 0; casters wholly below it only matter when the
     // camera looks down onto it from above.
     if (forward.y < -0.05f && eye.y > 0.0f) {
@@ -82,20 +85,18 @@ ShadowBox fitShadowBox(const host::Mat4& viewProj, host::Vec3 eye, host::Vec3 fo
         const bool keep = previousSide >= need && previousSide <= need + R::kSideStep;
         box.side = keep ? previousSide : need;
     } else {
-        const host::Vec3 focus(light * host::Vec4(eye + forward * R::kFallbackDistance, 1.0f));
-        b.add(focus);
+        b.add(host::Vec3(light * host::Vec4(eye + forward * R::kFallbackDistance, 1.0f)));
         box.side = R::kFallbackSide;
+        beyond = R::kFallbackBeyond;
     }
     box.any = true;
     const float texel = box.side / static_cast<float>(mapSize);
     const float half = 0.5f * box.side;
     const float cx = std::round(0.5f * (b.lo.x + b.hi.x) / texel) * texel;
     const float cy = std::round(0.5f * (b.lo.y + b.hi.y) / texel) * texel;
-    // Light space looks down -z: depth is -z. Casters reach kCasterReach up the light from the
-    // nearest receiver; the farthest receiver closes the box.
-    const float nearest = -b.hi.z, farthest = -b.lo.z;
-    const float depthNear = nearest - R::kCasterReach;
-    const float depthFar = farthest + (b.lo.z == b.hi.z ? R::kCasterReach + 20.0f : 1.0f);
+    // Casters reach kCasterReach up the light from the nearest receiver.
+    const float depthNear = -b.hi.z - R::kCasterReach;
+    const float depthFar = -b.lo.z + beyond;
     box.lightViewProj =
         glm::ortho(cx - half, cx + half, cy - half, cy + half, depthNear, depthFar) * light;
     return box;

@@ -24,7 +24,8 @@ struct ShadowBox {
 // while that still holds the view and is at most one step larger than needed: the texel
 // size, and with it every shadow edge, holds still while the camera follows the ball up and
 // down (a side that flipped between two steps made the edges shimmer). Any other
-// camera gets a fixed box of kFallbackSide around the point kFallbackDistance ahead of it.
+// camera gets a fixed box of kFallbackSide around the point kFallbackDistance ahead of it,
+// reaching kFallbackBeyond past that point along the light.
 // Casters up to kCasterReach towards the sun from the receivers are in the box's depth.
 struct ShadowBoxRules {
     static constexpr float kBelowFloor = 1.0f;
@@ -34,6 +35,7 @@ struct ShadowBoxRules {
     static constexpr float kMaxSide = 120.0f;
     static constexpr float kFallbackSide = 90.0f;
     static constexpr float kFallbackDistance = 30.0f;
+    static constexpr float kFallbackBeyond = 140.0f;
     static constexpr float kCasterReach = 120.0f;
 };
 
