@@ -20,7 +20,8 @@ namespace apptest {
 
 struct CrashSweepResult {
     int kills = 0;
-    int levelRaises = 0;  // kills after which the stored level had moved on
+    int levelRaises = 0;  // kills after which a stored level had moved on (a passed level;
+                          // the first profile stored counts for nothing)
     int lastLevel = 0;
     int lastCoin = 0;
     std::string problem;  // the first thing that went wrong, empty when all held
@@ -94,7 +95,7 @@ inline CrashSweepResult crashSweep(const std::filesystem::path& dataDir, int kil
                         " to level " + std::to_string(level) + " coin " + std::to_string(coin);
             break;
         }
-        if (level > r.lastLevel) ++r.levelRaises;
+        if (r.lastLevel > 0 && level > r.lastLevel) ++r.levelRaises;
         r.lastLevel = level;
         r.lastCoin = coin;
     }

@@ -11,7 +11,9 @@ TEST(CrashInjection, TwentyKillsWhilePlayingNeverCorruptOrLoseProgress) {
     const apptest::CrashSweepResult r = apptest::crashSweep(data.path(), 20, 7, 30, 300);
     EXPECT_EQ(r.problem, "");
     EXPECT_EQ(r.kills, 20);
-    EXPECT_GT(r.levelRaises, 0) << "the runs got far enough to store progress";
+    // Kills that only ever found a fresh profile would prove nothing about lost progress.
+    EXPECT_GT(r.levelRaises, 0) << "no kill found a passed level stored";
+    EXPECT_GE(r.lastLevel, 2) << "the runs got far enough to pass a level";
 
     // The game starts again on the folder and finds the progress the last kill left.
     const auto after =

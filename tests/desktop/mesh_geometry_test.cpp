@@ -6,6 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <utility>
 
 namespace {
 
@@ -22,9 +27,29 @@ TEST(MeshGeometry, UnitShapesFaceOutwards) {
             EXPECT_NEAR(glm::length(host::Vec3{v.normal[0], v.normal[1], v.normal[2]}), 1.0f,
                         1e-4f);
         }
-        EXPECT_NEAR(lo.x, -0.5f, 1e-4f);
-        EXPECT_NEAR(hi.y, 0.5f, 1e-4f);
-        EXPECT_NEAR(hi.z, 0.5f, 1e-4f);
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_NEAR(lo[axis], -0.5f, 1e-4f) << "shape " << static_cast<int>(shape) << " axis " << axis;
+            EXPECT_NEAR(hi[axis], 0.5f, 1e-4f) << "shape " << static_cast<int>(shape) << " axis " << axis;
+        }
+        // Closed: with the vertices welded by position (faces keep normals of their own), every
+        // edge one triangle walks is walked back by another.
+        const auto weld = [&](std::uint32_t index) {
+            const auto& v = m.vertices[index];
+            return std::array<long, 3>{std::lround(v.position[0] * 1e4f),
+                                       std::lround(v.position[1] * 1e4f),
+                                       std::lround(v.position[2] * 1e4f)};
+        };
+        std::map<std::pair<std::array<long, 3>, std::array<long, 3>>, int> edges;
+        for (std::size_t i = 0; i < m.indices.size(); i += 3)
+            for (int k = 0; k < 3; ++k) {
+                const auto a = weld(m.indices[i + k]), b = weld(m.indices[i + (k + 1) % 3]);
+                if (a == b) continue;  // a collapsed edge of a pole sliver
+                ++edges[{a, b}];
+                --edges[{b, a}];
+            }
+        const auto open = std::count_if(edges.begin(), edges.end(),
+                                        [](const auto& e) { return e.second != 0; });
+        EXPECT_EQ(open, 0) << "shape " << static_cast<int>(shape) << " has edges without a partner";
         for (std::size_t i = 0; i < m.indices.size(); i += 3) {
             const auto p = [&](std::size_t k) {
                 const auto& v = m.vertices[m.indices[i + k]];

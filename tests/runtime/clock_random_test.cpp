@@ -147,10 +147,15 @@ TEST(SystemClock, ReadsLocalTime) {
         DateTime::fromFields(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
                              local.tm_min, local.tm_sec > 59 ? 59 : local.tm_sec);
     ASSERT_TRUE(expected);
-    const auto diff = clock.now().secondsSince(*expected);
+    const auto before = clock.now();
+    const auto today = clock.today();
+    const auto after = clock.now();
+    const auto diff = before.secondsSince(*expected);
     EXPECT_GE(diff, 0);
     EXPECT_LE(diff, 5);
-    EXPECT_EQ(clock.today(), clock.now().date());
+    // Midnight may pass between the reads: today is the date of one of them.
+    EXPECT_TRUE(today == before.date() || today == after.date())
+        << today.toText() << " between " << before.toText() << " and " << after.toText();
 }
 
 TEST(ManualClock, MovesOnlyWhenToldAndSumsFrameTimesExactly) {

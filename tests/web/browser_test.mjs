@@ -7,8 +7,8 @@
 //                  panel's hint then tells how to steer by touch instead of naming keys
 //   reload         the level and coins survive a reload; a new profile starts fresh
 //   layout         the canvas fills a phone's screen at its pixel ratio, letterboxed
-// and prints the figures: first frame after page load, the start screen's frames while the
-// music is made, frame time in play, download size.
+// and prints the figures: first frame after page load, download size, the drift from the
+// desktop's positions and pictures (frame times are the browser bench's).
 //
 //   node browser_test.mjs --site build/web --zigroll build/asan/app/zigroll
 // Chromium: $ZIGROLL_CHROMIUM, else chromium (or chromium-browser) on PATH.
@@ -112,14 +112,21 @@ async function run(page, lines, script) {
   return lines.slice(from);
 }
 
-// Runs `script` every 100 ms until `ok` holds for its lines (the browser's frames run in
-// between), for at most 30 s; the last lines.
+// Waits until the page has drawn `n` more frames (the game's loop runs on them).
+const animationFrames = (page, n) => page.evaluate((count) => new Promise((resolve) => {
+  let seen = 0;
+  const step = () => (++seen < count ? requestAnimationFrame(step) : resolve());
+  requestAnimationFrame(step);
+}), n);
+
+// Runs `script` every few of the page's frames until `ok` holds for its lines, for at most
+// 30 s; the last lines.
 async function eventually(page, lines, script, ok) {
   const until = Date.now() + 30000;
   for (;;) {
     const got = await run(page, lines, script);
     if (ok(got) || Date.now() > until) return got;
-    await page.waitForTimeout(100);
+    await animationFrames(page, 5);
   }
 }
 
@@ -245,7 +252,7 @@ async function main() {
   const query = `seed=${SEED}&clock=${encodeURIComponent(CLOCK)}`;
   const figures = {};
   try {
-    // A desktop-sized page at 540 x 960: start screen, driver script, frame times.
+    // A desktop-sized page at 540 x 960: start screen, driver script.
     {
       const { context, close } = await launch(chromiumPath, { viewport: { width: 540, height: 960 } });
       try {
@@ -267,22 +274,6 @@ async function main() {
         check(browserLines.includes('Level 2'), 'the script passed level 1', browserLines.join(' | '));
         const keysHint = (await run(page, lines, 'print text TapToStartHint'))[0];
         check(/A \/ D/.test(keysHint), 'before any touch the hint names the keys', keysHint);
-
-        // Frame time in play: a level under way, three seconds of browser frames.
-        await run(page, lines, 'tap TapToStartClick\njoystick 0 1\nframes 1\njoystick 0 0');
-        figures.frame = await page.evaluate(() => new Promise((resolve) => {
-          const times = []; let last = performance.now();
-          const step = (t) => { times.push(t - last); last = t;
-            if (times.length < 180) requestAnimationFrame(step);
-            else { times.sort((a, b) => a - b);
-              resolve({ mean: times.reduce((a, b) => a + b, 0) / times.length, p95: times[Math.floor(times.length * 0.95)] }); } };
-          requestAnimationFrame(step);
-        }));
-        const timings = [];
-        page.on('console', (m) => { if (/desktop: [0-9]+ frames/.test(m.text())) timings.push(m.text()); });
-        await page.evaluate(() => Module._zigroll_log_timings());
-        await page.waitForTimeout(100);
-        figures.work = timings[0];
       } finally {
         await close();
       }
@@ -302,17 +293,6 @@ async function main() {
 
         check((await run(page, lines, 'print text LevelTxt'))[0] === 'Level 1', 'a new profile starts at level 1');
 
-        // The start screen's first seconds, while the music tracks are made on this thread a
-        // little each frame: the game's own worst frame.
-        await page.waitForTimeout(3000);
-        const startTimings = [];
-        const onTimings = (m) => { if (/desktop: [0-9]+ frames/.test(m.text())) startTimings.push(m.text()); };
-        page.on('console', onTimings);
-        await page.evaluate(() => Module._zigroll_log_timings());
-        await page.waitForTimeout(100);
-        page.off('console', onTimings);
-        figures.startScreen = startTimings[0];
-
         // A tap on "TAP TO START" (at 270, 610 of the layout) starts the level.
         check((await run(page, lines, 'print active TapToClickPanel'))[0] === 'true', 'the start panel waits for a tap');
         const audio = () => page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
@@ -330,7 +310,7 @@ async function main() {
         const touch = (type, y) => cdp.send('Input.dispatchTouchEvent',
           { type, touchPoints: type === 'touchEnd' ? [] : [{ x: 180, y, id: 1 }] });
         await touch('touchStart', 500);
-        for (let y = 500; y >= 420; y -= 10) { await touch('touchMove', y); await page.waitForTimeout(30); }
+        for (let y = 500; y >= 420; y -= 10) { await touch('touchMove', y); await animationFrames(page, 2); }
         const z = (l) => Number(l[0].split(' ')[2]);
         const moved = await eventually(page, lines, 'print pos Player', (l) => z(l) - before[2] > 0.3);
         const during = moved[0].split(' ').map(Number);
@@ -375,7 +355,8 @@ async function main() {
         await openGame(page, base, query);
         const level = await run(page, lines, 'print text LevelTxt');
         check(level[0] === 'Level 1', 'another new profile starts fresh', level[0]);
-        await page.waitForFunction(() => performance.now() - Module.zigrollFirstFrame > 1000);
+        // The desktop's picture is its 60th frame: the page has drawn at least as many.
+        await animationFrames(page, 60);
         const screen = await page.screenshot();
         const shot = option('--screenshot', null);
         if (shot) fs.writeFileSync(shot, screen);
@@ -393,11 +374,7 @@ async function main() {
         await page.setViewportSize({ width: 960, height: 600 });
         // The canvas takes the new size, then a few frames are drawn at it.
         await page.waitForFunction(() => Module.canvas.width === 960 && Module.canvas.height === 600);
-        await page.evaluate(() => new Promise((resolve) => {
-          let n = 0;
-          const step = () => (++n < 10 ? requestAnimationFrame(step) : resolve());
-          requestAnimationFrame(step);
-        }));
+        await animationFrames(page, 10);
         const wide = decodePng(await page.screenshot());
         // The layout is 337.5 px wide in the middle of 960: bars from 0 to 311 and from 649.
         const px = (x0, x1) => meanColor(wide, x0 * 540 / 960, 200, x1 * 540 / 960, 700);
@@ -419,10 +396,7 @@ async function main() {
     server.close();
   }
   console.log(`figures: first frame after page load ${Math.round(figures.firstFrameMs)} ms; ` +
-    (figures.frame ? `frame time in play at 540 x 960 mean ${figures.frame.mean.toFixed(1)} ms, 95th percentile ${figures.frame.p95.toFixed(1)} ms; ` : '') +
     `download ${figures.gzipKB} KB gzip; position drift from the desktop ${figures.drift ?? 'not measured'}`);
-  if (figures.startScreen) console.log(`figures: the start screen's first seconds on a phone (${figures.startScreen})`);
-  if (figures.work) console.log(`figures: the game's own work (${figures.work})`);
   if (figures.pixels) console.log(`figures: start screen against the desktop's: ${(figures.pixels.differing * 100).toFixed(2)}% of the pixels differ, mean difference ${figures.pixels.mean.toFixed(2)}`);
   console.log(`${passes} passed, ${failures} failed`);
   process.exit(failures ? 1 : 0);

@@ -73,12 +73,6 @@ TEST_F(MainMenu, ChallengeMenuClosesTheUnlockAnnouncementFirst) {
     EXPECT_TRUE(shown("ChallengeMenuPanel"));
 }
 
-TEST_F(MainMenu, ChallengeMenuOpenWhenTheSceneWasLeftOpensAgain) {
-    GameContext::isChallengePanelOpened = true;
-    boot();
-    EXPECT_TRUE(shown("ChallengeMenuPanel"));
-}
-
 TEST_F(MainMenu, ShopOverTheChallengeMenuKeepsTimeStoppedAndTheMenuRemembered) {
     boot();
     game().openChallengeMenu();

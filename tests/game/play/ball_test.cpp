@@ -165,33 +165,41 @@ TEST_F(BallTest, WindPushesAlongXEvenOutsideARunAndStopsOnLeaving) {
     EXPECT_FALSE(ball.inWindZone);
 }
 
-TEST_F(BallTest, DeathAndFinishReachTheControllerOfTheCurrentGameMode) {
-    struct Case {
-        int gameMode;
-        const char* tag;
-        int playTime;        // GameEngine counts its finished runs
-        int levelAfter;      // and a pass raises the level
-        int challengeCalls;  // LevelService's FinishGame calls
-        bool challengeDied;
-    };
-    for (const Case& c : {Case{0, "DieArea", 1, 1, 0, false}, Case{0, "Finish", 1, 2, 0, false},
-                          Case{1, "DieArea", 0, 1, 1, true}, Case{1, "Finish", 0, 1, 1, false},
-                          Case{2, "DieArea", 0, 1, 0, false}}) {
-        SCOPED_TRACE(testing::Message() << "mode " << c.gameMode << " " << c.tag);
-        SetUp();
-        RecordingLevelService& service = makeManager();
-        Player::initPlayer(*engine_);
-        GameContext::gameMode = c.gameMode;
-        volume("Volume", c.tag, {0, 10, 0});
-        makeBall({0, 10, 0});
-        frames(2);
-        EXPECT_EQ(store_->getInt("playTime", 0), c.playTime);
-        EXPECT_EQ(GameEngine::playerInfo.level, c.levelAfter);
-        EXPECT_EQ(service.finishes, c.challengeCalls);
-        EXPECT_EQ(service.diedAtFinish, c.challengeDied);
-        TearDown();
-    }
+struct FinishCase {
+    int gameMode;
+    const char* tag;
+    int playTime;        // GameEngine counts its finished runs
+    int levelAfter;      // and a pass raises the level
+    int challengeCalls;  // LevelService's FinishGame calls
+    bool challengeDied;
+};
+
+void PrintTo(const FinishCase& c, std::ostream* os) { *os << "mode " << c.gameMode << " " << c.tag; }
+
+class BallFinishTest : public BallTest, public testing::WithParamInterface<FinishCase> {};
+
+TEST_P(BallFinishTest, DeathAndFinishReachTheControllerOfTheCurrentGameMode) {
+    const FinishCase& c = GetParam();
+    RecordingLevelService& service = makeManager();
+    Player::initPlayer(*engine_);
+    GameContext::gameMode = c.gameMode;
+    volume("Volume", c.tag, {0, 10, 0});
+    makeBall({0, 10, 0});
+    frames(2);
+    EXPECT_EQ(store_->getInt("playTime", 0), c.playTime);
+    EXPECT_EQ(GameEngine::playerInfo.level, c.levelAfter);
+    EXPECT_EQ(service.finishes, c.challengeCalls);
+    EXPECT_EQ(service.diedAtFinish, c.challengeDied);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, BallFinishTest,
+    testing::Values(FinishCase{0, "DieArea", 1, 1, 0, false}, FinishCase{0, "Finish", 1, 2, 0, false},
+                    FinishCase{1, "DieArea", 0, 1, 1, true}, FinishCase{1, "Finish", 0, 1, 1, false},
+                    FinishCase{2, "DieArea", 0, 1, 0, false}),
+    [](const testing::TestParamInfo<FinishCase>& info) {
+        return "Mode" + std::to_string(info.param.gameMode) + info.param.tag;
+    });
 
 TEST_F(BallTest, AVolumeBothDeadlyAndWindyEndsTheRunAndSetsTheWind) {
     RecordingLevelService& service = makeManager();

@@ -173,8 +173,9 @@ TEST_F(ObstacleTest, GrowingWallClosesAFractionOfTheGapAndTurnsNearTheGoal) {
     ASSERT_GT(turnedAt, 0) << "the wall never turned";
     EXPECT_LE(std::abs(glm::length(wall.targetScale) - glm::length(o.localScale())), 0.05f);
     EXPECT_LT(o.localScale().z, 5.0f) << "it never reaches the goal exactly";
+    const float atTurn = o.localScale().z;
     frames(1);
-    EXPECT_LT(o.localScale().z, 5.0f) << "and now heads back";
+    EXPECT_LT(o.localScale().z, atTurn) << "and now heads back";
 
     engine_.time().setTimeScale(0.0f);
     const Vec3 stopped = o.localScale();

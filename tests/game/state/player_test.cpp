@@ -116,7 +116,6 @@ TEST_F(PlayerTest, DamagedProfileIsMendedMemberByMemberAndTheOriginalKeptAside) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        store_->entries();
         for (const auto& [key, value] : store_->entries()) store_->removeKey(key);
         log_->lines.clear();
         store_->setString("PlayerInfo", c.text);
