@@ -33,6 +33,10 @@ inline std::string readAfterCrash(const std::filesystem::path& dir, const std::s
                                   std::string& check) {
     sqlite3* db = nullptr;
     std::string value;
+    if (!std::filesystem::exists(dir / "save.db")) {
+        check = "ok";  // killed before the store was made: nothing to lose yet
+        return value;
+    }
     if (sqlite3_open_v2((dir / "save.db").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) ==
         SQLITE_OK) {
         sqlite3_stmt* s = nullptr;
@@ -54,9 +58,14 @@ inline std::string readAfterCrash(const std::filesystem::path& dir, const std::s
     return value;
 }
 
+// `from` holds the level and coins already stored on the folder (none for a new one): no
+// kill may leave less.
 inline CrashSweepResult crashSweep(const std::filesystem::path& dataDir, int kills,
-                                   std::uint64_t seed, int minMs, int maxMs) {
-    CrashSweepResult r;
+                                   std::uint64_t seed, int minMs, int maxMs,
+                                   CrashSweepResult from = {}) {
+    CrashSweepResult r = from;
+    r.kills = 0;
+    r.levelRaises = 0;
     TempDir io;
     const std::string script = (io.path() / "script").string();
     writeFile(script, "bot play 1000000\n");

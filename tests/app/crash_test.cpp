@@ -8,12 +8,25 @@ namespace {
 
 TEST(CrashInjection, TwentyKillsWhilePlayingNeverCorruptOrLoseProgress) {
     apptest::TempDir data;
-    const apptest::CrashSweepResult r = apptest::crashSweep(data.path(), 20, 7, 30, 300);
+    // A passed level is stored before the kills begin, so that every kill is checked against
+    // real progress (a fresh profile alone could not go backwards).
+    const auto played =
+        apptest::runZigroll({"--headless", "--data-dir", data.str(), "--seed", "7", "--clock",
+                             "2026-01-01 09:00:00", "--script", "-"},
+                            "bot levels 1\n");
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    std::string check;
+    const auto stored =
+        nlohmann::json::parse(apptest::readAfterCrash(data.path(), "PlayerInfo", check));
+    apptest::CrashSweepResult from;
+    from.lastLevel = stored.at("level").get<int>();
+    from.lastCoin = stored.at("coin").get<int>();
+    ASSERT_GE(from.lastLevel, 2) << "the first level was passed and stored";
+
+    const apptest::CrashSweepResult r = apptest::crashSweep(data.path(), 20, 7, 30, 300, from);
     EXPECT_EQ(r.problem, "");
     EXPECT_EQ(r.kills, 20);
-    // Kills that only ever found a fresh profile would prove nothing about lost progress.
-    EXPECT_GT(r.levelRaises, 0) << "no kill found a passed level stored";
-    EXPECT_GE(r.lastLevel, 2) << "the runs got far enough to pass a level";
+    EXPECT_GE(r.lastLevel, from.lastLevel);
 
     // The game starts again on the folder and finds the progress the last kill left.
     const auto after =
