@@ -19,6 +19,7 @@
 #include "game/play/star_controller.h"
 #include "game/state/constants.h"
 #include "host/game_object.h"
+#include "host/audio.h"
 #include "host/physics.h"
 #include "host/render.h"
 #include "host/world.h"
@@ -203,6 +204,7 @@ void buildStar(host::GameObject& o) {
     trigger.isTrigger = true;
     trigger.radius = 0.9f;
     o.addComponent<StarController>();
+    o.addComponent<host::AudioSource>().clip = "star";  // heard (and felt) as it is counted
     host::GameObject& spin = o.world().createObject("StarSpin", &o);
     spin.setLocalEulerAngles({-90.0f, 0.0f, 0.0f});  // its own z points up: a turn about it
     spin.addComponent<Rotator>().speed = 1.6f;       // 160 degrees a second

@@ -184,6 +184,7 @@ void AudioMixer::advance() {
 }
 
 void AudioMixer::playOneShot(const std::string& name, float volume) {
+    if (oneShotListener_) oneShotListener_(name);
     const Clip* c = clip(name);
     if (!c) return;
     lock();

@@ -17,6 +17,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -95,6 +96,12 @@ public:
     void advance();
     static constexpr double kMeasureBudgetMs = 3.0;
 
+    // Told the name of every one-shot the game plays, heard or not (the browser's vibration
+    // follows some of them).
+    void setOneShotListener(std::function<void(const std::string&)> listener) {
+        oneShotListener_ = std::move(listener);
+    }
+
     bool hasDevice() const { return device_ != 0; }
     // A paused device plays nothing and asks for nothing; the voices wait where they are.
     void setPaused(bool paused);
@@ -121,6 +128,7 @@ private:
     // Without worker threads: the music clips advance() has still to measure, and their tracks.
     std::vector<std::pair<Clip*, std::unique_ptr<MusicTrack>>> pendingMusic_;
     std::vector<float> mono_;  // the callback's scratch buffer, sized when the device opens
+    std::function<void(const std::string&)> oneShotListener_;
 };
 
 }  // namespace desktop

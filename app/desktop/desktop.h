@@ -34,10 +34,15 @@ struct DesktopOptions {
     int height = 960;
     // Called after every save of the store (the browser copies save.db to lasting storage).
     std::function<void()> afterSave;
+    // False for a page, which cannot quit: the pause card has no QUIT, and the browser's
+    // own close request only saves (the page may come back from the browser's cache).
+    bool canQuit = true;
 };
 
 // Store key of the player's mute choice (1 muted, 0 not).
 inline constexpr const char* kMutedKey = "settingsMuted";
+// Store key of the player's vibration choice (1 on, 0 off; on when absent).
+inline constexpr const char* kVibrationKey = "settingsVibration";
 // Store key of the player's key steering (1 the screen's axes, 0 along the course).
 inline constexpr const char* kScreenKeysKey = "settingsScreenKeys";
 

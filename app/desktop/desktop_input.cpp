@@ -153,16 +153,29 @@ void DesktopInput::handle(const SDL_Event& e, const Letterbox& box, int windowWi
             const host::Vec2 p = box.toReference({e.tfinger.x * static_cast<float>(windowWidth),
                                                   e.tfinger.y * static_cast<float>(windowHeight)});
             if (e.type == SDL_FINGERDOWN) touchSteering_ = true;
+            const SDL_FingerID id = e.tfinger.fingerId;
+            if (e.type == SDL_FINGERUP)
+                fingers_.erase(id);
+            else if (e.type == SDL_FINGERDOWN || fingers_.count(id))
+                fingers_[id] = p;
             if (e.type == SDL_FINGERDOWN && !fingerDown_) {
                 fingerDown_ = true;
-                finger_ = e.tfinger.fingerId;
+                finger_ = id;
+                fingerOffset_ = host::Vec2{0.0f};
                 pointer_.press(p);
-            } else if (fingerDown_ && e.tfinger.fingerId == finger_) {
-                if (e.type == SDL_FINGERUP) {
-                    fingerDown_ = false;
-                    pointer_.release(p);
+            } else if (fingerDown_ && id == finger_) {
+                if (e.type != SDL_FINGERUP) {
+                    pointer_.move(p + fingerOffset_);
+                } else if (!fingers_.empty()) {
+                    // Another finger is still down: it takes over the stick where the first
+                    // one left it (the pointer stays down; the new finger's moves carry on
+                    // from the same point, so the ball does not stop or jump).
+                    const auto& [next, at] = *fingers_.begin();
+                    fingerOffset_ = (p + fingerOffset_) - at;
+                    finger_ = next;
                 } else {
-                    pointer_.move(p);
+                    fingerDown_ = false;
+                    pointer_.release(p + fingerOffset_);
                 }
             }
             break;

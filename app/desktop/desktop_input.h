@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <vector>
 
 namespace desktop {
@@ -84,12 +85,16 @@ public:
     // The ball's ground velocity (x, z), for the course steering's drift correction.
     void setBallVelocity(host::Vec2 v) { ballVelocity_ = v; }
     KeySteering steering() const { return steering_; }
-    // The player steers by touch: a finger came down since the last steering key.
+    // The player steers by touch: a finger came down since the last steering key (or the
+    // device is a touch screen, assumed from the start).
     bool touchSteering() const { return touchSteering_; }
+    void assumeTouch() { touchSteering_ = true; }
 
 private:
     PointerState pointer_;
-    SDL_FingerID finger_ = 0;
+    SDL_FingerID finger_ = 0;  // the finger that drives the pointer
+    host::Vec2 fingerOffset_{0.0f};  // from that finger to the pointer, after a take-over
+    std::map<SDL_FingerID, host::Vec2> fingers_;  // every finger down, where it is
     bool fingerDown_ = false, touchSteering_ = false;
     SDL_GameController* pad_ = nullptr;
     KeySteering steering_ = KeySteering::Course;

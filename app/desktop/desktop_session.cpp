@@ -67,7 +67,11 @@ bool DesktopSession::open(const DesktopOptions& options, std::string& error) {
     }
     dataDir_ = opened.dataDir;
     sqlite_ = opened.sqlite;
+    // The store said why in the log; the player is told on the screen.
+    if (sqlite_ && sqlite_->setAside())
+        saveNotice_.announce(kUnreadableSave, kUnreadableSaveDetail, true, kLongNoticeFrames);
     exact_ = options.frames.has_value() || options.screenshotFile.has_value();
+    canQuit_ = options.canQuit;
 
     runtime::EngineServices services;
     services.store = std::move(opened.store);
@@ -205,10 +209,27 @@ void DesktopSession::logTimings() {
                                 : std::string()));
 }
 
+void DesktopSession::setOuterStoreFailing(bool failing) {
+    if (outerHealth_.failing == failing) return;
+    outerHealth_.failing = failing;
+    ++outerHealth_.changes;
+}
+
+void DesktopSession::announce(const char* text, const char* detail, bool bad, int frames) {
+    saveNotice_.announce(text, detail, bad, frames);
+    redrawNeeded_ = true;
+}
+
 void DesktopSession::draw() {
-    if (sqlite_) saveNotice_.update(sqlite_->saveHealth());
+    if (sqlite_) {
+        // The store and any storage behind it, as one health.
+        runtime::SqliteStore::SaveHealth health = sqlite_->saveHealth();
+        health.failing = health.failing || outerHealth_.failing;
+        health.changes += outerHealth_.changes;
+        saveNotice_.update(health);
+    }
     const bool notice = saveNotice_.showing();
-    const desktop::PauseCardState state{audio_->muted(), input_.steering()};
+    const desktop::PauseCardState state = pauseCardState();
     // A frame that would show the same picture as the one on the screen is not drawn again
     // (a panel over a still scene, the pause card); one to be read back always is.
     const bool always = capture_ || screenshotRequested_ || redrawNeeded_;
@@ -239,7 +260,9 @@ void DesktopSession::drawPaused() {
     // window costs next to nothing.
     draw();
     if (drawn_) window_.present();
-    if (!exact_ && !quit_) SDL_WaitEventTimeout(nullptr, 100);
+    // The browser paces its frames itself: a wait there would spin and hold back the very
+    // events it waits for.
+    if (!exact_ && !quit_ && !desktop::kGlEs) SDL_WaitEventTimeout(nullptr, 100);
 }
 
 void DesktopSession::setPaused(bool paused) {
@@ -256,8 +279,29 @@ void DesktopSession::setSteering(desktop::KeySteering steering) {
     hintLookedAt_ = -1;
 }
 
+desktop::PauseCardState DesktopSession::pauseCardState() const {
+    desktop::PauseCardState state;
+    state.muted = audio_->muted();
+    state.steering = input_.steering();
+    state.touch = input_.touchSteering();
+    state.canQuit = canQuit_;
+    state.vibration = vibration_;
+    return state;
+}
+
+void DesktopSession::offerVibration() {
+    vibration_ = engine_->store().getInt(kVibrationKey, 1) != 0;
+}
+
+void DesktopSession::toggleVibration() {
+    if (!vibration_) return;
+    vibration_ = !*vibration_;
+    engine_->store().setInt(kVibrationKey, *vibration_ ? 1 : 0);
+    engine_->store().save();
+}
+
 void DesktopSession::pressPauseCard(host::Vec2 p) {
-    const std::optional<desktop::PauseAction> action = desktop::pauseActionAt(p);
+    const std::optional<desktop::PauseAction> action = desktop::pauseActionAt(pauseCardState(), p);
     if (!action) return;
     switch (*action) {
         case desktop::PauseAction::Resume: setPaused(false); break;
@@ -267,7 +311,10 @@ void DesktopSession::pressPauseCard(host::Vec2 p) {
                             ? desktop::KeySteering::Screen
                             : desktop::KeySteering::Course);
             break;
-        case desktop::PauseAction::Quit: quit_ = true; break;
+        case desktop::PauseAction::Vibration: toggleVibration(); break;
+        case desktop::PauseAction::Quit:
+            if (canQuit_) quit_ = true;
+            break;
     }
 }
 
@@ -313,7 +360,12 @@ void DesktopSession::pumpEvents(bool playerInput) {
     const desktop::Letterbox box = window_.windowBox();
     if (exitSignal() != 0) quit_ = true;
     while (SDL_PollEvent(&e)) {
-        if (e.type == SDL_QUIT) quit_ = true;
+        if (e.type == SDL_QUIT) {
+            if (canQuit_)
+                quit_ = true;
+            else
+                engine_->store().save();
+        }
         // The window shown again, uncovered or resized: what is on the screen may be gone.
         if (e.type == SDL_WINDOWEVENT) redrawNeeded_ = true;
         if (e.type == SDL_KEYDOWN && !e.key.repeat) key(e.key.keysym.sym, playerInput);

@@ -30,6 +30,12 @@ class DesktopSession final : public DriverHost {
 public:
     using SteadyClock = std::chrono::steady_clock;
 
+    // Shown when the save could not be read and was set aside.
+    static constexpr const char* kUnreadableSave = "The saved game could not be read";
+    static constexpr const char* kUnreadableSaveDetail = "It is kept aside; a new game starts";
+    // Frames a notice that needs reading stays up.
+    static constexpr int kLongNoticeFrames = 480;
+
     // A slow frame is caught up with at most this many fixed steps; the rest of the time is
     // dropped, so a long stall never snowballs into a longer one.
     static constexpr int kMaxCatchUpSteps = 5;
@@ -78,6 +84,15 @@ public:
     desktop::KeySteering steering() const { return input_.steering(); }
     // What a press at a reference-space point does while the pause card is up.
     void pressPauseCard(host::Vec2 referencePoint);
+    // The pause card as it shows now.
+    desktop::PauseCardState pauseCardState() const;
+    // A device that is played by touch (the browser on a phone): taps are named from the
+    // start, before any finger comes down, and the pause card has no keys setting.
+    void assumeTouch() { input_.assumeTouch(); }
+    // The device can vibrate: the pause card offers the choice (remembered, on at first).
+    void offerVibration();
+    // Whether a pulse is felt now: offered and on.
+    bool vibrationOn() const { return vibration_.value_or(false); }
     // Game frames run so far (a paused frame is none).
     long gameFrames() const { return frames_; }
     // Frames drawn so far: a frame whose picture is the one already shown is not drawn.
@@ -87,6 +102,14 @@ public:
     bool quitRequested() const { return quit_; }
     desktop::AudioMixer& audio() { return *audio_; }
     const std::filesystem::path& dataDir() const { return dataDir_; }
+    // Lasting storage outside the store (the browser's, where save.db is copied after each
+    // save) failing or working again: the same notice as the store's own.
+    void setOuterStoreFailing(bool failing);
+    // A notice of another kind at the top of the screen (`detail` may be null).
+    void announce(const char* text, const char* detail, bool bad, int frames);
+    // The notice's main line while one shows, else null.
+    const char* noticeShowing() const { return saveNotice_.showing() ? saveNotice_.text() : nullptr; }
+
     // One log line: frames run, first-frame time, mean and worst frame time.
     void logTimings();
 
@@ -95,6 +118,7 @@ private:
     void drawPaused();
     void pumpEvents(bool playerInput);
     void toggleMute();
+    void toggleVibration();
     // Names the keys on the tap-to-start panel, once per scene.
     void showSteeringHint();
     // Tells the key steering how the ball rolls.
@@ -110,6 +134,7 @@ private:
     std::unique_ptr<runtime::Engine> engine_;
     runtime::SqliteStore* sqlite_ = nullptr;  // the engine's store
     desktop::SaveNotice saveNotice_;
+    runtime::SqliteStore::SaveHealth outerHealth_;
     std::unique_ptr<desktop::GameView> view_;
     desktop::DesktopInput input_;
     runtime::ManualClock* manualClock_ = nullptr;  // owned by the engine
@@ -119,7 +144,8 @@ private:
     std::vector<host::Button*> buttons_;
     desktop::Image8 picture_;
     std::optional<SteadyClock::time_point> lastPlayFrame_;
-    bool exact_ = false, quit_ = false, paused_ = false;
+    bool exact_ = false, quit_ = false, paused_ = false, canQuit_ = true;
+    std::optional<bool> vibration_;  // set when the device can vibrate
     host::Ref<host::Text> hint_;
     host::Ref<host::RigidBody> ball_;
     long hintLookedAt_ = -1;

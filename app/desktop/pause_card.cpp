@@ -4,16 +4,37 @@
 
 namespace desktop {
 
-std::optional<PauseAction> pauseActionAt(host::Vec2 p) {
-    using L = PauseCardLayout;
-    if (L::kResume.contains(p)) return PauseAction::Resume;
-    if (L::kMute.contains(p)) return PauseAction::Mute;
-    if (L::kKeys.contains(p)) return PauseAction::Keys;
-    if (L::kQuit.contains(p)) return PauseAction::Quit;
+std::vector<PauseAction> pauseActions(const PauseCardState& state) {
+    std::vector<PauseAction> actions{PauseAction::Resume, PauseAction::Mute};
+    if (!state.touch) actions.push_back(PauseAction::Keys);
+    if (state.vibration) actions.push_back(PauseAction::Vibration);
+    if (state.canQuit) actions.push_back(PauseAction::Quit);
+    if (actions.size() > static_cast<std::size_t>(PauseCardLayout::kSlots))
+        actions.resize(PauseCardLayout::kSlots);
+    return actions;
+}
+
+std::optional<PauseAction> pauseActionAt(const PauseCardState& state, host::Vec2 p) {
+    const std::vector<PauseAction> actions = pauseActions(state);
+    for (std::size_t i = 0; i < actions.size(); ++i)
+        if (PauseCardLayout::slot(static_cast<int>(i)).contains(p)) return actions[i];
+    return std::nullopt;
+}
+
+std::optional<host::Rect> pauseActionRect(const PauseCardState& state, PauseAction action) {
+    const std::vector<PauseAction> actions = pauseActions(state);
+    for (std::size_t i = 0; i < actions.size(); ++i)
+        if (actions[i] == action) return PauseCardLayout::slot(static_cast<int>(i));
     return std::nullopt;
 }
 
 const char* muteCaption(bool muted) { return muted ? "SOUND: OFF" : "SOUND: ON"; }
+
+const char* vibrationCaption(bool on) { return on ? "VIBRATION: ON" : "VIBRATION: OFF"; }
+
+const char* pauseFootnote(const PauseCardState& state) {
+    return state.touch ? "Tap RESUME to play on" : "Esc or P resumes";
+}
 
 const char* keysCaption(KeySteering steering) {
     return steering == KeySteering::Course ? "KEYS: ALONG THE COURSE" : "KEYS: SCREEN ARROWS";
@@ -42,7 +63,11 @@ void paintPauseCard(const PauseCardState& state, ImDrawList& draw, const Letterb
     ReferencePainter p(draw, box, fonts);
     draw.AddRectFilled(ImVec2(box.x, box.y), ImVec2(box.x + box.width, box.y + box.height),
                        imRgba(0.02f, 0.03f, 0.08f, 0.6f));
-    p.rect(L::kCard, imRgba(0.98f, 0.97f, 0.94f), 48);
+    const std::vector<PauseAction> actions = pauseActions(state);
+    // The card ends below its last control (all four slots make the full card).
+    const host::Rect last = L::slot(static_cast<int>(actions.size()) - 1);
+    const host::Rect card{L::kCard.x, L::kCard.y, L::kCard.width, last.y + last.height + 90 - L::kCard.y};
+    p.rect(card, imRgba(0.98f, 0.97f, 0.94f), 48);
     const float cx = L::kCard.x + L::kCard.width * 0.5f;
     const ImU32 ink = imRgba(0.15f, 0.17f, 0.24f);
     p.text("PAUSED", cx, L::kCard.y + 90, 84, ink, true);
@@ -51,12 +76,24 @@ void paintPauseCard(const PauseCardState& state, ImDrawList& draw, const Letterb
         p.rect(r, color, 36);
         p.text(caption, r.x + r.width * 0.5f, r.y + r.height * 0.5f, size, imRgba(1, 1, 1), true);
     };
-    control(L::kResume, "RESUME", imRgba(0.30f, 0.72f, 0.40f), 64);
-    control(L::kMute, muteCaption(state.muted),
-            state.muted ? imRgba(0.55f, 0.56f, 0.62f) : imRgba(0.27f, 0.62f, 0.93f), 52);
-    control(L::kKeys, keysCaption(state.steering), imRgba(0.27f, 0.62f, 0.93f), 40);
-    control(L::kQuit, "QUIT", imRgba(0.78f, 0.22f, 0.25f), 52);
-    p.text("Esc or P resumes", cx, L::kCard.y + L::kCard.height - 30, 36,
+    const ImU32 blue = imRgba(0.27f, 0.62f, 0.93f), grey = imRgba(0.55f, 0.56f, 0.62f);
+    for (std::size_t i = 0; i < actions.size(); ++i) {
+        const host::Rect r = L::slot(static_cast<int>(i));
+        switch (actions[i]) {
+            case PauseAction::Resume: control(r, "RESUME", imRgba(0.30f, 0.72f, 0.40f), 64); break;
+            case PauseAction::Mute:
+                control(r, muteCaption(state.muted), state.muted ? grey : blue, 52);
+                break;
+            case PauseAction::Keys: control(r, keysCaption(state.steering), blue, 40); break;
+            case PauseAction::Vibration: {
+                const bool on = state.vibration.value_or(false);
+                control(r, vibrationCaption(on), on ? blue : grey, 48);
+                break;
+            }
+            case PauseAction::Quit: control(r, "QUIT", imRgba(0.78f, 0.22f, 0.25f), 52); break;
+        }
+    }
+    p.text(pauseFootnote(state), cx, card.y + card.height - 30, 36,
            imRgba(0.45f, 0.47f, 0.55f), false);
 }
 

@@ -10,6 +10,7 @@
 #include "host/ui.h"
 
 #include <optional>
+#include <vector>
 
 struct ImDrawList;
 
@@ -19,28 +20,46 @@ namespace desktop {
 // the screen's axes.
 enum class KeySteering { Course, Screen };
 
-enum class PauseAction { Resume, Mute, Keys, Quit };
+enum class PauseAction { Resume, Mute, Keys, Vibration, Quit };
 
 struct PauseCardState {
     bool muted = false;
     KeySteering steering = KeySteering::Course;
+    // A player on a touch screen is told of taps, not keys, and has no keys setting.
+    bool touch = false;
+    // A page cannot quit: the browser's card has no QUIT.
+    bool canQuit = true;
+    // Shown where the device can vibrate: whether it does.
+    std::optional<bool> vibration;
 };
 
-// Where the card and its controls sit, in the 1080 x 1920 reference space.
+// Where the card and its controls sit, in the 1080 x 1920 reference space. The controls a
+// card shows fill its slots from the top, in the order of pauseActions().
 struct PauseCardLayout {
     static constexpr host::Rect kCard{160, 520, 760, 930};
     static constexpr host::Rect kResume{250, 700, 580, 140};
     static constexpr host::Rect kMute{250, 880, 580, 140};
     static constexpr host::Rect kKeys{250, 1060, 580, 140};
     static constexpr host::Rect kQuit{250, 1240, 580, 120};
+    static constexpr int kSlots = 4;
+    static constexpr host::Rect slot(int i) {
+        return i == 0 ? kResume : i == 1 ? kMute : i == 2 ? kKeys : kQuit;
+    }
 };
 
+// The controls the card shows, top to bottom (at most PauseCardLayout::kSlots).
+std::vector<PauseAction> pauseActions(const PauseCardState& state);
 // The control under a reference-space point, if any.
-std::optional<PauseAction> pauseActionAt(host::Vec2 referencePoint);
+std::optional<PauseAction> pauseActionAt(const PauseCardState& state, host::Vec2 referencePoint);
+// Where a control of the card sits, if the card shows it.
+std::optional<host::Rect> pauseActionRect(const PauseCardState& state, PauseAction action);
 
 // The captions as the card shows them.
 const char* muteCaption(bool muted);
 const char* keysCaption(KeySteering steering);
+const char* vibrationCaption(bool on);
+// The line at the card's foot.
+const char* pauseFootnote(const PauseCardState& state);
 
 // A small badge under the balances while the sound is off, so a mute is never a mystery.
 struct MuteBadgeLayout {

@@ -25,14 +25,18 @@ public:
 
     // Once a frame, with the store's state.
     void update(const runtime::SqliteStore::SaveHealth& health);
+    // Shows a notice of another kind now (`detail` may be null; `bad` draws it in red).
+    void announce(const char* text, const char* detail, bool bad, int frames = kFramesShown);
     bool showing() const { return framesLeft_ > 0; }
     // The notice's main line while it shows.
-    const char* text() const { return failing_ ? kFailing : kWorking; }
+    const char* text() const { return text_; }
     void paint(ImDrawList& draw, const Letterbox& box, UiFonts fonts) const;
 
 private:
     std::uint64_t seen_ = 0;  // the health's change count last shown
-    bool failing_ = false;
+    bool bad_ = false;
+    const char* text_ = kWorking;
+    const char* detail_ = nullptr;
     int framesLeft_ = 0;
 };
 

@@ -4,8 +4,9 @@
 // The page (index.html) turns its URL's query into the command line: ?seed=N, ?clock=DATE,
 // ?scene=NAME, and ?script=TEXT, a driver script (its lines separated by line breaks, %0A)
 // that runs before play starts, printing to the console as the headless driver prints to
-// standard output. The save lives in /data, a folder that web_pre.js fills from IndexedDB
-// before main starts and copies back after every save.
+// standard output. The save lives in /data, a folder that web_storage.js fills from IndexedDB
+// before main starts and writes back after every save. web_page.js looks after the page
+// around the game: sound, a hidden page, touch screens, vibration.
 #include "app/desktop/desktop.h"
 #include "app/desktop/desktop_session.h"
 #include "app/desktop/desktop_window.h"
@@ -26,7 +27,7 @@
 
 namespace {
 
-// Where web_pre.js mounts the page's lasting storage.
+// The save's folder, in memory; web_storage.js keeps it in IndexedDB.
 constexpr const char* kDataDir = "/data";
 
 struct WebGame {
@@ -43,12 +44,22 @@ void reportScriptExit(int code) {
     EM_ASM({ Module.zigrollScriptExit = $0; }, code);
 }
 
+constexpr const char* kNoStorage = "Progress will not be kept on this device";
+constexpr const char* kNoStorageDetail = "This browser does not let the game store it";
+constexpr const char* kOtherTabSaved = "Progress was saved in another tab";
+constexpr const char* kOtherTabSavedDetail = "This tab saves no more: reload it to play on";
+
+// How long the device vibrates (ms) for a sound the game plays: a fall, a star, a purchase.
+int vibrationFor(const std::string& clip) {
+    if (clip == "fall") return 70;
+    if (clip == "star") return 25;
+    if (clip == "buy") return 40;
+    return 0;
+}
+
 void frame() {
+    // A page never quits (the session refuses to), so the loop never stops either.
     app::DesktopSession& session = *game->session;
-    if (session.quitRequested()) {
-        emscripten_cancel_main_loop();
-        return;
-    }
     session.playFrame();
     if (!game->firstFrameShown) {
         game->firstFrameShown = true;
@@ -70,6 +81,7 @@ int start(int argc, char** argv) {
     if (!app::readDesktopOptions(*parsed.line, options)) return 2;
     options.dataDir = kDataDir;
     options.afterSave = [] { EM_ASM({ Module.zigrollSyncStorage(); }); };
+    options.canQuit = false;
 
     game = new WebGame();
     desktop::WindowOptions wo;
@@ -87,6 +99,18 @@ int start(int argc, char** argv) {
         std::cerr << "zigroll: " << error << '\n';
         return 2;
     }
+    // A phone or a tablet: taps are named from the start; one that vibrates offers it.
+    if (EM_ASM_INT({ return Module.zigrollPage.touchDevice ? 1 : 0; })) {
+        session.assumeTouch();
+        if (EM_ASM_INT({ return Module.zigrollPage.canVibrate ? 1 : 0; })) session.offerVibration();
+    }
+    // No lasting storage here (private browsing, storage blocked): said at once.
+    if (EM_ASM_INT({ return Module.zigrollStorage.unavailable ? 1 : 0; }))
+        session.announce(kNoStorage, kNoStorageDetail, true, app::DesktopSession::kLongNoticeFrames);
+    session.audio().setOneShotListener([](const std::string& clip) {
+        const int ms = vibrationFor(clip);
+        if (ms > 0 && game->session->vibrationOn()) EM_ASM({ Module.zigrollPage.vibrate($0); }, ms);
+    });
     std::unique_ptr<app::Driver> driver;
     if (options.script) {
         std::ifstream file;
@@ -125,6 +149,53 @@ EMSCRIPTEN_KEEPALIVE int zigroll_run(const char* script) {
     const int code = driver.load(text) ? driver.execute() : 2;
     std::cout.flush();
     return code;
+}
+
+// The page was hidden (1) or shown again (0). Hidden, the game pauses as a window does when
+// it loses the focus, and saves; shown again, the pause card is up.
+EMSCRIPTEN_KEEPALIVE void zigroll_page_hidden(int hidden) {
+    if (!game || !game->session) return;
+    if (hidden) {
+        game->session->setPaused(true);
+        game->session->engine().store().save();
+    }
+}
+
+// 1 while the pause card is up.
+EMSCRIPTEN_KEEPALIVE int zigroll_paused() {
+    return game && game->session && game->session->paused() ? 1 : 0;
+}
+
+// Game frames run so far (a paused frame is none).
+EMSCRIPTEN_KEEPALIVE int zigroll_game_frames() {
+    return game && game->session ? static_cast<int>(game->session->gameFrames()) : 0;
+}
+
+// The page's storage (web_storage.js) failing (1) or working again (0).
+EMSCRIPTEN_KEEPALIVE void zigroll_storage_failing(int failing) {
+    if (game && game->session) game->session->setOuterStoreFailing(failing != 0);
+}
+
+// A notice from the page's storage: 2, the save changed in another tab (this one stops saving).
+EMSCRIPTEN_KEEPALIVE void zigroll_storage_notice(int kind) {
+    if (!game || !game->session) return;
+    if (kind == 2)
+        game->session->announce(kOtherTabSaved, kOtherTabSavedDetail, true,
+                                app::DesktopSession::kLongNoticeFrames);
+}
+
+// Another tab takes the game: saves, pauses and stops the loop (the page shows a card).
+EMSCRIPTEN_KEEPALIVE void zigroll_hand_over() {
+    if (!game || !game->session) return;
+    game->session->setPaused(true);
+    game->session->engine().store().save();
+    emscripten_pause_main_loop();
+}
+
+// The main line of the notice on the screen, or "" when none shows.
+EMSCRIPTEN_KEEPALIVE const char* zigroll_notice() {
+    const char* text = game && game->session ? game->session->noticeShowing() : nullptr;
+    return text ? text : "";
 }
 
 // Logs the frame count, the first frame's time and the mean and worst frame times.

@@ -2,6 +2,7 @@
 
 #include "game/challenge/level_service.h"
 #include "game/state/constants.h"
+#include "host/audio.h"
 #include "host/physics.h"
 #include "host/world.h"
 
@@ -23,6 +24,7 @@ void StarController::update() {
     if (distance <= kReachDistance) {
         counted_ = true;
         LevelService::updateStarCount();
+        if (host::AudioSource* sound = gameObject().getComponent<host::AudioSource>()) sound->play();
         world().destroy(gameObject());
         return;
     }

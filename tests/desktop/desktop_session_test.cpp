@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -113,6 +115,66 @@ TEST_F(DesktopSessionTest, PauseRunsNoFrameAndKeepsTheClock) {
     loseFocus();
     again.frame(host::Time::kFixedDeltaTime, true);
     EXPECT_TRUE(again.paused());
+}
+
+TEST(PauseCard, ShowsTheControlsOfItsDevice) {
+    using A = desktop::PauseAction;
+    struct Case {
+        const char* device;
+        bool touch, canQuit;
+        std::optional<bool> vibration;
+        std::vector<A> actions;
+        const char* footnote;
+    };
+    const Case cases[] = {
+        {"desktop window", false, true, {}, {A::Resume, A::Mute, A::Keys, A::Quit}, "Esc or P resumes"},
+        {"desktop page", false, false, {}, {A::Resume, A::Mute, A::Keys}, "Esc or P resumes"},
+        {"phone page", true, false, true, {A::Resume, A::Mute, A::Vibration}, "Tap RESUME to play on"},
+        {"tablet page, no vibration", true, false, {}, {A::Resume, A::Mute}, "Tap RESUME to play on"},
+    };
+    for (const Case& c : cases) {
+        desktop::PauseCardState state;
+        state.touch = c.touch;
+        state.canQuit = c.canQuit;
+        state.vibration = c.vibration;
+        EXPECT_EQ(desktop::pauseActions(state), c.actions) << c.device;
+        EXPECT_STREQ(desktop::pauseFootnote(state), c.footnote) << c.device;
+        for (std::size_t i = 0; i < c.actions.size(); ++i)
+            EXPECT_EQ(desktop::pauseActionAt(state, desktop::PauseCardLayout::slot(static_cast<int>(i)).center()),
+                      c.actions[i])
+                << c.device << ", slot " << i;
+        EXPECT_EQ(desktop::pauseActionAt(state, desktop::PauseCardLayout::kQuit.center()),
+                  c.canQuit ? std::optional<A>(A::Quit) : std::nullopt)
+            << c.device;
+    }
+}
+
+TEST_F(DesktopSessionTest, APageNeverQuitsAndItsVibrationChoiceIsRemembered) {
+    canQuit_ = false;
+    app::DesktopSession& s = openSession();
+    s.key(SDLK_p, true);
+    EXPECT_FALSE(desktop::pauseActionRect(s.pauseCardState(), desktop::PauseAction::Quit));
+    s.pressPauseCard(desktop::PauseCardLayout::kQuit.center());
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    s.frame(host::Time::kFixedDeltaTime, true);
+    EXPECT_FALSE(s.quitRequested()) << "the browser's close request only saves";
+
+    // A phone: no keys setting, a vibration one, on at first and remembered when off.
+    s.assumeTouch();
+    EXPECT_FALSE(s.vibrationOn()) << "not offered yet";
+    s.offerVibration();
+    EXPECT_TRUE(s.vibrationOn());
+    EXPECT_FALSE(desktop::pauseActionRect(s.pauseCardState(), desktop::PauseAction::Keys));
+    const auto vibration = desktop::pauseActionRect(s.pauseCardState(), desktop::PauseAction::Vibration);
+    ASSERT_TRUE(vibration);
+    s.pressPauseCard(vibration->center());
+    EXPECT_FALSE(s.vibrationOn());
+    EXPECT_EQ(s.engine().store().getInt(app::kVibrationKey, -1), 0);
+    app::DesktopSession& again = openSession();
+    again.offerVibration();
+    EXPECT_FALSE(again.vibrationOn());
 }
 
 TEST_F(DesktopSessionTest, APausedWindowDrawsItsCardOnceAndAgainWhenItChanges) {

@@ -112,6 +112,44 @@ TEST(DesktopInput, AQuickClickIsAPressThenAReleaseInTheNextFrame) {
     EXPECT_EQ(input.pointerPosition(), host::Vec2(300, 400));
 }
 
+TEST(DesktopInput, ASecondFingerTakesOverTheStickWhenTheFirstLifts) {
+    desktop::DesktopInput hands;
+    host::Input input;
+    const desktop::Letterbox box = desktop::Letterbox::fit(1080, 1920);
+    const auto finger = [&](Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x / 1080.0f;
+        e.tfinger.y = y / 1920.0f;
+        hands.handle(e, box, 1080, 1920);
+    };
+    const auto frame = [&] {
+        input.endFrame();
+        hands.applyTo(input);
+    };
+    finger(SDL_FINGERDOWN, 1, 540, 960);
+    finger(SDL_FINGERMOTION, 1, 540, 860);
+    frame();
+    EXPECT_TRUE(input.pointerPressedThisFrame());
+    finger(SDL_FINGERDOWN, 2, 200, 1500);  // a second finger: the first one still steers
+    frame();
+    EXPECT_EQ(input.pointerPosition(), host::Vec2(540, 860));
+    finger(SDL_FINGERUP, 1, 540, 860);
+    frame();
+    EXPECT_TRUE(input.pointerDown()) << "the stick is still held";
+    EXPECT_FALSE(input.pointerReleasedThisFrame());
+    EXPECT_EQ(input.pointerPosition(), host::Vec2(540, 860)) << "no jump to the new finger";
+    finger(SDL_FINGERMOTION, 2, 200, 1400);  // the second finger's moves steer on
+    frame();
+    EXPECT_EQ(input.pointerPosition(), host::Vec2(540, 760));
+    finger(SDL_FINGERMOTION, 3, 900, 100);  // a finger that never came down here: ignored
+    finger(SDL_FINGERUP, 2, 200, 1400);
+    frame();
+    EXPECT_TRUE(input.pointerReleasedThisFrame());
+    EXPECT_EQ(input.pointerPosition(), host::Vec2(540, 760));
+}
+
 TEST(DesktopInput, SpaceAndEscapeFindTheTopmostMatchingButton) {
     host::Button start, closeShop, closeQuests, other;
     start.addListener("TapToStartClick", {});

@@ -52,6 +52,7 @@ protected:
         app::DesktopOptions o;
         o.dataDir = dir_.string();
         o.frames = 0;  // exact frames, no sound device
+        o.canQuit = canQuit_;
         std::string error;
         EXPECT_TRUE(session_->open(o, error)) << error;
         if (ads) session_->engine().setAds(ads);
@@ -67,6 +68,7 @@ protected:
     }
 
     std::filesystem::path dir_;
+    bool canQuit_ = true;  // false: the session is a page's
     std::ostringstream log_;
     std::unique_ptr<desktop::DesktopWindow> window_;
     std::unique_ptr<app::DesktopSession> session_;

@@ -70,8 +70,8 @@ function serve() {
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
-// A browser with a new, empty profile.
-async function launch(chromiumPath, contextOptions) {
+// A browser with a new, empty profile; `extraArgs` go on its command line.
+async function launch(chromiumPath, contextOptions, extraArgs = []) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zigroll-browser-'));
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
                 '--disable-background-networking', '--disable-component-update', '--disable-sync',
@@ -79,6 +79,7 @@ async function launch(chromiumPath, contextOptions) {
                 '--enable-unsafe-swiftshader',
                 '--no-default-browser-check', '--remote-debugging-pipe', `--user-data-dir=${profile}`];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  args.push(...extraArgs);
   args.push('about:blank');  // the first tab, instead of a new-tab page that would load late
   const context = await chromium.launchPersistentContext('', {
     executablePath: chromiumPath, args, ignoreDefaultArgs: true, headless: true,
@@ -242,6 +243,316 @@ function compareLines(browser, desktop, tolerance) {
   return { drift };
 }
 
+// ---- a phone player's page -----------------------------------------------------------------
+//
+// The browser's own rule for sound holds in this headless chromium: with
+// --autoplay-policy=document-user-activation-required, an audio context made before any gesture
+// is suspended. Playwright runs page.evaluate() as a user gesture, which would start it, so
+// these checks read the page through the DevTools protocol without one until the first tap.
+
+const PHONE = { viewport: { width: 360, height: 640 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true };
+const AUTOPLAY_POLICY = ['--autoplay-policy=document-user-activation-required'];
+
+// Evaluates `expression` in the page without counting as the player's gesture.
+async function quietly(cdp, expression) {
+  const r = await cdp.send('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true, userGesture: false });
+  if (r.exceptionDetails) throw new Error(`${expression}: ${r.exceptionDetails.exception?.description || r.exceptionDetails.text}`);
+  return r.result.value;
+}
+// Polls `expression` (quietly) until `ok` holds for its value, for at most `ms`; the last value.
+async function quietlyUntil(cdp, expression, ok, ms = 30000) {
+  const until = Date.now() + ms;
+  for (;;) {
+    const v = await quietly(cdp, expression);
+    if (ok(v) || Date.now() > until) return v;
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+// Driver commands run quietly; their printed lines.
+async function quietRun(cdp, lines, script) {
+  const from = lines.length;
+  const code = await quietly(cdp, `Module.ccall('zigroll_run', 'number', ['string'], [${JSON.stringify(script)}])`);
+  if (code !== 0) throw new Error(`driver exit ${code} for: ${script}`);
+  return lines.slice(from);
+}
+const AUDIO_STATE = "Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : ''";
+// The page's visibility as a hidden tab or a switched-off screen would set it (headless
+// chromium never hides a page itself), and the event it sends.
+const setVisibility = (cdp, state) => quietly(cdp, `(() => {
+  Object.defineProperty(document, 'visibilityState', { value: '${state}', configurable: true });
+  Object.defineProperty(document, 'hidden', { value: ${state === 'hidden'}, configurable: true });
+  document.dispatchEvent(new Event('visibilitychange'));
+})()`);
+// A reference-space point (1080 x 1920) on the phone's 360 x 640 page.
+const onPhone = (x, y) => ({ x: x * 360 / 1080, y: y * 640 / 1920 });
+
+// Sound waits for the first touch, a hidden page pauses and silences the game, and the pause
+// card speaks of taps and leads back to the game.
+async function phoneSoundAndPause(chromiumPath, base, query) {
+  const { context, close } = await launch(chromiumPath, PHONE, AUTOPLAY_POLICY);
+  try {
+    const page = context.pages()[0] || (await context.newPage());
+    const lines = [];
+    watchConsole(page, lines);
+    const cdp = await context.newCDPSession(page);
+    await page.goto(`${base}/?${query}`);
+    const before = await quietlyUntil(cdp, `!window.Module || Module.zigrollFailed ? 'failed' : (${AUDIO_STATE})`, (v) => v !== '', LOAD_TIMEOUT);
+    check(before === 'suspended', 'before any gesture the audio is suspended (the autoplay policy holds)', before);
+    const hint = await quietRun(cdp, lines, 'print text TapToStartHint');
+    check(hint[0] === 'Drag to steer', 'a touch screen\'s start hint speaks of touch from the start', hint[0]);
+
+    // A finger's tap (touch events alone) on TAP TO START: the sound starts.
+    const tap = onPhone(540, 1220);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ ...tap, id: 1 }] });
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    const after = await quietlyUntil(cdp, AUDIO_STATE, (v) => v === 'running', 10000);
+    check(after === 'running', 'after a finger\'s tap the audio runs', `${before} -> ${after}`);
+
+    // Hidden: paused and silent; shown again: the sound back and the pause card up.
+    await setVisibility(cdp, 'hidden');
+    const hidden = await quietlyUntil(cdp, `[${AUDIO_STATE}, Module._zigroll_paused()].join(' ')`, (v) => v === 'suspended 1', 5000);
+    check(hidden === 'suspended 1', 'a hidden page pauses the game and suspends the audio', hidden);
+    const framesHidden = await quietly(cdp, 'Module._zigroll_game_frames()');
+    await setVisibility(cdp, 'visible');
+    const shown = await quietlyUntil(cdp, `[${AUDIO_STATE}, Module._zigroll_paused()].join(' ')`, (v) => v === 'running 1', 5000);
+    check(shown === 'running 1', 'shown again, the audio resumes and the pause card is up', shown);
+    if (shots) await page.screenshot({ path: path.join(shots, 'phone-pause-card.png') });
+    check(await quietly(cdp, 'Module._zigroll_game_frames()') === framesHidden, 'no game frame runs under the pause card');
+
+    // RESUME on the card (a tap): the game goes on.
+    const resume = onPhone(540, 770);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ ...resume, id: 2 }] });
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    const going = await quietlyUntil(cdp, `Module._zigroll_paused() === 0 && Module._zigroll_game_frames() > ${framesHidden} + 10`, (v) => v, 10000);
+    check(going, 'a tap on RESUME plays on', `paused ${await quietly(cdp, 'Module._zigroll_paused()')}`);
+  } finally {
+    await close();
+  }
+}
+
+// ---- one tab owns the save, and a save that cannot be lost silently --------------------------
+
+// Passes the level under way (or the one waiting on its start panel); the level label after.
+async function passLevel(page, lines) {
+  const [label] = await run(page, lines, 'print text LevelTxt');
+  if ((await run(page, lines, 'print active TapToClickPanel'))[0] === 'true') await run(page, lines, 'tap TapToStartClick');
+  await run(page, lines, 'move Player @Finish 0 0.5 0');
+  const card = await eventually(page, lines, 'print pressable TapToContinueClick', (l) => l[0] === 'true');
+  if (card[0] === 'true') await run(page, lines, 'tap TapToContinueClick');
+  const next = await eventually(page, lines, 'print text LevelTxt', (l) => l[0] !== label);
+  return next[0];
+}
+const progress = async (page, lines) => (await run(page, lines, 'print text LevelTxt\nprint text CoinText')).join(' / ');
+// The stored meta record (the save's generation), read from any page of the site.
+const storedMeta = (page) => page.evaluate(() => new Promise((resolve) => {
+  const q = indexedDB.open('zigroll');
+  q.onsuccess = () => {
+    const db = q.result;
+    if (!db.objectStoreNames.contains('save')) { db.close(); resolve(null); return; }
+    const get = db.transaction('save').objectStore('save').get('meta');
+    get.onsuccess = () => { db.close(); resolve(get.result || null); };
+  };
+  q.onerror = () => resolve(null);
+}));
+const cardText = (page) => page.evaluate(() => { const c = document.getElementById('zigroll-card'); return c ? c.textContent : ''; });
+async function openPage(context, base, query, lines) {
+  const page = await context.newPage();
+  watchConsole(page, lines);
+  await page.goto(`${base}/?${query}`);
+  return page;
+}
+const started = (page) => page.waitForFunction(() => window.Module && (Module.zigrollFirstFrame || Module.zigrollFailed));
+const notice = (page) => page.evaluate(() => Module.ccall('zigroll_notice', 'string', [], []));
+const gameFrames = (page) => page.evaluate(() => Module._zigroll_game_frames());
+
+// Two tabs of the site: the second one waits behind a card and writes nothing; PLAY HERE moves
+// the game, the tab it left writes nothing more; a crashed owner's lock is let go; a message of
+// another shape on the save's channel changes nothing.
+async function twoTabsOneSave(chromiumPath, base, query) {
+  const { context, close } = await launch(chromiumPath, PHONE);
+  try {
+    const linesA = [], linesB = [];
+    const a = await openPage(context, base, query, linesA);
+    await started(a);
+    check(await passLevel(a, linesA) === 'Level 2', 'the first tab plays (level 2)');
+    const b = await openPage(context, base, query, linesB);
+    await b.waitForSelector('#zigroll-play-here');
+    check(/Zigroll is open in another tab/.test(await cardText(b)), 'a second tab shows the other-tab card');
+    check(await b.evaluate(() => !Module.calledRun), 'the second tab does not run the game');
+    // Only the tab in front draws frames (as on a phone).
+    await a.bringToFront();
+    for (let i = 0; i < 3; i++) await passLevel(a, linesA);
+    await a.evaluate(() => Module.zigrollStorage.whenIdle());
+    const atFive = await progress(a, linesA);
+    console.log(`  the first tab's progress: ${atFive}`);
+    const before = await storedMeta(a);
+    await setVisibility(await context.newCDPSession(b), 'hidden');
+    await b.evaluate(() => window.dispatchEvent(new Event('pagehide')));
+    await b.waitForTimeout(200);
+    const after = await storedMeta(a);
+    check(before && after && before.generation === after.generation, 'the waiting tab, hidden, writes nothing',
+          `generation ${before?.generation} -> ${after?.generation}`);
+
+    // PLAY HERE: the first tab saves and stops; the second plays on from its progress.
+    await setVisibility(await context.newCDPSession(b), 'visible');
+    await b.bringToFront();
+    await b.click('#zigroll-play-here');
+    await started(b);
+    const moved = await progress(b, linesB);
+    check(moved === atFive && /Level 5/.test(moved), 'PLAY HERE moves the game with its progress', `${atFive} -> ${moved}`);
+    check(/Zigroll moved to another tab/.test(await cardText(a)), 'the tab it left says the game moved');
+    const framesA = await gameFrames(a);
+    check(await passLevel(b, linesB) === 'Level 6', 'the game plays on in the second tab (level 6)');
+    await b.evaluate(() => Module.zigrollStorage.whenIdle());
+    const atSix = await progress(b, linesB);
+    check(await gameFrames(a) === framesA, 'the tab it left runs no frame');
+    const beforeHide = await storedMeta(b);
+    await setVisibility(await context.newCDPSession(a), 'hidden');
+    await a.evaluate(() => { window.dispatchEvent(new Event('pagehide')); Module._zigroll_save(); });
+    await a.waitForTimeout(200);
+    check((await storedMeta(b)).generation === beforeHide.generation, 'the tab it left, hidden, writes nothing');
+    await setVisibility(await context.newCDPSession(a), 'visible');
+
+    // And back: PLAY HERE on the first tab takes the game again, at the larger progress.
+    await a.bringToFront();
+    await Promise.all([a.waitForNavigation(), a.click('#zigroll-play-here')]);
+    await started(a);
+    const back = await progress(a, linesA);
+    check(back === atSix, 'played in either order, the stored progress is the larger one', `${atSix} -> ${back}`);
+    check(/Zigroll moved to another tab/.test(await cardText(b)), 'and the second tab says the game moved');
+
+    // Messages of another shape on the save's channel: the owner plays on.
+    await b.evaluate(() => {
+      const c = new BroadcastChannel('zigroll-save');
+      for (const m of [null, 'take', 42, { type: 'take' }, { zigroll: 1, type: 'take', from: 7 }, { zigroll: 2, type: 'take', from: 'x' }])
+        c.postMessage(m);
+    });
+    await a.waitForTimeout(300);
+    const framesBefore = await gameFrames(a);
+    await a.waitForTimeout(300);
+    const owner = await a.evaluate(() => Module.zigrollStorage.owner), framesAfter = await gameFrames(a);
+    check(owner === 'owner' && framesAfter > framesBefore, 'messages of another shape on the save channel change nothing',
+          `${owner}, frames ${framesBefore} -> ${framesAfter}`);
+
+    // The owner crashes: the browser lets go of its lock, and a new tab plays at once.
+    const cdpA = await context.newCDPSession(a);
+    const crashed = new Promise((resolve) => a.once('crash', resolve));
+    cdpA.send('Page.crash').catch(() => {});  // answered by no one: the page is gone
+    await crashed;
+    const linesC = [];
+    const c = await openPage(context, base, query, linesC);
+    await started(c);
+    check(await progress(c, linesC) === atSix, 'after the owner crashed, a new tab plays the saved progress');
+  } finally {
+    await close();
+  }
+}
+
+// IndexedDB made to fail, a save file that is not a database, storage cleared mid-game, and a
+// tab closed 100 ms after a level finish.
+async function savesThatCannotBeLostSilently(chromiumPath, base, query) {
+  // No IndexedDB at all (as private modes and blocked storage have it).
+  {
+    const { context, close } = await launch(chromiumPath, PHONE);
+    try {
+      await context.addInitScript(() => { IDBFactory.prototype.open = function () { throw new DOMException('storage is blocked', 'SecurityError'); }; });
+      const lines = [];
+      const page = await openPage(context, base, query, lines);
+      await started(page);
+      check(await page.evaluate(() => !Module.zigrollFailed), 'with IndexedDB failing to open the game starts');
+      check(await notice(page) === 'Progress will not be kept on this device', 'and says that progress will not be kept', await notice(page));
+      check(await passLevel(page, lines) === 'Level 2', 'and the game goes on');
+    } finally {
+      await close();
+    }
+  }
+  // A full disk: every put throws QuotaExceededError until there is room again.
+  {
+    const { context, close } = await launch(chromiumPath, PHONE);
+    try {
+      await context.addInitScript(() => {
+        const put = IDBObjectStore.prototype.put;
+        window.zigrollTestQuotaFull = false;
+        IDBObjectStore.prototype.put = function (...args) {
+          if (window.zigrollTestQuotaFull) throw new DOMException('the quota is full', 'QuotaExceededError');
+          return put.apply(this, args);
+        };
+      });
+      const lines = [];
+      const page = await openPage(context, base, query, lines);
+      await started(page);
+      check(await passLevel(page, lines) === 'Level 2', 'a level passed with room to save');
+      await page.evaluate(() => Module.zigrollStorage.whenIdle());
+      await page.evaluate(() => { window.zigrollTestQuotaFull = true; });
+      check(await passLevel(page, lines) === 'Level 3', 'with the disk full the game goes on');
+      await page.evaluate(() => Module.zigrollStorage.whenIdle());
+      const full = await notice(page);
+      check(full === 'Progress could not be saved', 'and the notice says progress could not be saved', full);
+      await page.evaluate(() => { window.zigrollTestQuotaFull = false; });
+      await passLevel(page, lines);
+      await page.evaluate(() => Module.zigrollStorage.whenIdle());
+      const again = await notice(page);
+      check(again === 'Progress is saved again', 'with room again: progress is saved again', again);
+      const kept = await progress(page, lines);
+      await page.reload();
+      await started(page);
+      check(await progress(page, lines) === kept, 'a reload then has all of it', kept);
+    } finally {
+      await close();
+    }
+  }
+  {
+    const { context, close } = await launch(chromiumPath, PHONE);
+    try {
+      // A level finish, the tab closed 100 ms later, a new tab: the finish is kept.
+      const lines = [];
+      let page = await openPage(context, base, query, lines);
+      await started(page);
+      await run(page, lines, 'tap TapToStartClick\nmove Player @Finish 0 0.5 0');
+      await eventually(page, lines, 'print pressable TapToContinueClick', (l) => l[0] === 'true');
+      await run(page, lines, 'tap TapToContinueClick');
+      const finished = await progress(page, lines);
+      await page.waitForTimeout(100);
+      await page.close();
+      page = await openPage(context, base, query, lines);
+      await started(page);
+      check(await progress(page, lines) === finished && /Level 2/.test(finished), 'a tab closed 100 ms after a level finish keeps it', finished);
+
+      // Site data cleared mid-game: the next save writes the whole file again.
+      await page.evaluate(() => new Promise((resolve) => {
+        const q = indexedDB.deleteDatabase('zigroll');
+        q.onsuccess = q.onerror = q.onblocked = () => resolve();
+      }));
+      check(await passLevel(page, lines) === 'Level 3', 'with the storage cleared the game goes on');
+      await page.evaluate(() => Module.zigrollStorage.whenIdle());
+      const cleared = await progress(page, lines);
+      await page.reload();
+      await started(page);
+      check(await progress(page, lines) === cleared, 'and what it saved after is all there after a reload', cleared);
+
+      // A stored file that is not a database: a notice, a new game, the file kept aside.
+      await page.evaluate(() => Module.zigrollStorage.replaceFile(new TextEncoder().encode('not a database, only text '.repeat(200))));
+      await page.reload();
+      await started(page);
+      const unreadable = await notice(page);
+      check(unreadable === 'The saved game could not be read', 'a save that is not a database is named on the screen', unreadable);
+      check((await run(page, lines, 'print text LevelTxt'))[0] === 'Level 1', 'and a new game starts');
+      await passLevel(page, lines);
+      await page.evaluate(() => Module.zigrollStorage.whenIdle());
+      const aside = await page.evaluate(() => new Promise((resolve) => {
+        const q = indexedDB.open('zigroll');
+        q.onsuccess = () => {
+          const get = q.result.transaction('save').objectStore('save').getAllKeys(IDBKeyRange.bound(['f', ''], ['f', '\uffff']));
+          get.onsuccess = () => { q.result.close(); resolve(get.result.map((k) => k[1])); };
+        };
+      }));
+      check(aside.some((n) => n.startsWith('save.db.corrupt')), 'and the unreadable file is kept aside', aside.join(', '));
+    } finally {
+      await close();
+    }
+  }
+}
+
 // ---- the checks ----------------------------------------------------------------------------
 
 async function main() {
@@ -386,6 +697,10 @@ async function main() {
         await closeFresh();
       }
     }
+
+    await phoneSoundAndPause(chromiumPath, base, query);
+    await twoTabsOneSave(chromiumPath, base, query);
+    await savesThatCannotBeLostSilently(chromiumPath, base, query);
 
     // What a first visit loads, compressed as a server would send it.
     let gzip = 0;

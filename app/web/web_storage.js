@@ -1,0 +1,411 @@
+// The save in the browser (runs before main, beside web_page.js). Section index: the stored
+// file; one tab owns the save; cards; start.
+//
+// The stored file. save.db lives in memory (/data/save.db) while the game runs. Before main it
+// is read from IndexedDB; after every save of the store, Module.zigrollSyncStorage() writes the
+// parts of it that changed back in one IndexedDB transaction (a meta record, and the file in
+// chunks of chunkBytes, each a record of its own), so a commit costs a few small writes, not the
+// whole file. A transaction is all or nothing, so the stored file is always one the game saved.
+// Each commit checks that the stored generation is the one this tab wrote last: a save that
+// changed in storage since (another tab, where the browser has no Web Locks) is never written
+// over; the tab stops saving and says so. A file the store set aside as unreadable
+// (save.db.corrupt-...) is kept as a record of its own.
+//
+// One tab owns the save: it holds the Web Lock "zigroll-save" for as long as it plays. A page
+// that finds the lock taken shows a card instead of the game ("Zigroll is open in another
+// tab"); its PLAY HERE asks the owner over a BroadcastChannel to let go; the owner saves,
+// stops, shows that the game moved, and releases the lock once its last write is stored. The
+// waiting page gets the lock then (or when the owner closes or crashes: the browser releases
+// a page's locks with it) and only then reads the save.
+Module.zigrollStorage = (function () {
+  var DB_NAME = 'zigroll', STORE = 'save', FOLDER = '/data', FILE = '/data/save.db';
+  // The first browser build kept /data in IndexedDB through emscripten's IDBFS: a save found
+  // there, and none here, is read from there (and left there).
+  var OLD_DB = '/data', OLD_STORE = 'FILE_DATA';
+  var LOCK = 'zigroll-save', CHANNEL = 'zigroll-save';
+  var s = {
+    chunkBytes: 16384,        // see bench/web/save_commit_bench.mjs
+    durability: 'strict',     // a commit is on disk when it completes
+    db: null,
+    generation: 0,            // the stored generation this tab wrote or read last
+    written: null,            // the bytes stored, as this tab knows them (null: unknown)
+    writtenChunkBytes: 0,     // their chunk size
+    keptAside: {},            // names of set-aside files already stored
+    busy: false, again: false, idleWaiters: [],
+    copies: 0, commitMs: [], lastChanged: 0, error: null,
+    unavailable: false,       // storage could not be opened at start
+    failing: false,           // the last commit failed
+    conflict: false,          // the stored save changed under this tab: it saves no more
+    closed: false,            // the game moved to another tab: this one writes nothing
+    persistAsked: false,
+    owner: 'starting',        // starting | other | waiting | owner | moved
+    noLocks: false,
+    tab: Math.random().toString(36).slice(2) + Date.now().toString(36),
+  };
+
+  function chunkKey(i) { return ['c', i]; }
+  var CHUNKS = function () { return IDBKeyRange.bound(['c', 0], ['c', Infinity]); };
+  var ASIDE = function () { return IDBKeyRange.bound(['f', ''], ['f', '\uffff']); };
+
+  function openDb() {
+    if (s.db) return Promise.resolve(s.db);
+    return new Promise(function (resolve, reject) {
+      var req;
+      try { req = indexedDB.open(DB_NAME, 1); } catch (e) { reject(e); return; }
+      req.onupgradeneeded = function () { req.result.createObjectStore(STORE); };
+      req.onsuccess = function () {
+        var db = req.result;
+        // Site data cleared, or another version of the page upgrading: let go, and open
+        // again at the next commit (which then writes the whole file).
+        db.onversionchange = function () { db.close(); if (s.db === db) s.db = null; };
+        db.onclose = function () { if (s.db === db) s.db = null; };
+        s.db = db;
+        resolve(db);
+      };
+      req.onerror = function () { reject(req.error || new Error('IndexedDB refused to open')); };
+      req.onblocked = function () { reject(new Error('IndexedDB is blocked by another tab')); };
+    });
+  }
+
+  // The save file of the first browser build, if any; never creates that database.
+  function readOldFile() {
+    return new Promise(function (resolve) {
+      var req;
+      try { req = indexedDB.open(OLD_DB); } catch (e) { resolve(null); return; }
+      req.onupgradeneeded = function () { req.transaction.abort(); };  // none there
+      req.onerror = function () { resolve(null); };
+      req.onsuccess = function () {
+        var db = req.result;
+        try {
+          var get = db.transaction(OLD_STORE, 'readonly').objectStore(OLD_STORE).get(FILE);
+          get.onsuccess = function () {
+            var c = get.result && get.result.contents;
+            db.close();
+            resolve(c ? new Uint8Array(c.buffer ? c.buffer.slice(c.byteOffset, c.byteOffset + c.byteLength) : c) : null);
+          };
+          get.onerror = function () { db.close(); resolve(null); };
+        } catch (e) { db.close(); resolve(null); }
+      };
+    });
+  }
+
+  // Reads the stored file into /data; resolves once it is there (or there is none).
+  function load() {
+    return openDb().then(function (db) {
+      return new Promise(function (resolve, reject) {
+        var tx = db.transaction(STORE, 'readonly'), store = tx.objectStore(STORE);
+        var meta, chunks, aside;
+        store.get('meta').onsuccess = function (e) { meta = e.target.result; };
+        store.getAll(CHUNKS()).onsuccess = function (e) { chunks = e.target.result; };
+        store.getAllKeys(ASIDE()).onsuccess = function (e) { aside = e.target.result; };
+        tx.oncomplete = function () { resolve({ meta: meta, chunks: chunks, aside: aside }); };
+        tx.onabort = tx.onerror = function () { reject(tx.error || new Error('the save could not be read')); };
+      });
+    }).then(function (got) {
+      (got.aside || []).forEach(function (k) { s.keptAside[k[1]] = true; });
+      if (!got.meta) return readOldFile().then(function (old) {
+        if (old) { FS.writeFile(FILE, old); console.warn('zigroll: the save of an earlier version of the page was read'); }
+      });
+      var m = got.meta, bytes = assemble(m, got.chunks);
+      if (!bytes) {
+        // Records that do not make a file: the store starts fresh; what is stored stays until
+        // the first commit, which keeps it aside first.
+        console.warn('zigroll: the stored save does not make a file (' + got.chunks.length + ' parts for ' + m.size + ' bytes); a new game starts');
+        s.damaged = got;
+        return;
+      }
+      FS.writeFile(FILE, bytes);
+      s.generation = m.generation;
+      s.written = bytes;
+      s.writtenChunkBytes = m.chunkBytes;
+    });
+  }
+
+  function assemble(m, chunks) {
+    if (!m || typeof m !== 'object' || !Number.isInteger(m.generation) || !Number.isInteger(m.size) ||
+        !Number.isInteger(m.chunkBytes) || m.size < 0 || m.chunkBytes <= 0) return null;
+    var n = Math.ceil(m.size / m.chunkBytes);
+    if (!Array.isArray(chunks) || chunks.length !== n) return null;
+    var out = new Uint8Array(m.size);
+    for (var i = 0; i < n; i++) {
+      var c = chunks[i];
+      var len = Math.min(m.chunkBytes, m.size - i * m.chunkBytes);
+      if (!(c instanceof Uint8Array) || c.length !== len) return null;
+      out.set(c, i * m.chunkBytes);
+    }
+    return out;
+  }
+
+  function sameChunk(a, b, from, to) {
+    if (!a || a.length < to) return false;
+    for (var i = from; i < to; i++) if (a[i] !== b[i]) return false;
+    return true;
+  }
+
+  // One commit: the chunks that differ from what is stored, the set-aside files not stored
+  // yet, and the meta record, in one transaction.
+  function write(db, bytes) {
+    return new Promise(function (resolve, reject) {
+      var size = s.chunkBytes, n = Math.ceil(bytes.length / size);
+      var tx = db.transaction(STORE, 'readwrite', { durability: s.durability });
+      var store = tx.objectStore(STORE), changed = 0, aside = [];
+      var settled = false;
+      function fail(err) { if (!settled) { settled = true; reject(err); } try { tx.abort(); } catch (e) { /* done already */ } }
+      tx.oncomplete = function () {
+        if (settled) return;
+        settled = true;
+        aside.forEach(function (name) { s.keptAside[name] = true; });
+        resolve(changed);
+      };
+      tx.onabort = tx.onerror = function () { fail(tx.error || new Error('the commit was aborted')); };
+      try {
+        FS.readdir(FOLDER).forEach(function (name) {
+          if (name.indexOf('save.db.corrupt') === 0 && !s.keptAside[name]) aside.push(name);
+        });
+        var get = store.get('meta');
+        get.onsuccess = function () {
+          try {
+            var meta = get.result;
+            var vanished = !meta && s.generation > 0;
+            if (meta && !s.damaged && meta.generation !== s.generation) {
+              var conflict = new Error('the save changed in another tab since this one read it');
+              conflict.conflict = true;
+              fail(conflict);
+              return;
+            }
+            if (s.damaged) {
+              // What could not be read is kept aside before it is written over.
+              store.put({ meta: s.damaged.meta, chunks: s.damaged.chunks }, ['f', 'save.db.unreadable-' + Date.now()]);
+            }
+            var full = vanished || !s.written || s.writtenChunkBytes !== size || s.damaged;
+            for (var i = 0; i < n; i++) {
+              var from = i * size, to = Math.min(bytes.length, from + size);
+              if (!full && to - from === Math.min(size, s.written.length - from) && sameChunk(s.written, bytes, from, to)) continue;
+              store.put(bytes.slice(from, to), chunkKey(i));
+              changed++;
+            }
+            store.delete(IDBKeyRange.bound(['c', n], ['c', Infinity]));
+            aside.forEach(function (name) { store.put(FS.readFile(FOLDER + '/' + name), ['f', name]); });
+            store.put({ generation: s.generation + 1, size: bytes.length, chunkBytes: size }, 'meta');
+            if (tx.commit) tx.commit();
+          } catch (e) { fail(e); }
+        };
+      } catch (e) { fail(e); }
+    });
+  }
+
+  function askPersist() {
+    if (s.persistAsked) return;
+    s.persistAsked = true;
+    try {
+      if (navigator.storage && navigator.storage.persist) navigator.storage.persist().then(function (granted) {
+        s.persisted = granted;
+      }, function () {});
+    } catch (e) { /* no lasting storage to ask for */ }
+  }
+
+  function report(failing, why) {
+    if (failing === s.failing) return;
+    s.failing = failing;
+    if (Module._zigroll_storage_failing) Module._zigroll_storage_failing(failing ? 1 : 0);
+    if (failing) console.warn('zigroll: the game could not be saved: ' + why);
+    else console.warn('zigroll: the game is saved again');
+  }
+
+  function idle() {
+    var w = s.idleWaiters;
+    s.idleWaiters = [];
+    w.forEach(function (f) { f(); });
+  }
+
+  // After each save of the store (the game calls it): the commit, one at a time; a save made
+  // during a commit is committed once that one ends.
+  s.sync = function () {
+    if (s.closed || s.conflict) return;
+    if (s.busy) { s.again = true; return; }
+    var bytes;
+    try { bytes = FS.readFile(FILE); } catch (e) { return; }
+    s.busy = true;
+    askPersist();
+    var started = performance.now();
+    openDb().then(function (db) { return write(db, bytes); }).then(function (changed) {
+      s.copies++;
+      s.generation++;
+      s.written = bytes;
+      s.writtenChunkBytes = s.chunkBytes;
+      s.damaged = null;
+      s.lastChanged = changed;
+      s.commitMs.push(performance.now() - started);
+      if (s.commitMs.length > 50) s.commitMs.shift();
+      s.error = null;
+      if (s.unavailable) { s.unavailable = false; s.failing = true; }
+      report(false);
+    }, function (err) {
+      s.error = String(err && err.name ? err.name + ': ' + err.message : err);
+      if (err && err.conflict) {
+        s.conflict = true;
+        console.warn('zigroll: ' + err.message + '; this tab saves no more');
+        if (Module._zigroll_storage_notice) Module._zigroll_storage_notice(2);
+        return;
+      }
+      s.written = null;  // what is stored is not known now: the next commit writes it all
+      if (!s.unavailable) report(true, s.error);
+    }).then(function () {
+      s.busy = false;
+      if (s.again) { s.again = false; s.sync(); } else idle();
+    });
+  };
+  // True once every save so far is stored (or has failed).
+  s.idle = function () { return !s.busy && !s.again; };
+  s.whenIdle = function () {
+    return new Promise(function (resolve) { if (s.idle()) resolve(); else s.idleWaiters.push(resolve); });
+  };
+  // Stores `bytes` as the save file at once (the browser bench starts from a long player's save).
+  s.replaceFile = function (bytes) {
+    FS.writeFile(FILE, bytes);
+    s.sync();
+    return s.whenIdle();
+  };
+
+  // ---- one tab owns the save ------------------------------------------------------------------
+
+  var channel = null;
+  try { channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel(CHANNEL) : null; } catch (e) { channel = null; }
+  var releaseLock = null;
+
+  // Resolves true with the lock held (false: another tab has it and `ifAvailable` was asked).
+  function acquire(ifAvailable) {
+    if (!navigator.locks || !navigator.locks.request) { s.noLocks = true; return Promise.resolve(true); }
+    return new Promise(function (resolve) {
+      navigator.locks.request(LOCK, ifAvailable ? { ifAvailable: true } : {}, function (lock) {
+        if (!lock) { resolve(false); return undefined; }
+        resolve(true);
+        return new Promise(function (release) { releaseLock = release; });
+      }).catch(function (e) {
+        // A page that may not use locks (an opaque origin): it plays, and the generation
+        // check still keeps it from writing over another tab's save.
+        console.warn('zigroll: no Web Lock for the save (' + e + ')');
+        s.noLocks = true;
+        resolve(true);
+      });
+    });
+  }
+
+  function validTake(m) {
+    return m !== null && typeof m === 'object' && m.zigroll === 1 && m.type === 'take' &&
+      typeof m.from === 'string' && m.from.length > 0 && m.from.length < 64;
+  }
+
+  if (channel) channel.onmessage = function (e) {
+    if (!validTake(e.data)) {
+      console.warn('zigroll: a message of another shape on the save channel, ignored');
+      return;
+    }
+    if (e.data.from === s.tab || s.owner !== 'owner') return;
+    handOver();
+  };
+
+  // Another tab asked for the game: save, stop, and let go of the lock once stored.
+  function handOver() {
+    s.owner = 'moved';
+    if (Module._zigroll_hand_over && Module.zigrollFirstFrame) Module._zigroll_hand_over();
+    var ctx = Module.SDL2 && Module.SDL2.audioContext;
+    if (ctx && ctx.state === 'running') ctx.suspend().catch(function () {});
+    s.whenIdle().then(function () {
+      s.closed = true;
+      showCard('Zigroll moved to another tab', 'The game goes on there. Your progress is saved.', 'PLAY HERE', function () {
+        try { sessionStorage.setItem('zigrollTakeOver', '1'); } catch (e) { /* asked again on reload */ }
+        location.reload();
+      });
+      if (releaseLock) { releaseLock(); releaseLock = null; }
+    });
+  }
+
+  function askToPlayHere() {
+    if (channel) channel.postMessage({ zigroll: 1, type: 'take', from: s.tab });
+    showCard('Zigroll is moving to this tab', channel ? 'The other tab saves and stops…' : 'Close the other tab to play here.', null, null);
+  }
+
+  // ---- cards ----------------------------------------------------------------------------------
+
+  // A card over the page (the game is not running under it): a title, a line, and a button.
+  function showCard(title, line, button, onPress) {
+    var card = document.getElementById('zigroll-card');
+    if (!card) {
+      card = document.createElement('div');
+      card.id = 'zigroll-card';
+      card.setAttribute('role', 'dialog');
+      card.style.cssText = 'position:fixed;inset:0;z-index:10;display:flex;align-items:center;justify-content:center;' +
+        'background:rgba(5,8,20,0.92);font:18px sans-serif;color:#223;';
+      document.body.appendChild(card);
+    }
+    card.innerHTML = '';
+    var box = document.createElement('div');
+    box.style.cssText = 'background:#faf8f0;border-radius:18px;padding:28px 24px;max-width:80vw;text-align:center;';
+    var h = document.createElement('h1');
+    h.style.cssText = 'font-size:24px;margin:0 0 12px;';
+    h.textContent = title;
+    var p = document.createElement('p');
+    p.style.cssText = 'margin:0 0 20px;color:#556;';
+    p.textContent = line;
+    box.appendChild(h);
+    box.appendChild(p);
+    if (button) {
+      var b = document.createElement('button');
+      b.id = 'zigroll-play-here';
+      b.textContent = button;
+      b.style.cssText = 'font:bold 20px sans-serif;color:#fff;background:#4cb860;border:0;border-radius:14px;padding:14px 36px;';
+      b.addEventListener('click', onPress);
+      box.appendChild(b);
+    }
+    card.appendChild(box);
+    var status = document.getElementById('status');
+    if (status) status.style.display = 'none';
+  }
+  function hideCard() {
+    var card = document.getElementById('zigroll-card');
+    if (card) card.remove();
+  }
+  s.showCard = showCard;
+  s.hideCard = hideCard;
+
+  // ---- start ----------------------------------------------------------------------------------
+
+  Module.preRun = Module.preRun || [];
+  Module.preRun.push(function () {
+    FS.mkdir(FOLDER);
+    addRunDependency('zigroll-storage');
+    function play() {
+      s.owner = 'owner';
+      hideCard();
+      load().catch(function (err) {
+        s.unavailable = true;
+        s.error = String(err);
+        console.warn('zigroll: no lasting storage here (' + err + '): progress will not be kept');
+      }).then(function () { removeRunDependency('zigroll-storage'); });
+    }
+    var takeOver = false;
+    try { takeOver = sessionStorage.getItem('zigrollTakeOver') === '1'; sessionStorage.removeItem('zigrollTakeOver'); } catch (e) { /* none */ }
+    if (takeOver) {
+      askToPlayHere();
+      acquire(false).then(play);
+      return;
+    }
+    acquire(true).then(function (got) {
+      if (got) { play(); return; }
+      s.owner = 'other';
+      showCard('Zigroll is open in another tab', 'Play here instead, and the other tab saves and stops.', 'PLAY HERE', function () {
+        s.owner = 'waiting';
+        askToPlayHere();
+      });
+      // The other tab closing (or crashing) lets go of the lock too: this one plays then.
+      acquire(false).then(play);
+    });
+  });
+
+  return s;
+})();
+
+Module.zigrollSyncStorage = function () { Module.zigrollStorage.sync(); };
+// True once every save so far is in IndexedDB.
+Module.zigrollStorageIdle = function () { return Module.zigrollStorage.idle(); };
