@@ -3,6 +3,7 @@
 // counters, the daily quests and the shop's flags. Timed: opening save.db (every entry read
 // into memory), and loading the records the game reads at start-up, both with the
 // forgiving, mending load and with the plain decode it replaced.
+#include "app/headless/game_setup.h"
 #include "game/challenge/level.h"
 #include "game/course/level_generator.h"
 #include "game/course/level_info.h"
@@ -111,6 +112,26 @@ void BM_OpenSaveAfter200Levels(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(fs::file_size(save().dir / "save.db"));
 }
 BENCHMARK(BM_OpenSaveAfter200Levels)->Unit(benchmark::kMicrosecond);
+
+// The game's own start of the store: the data folder, its lock (one running copy per save)
+// when `locked`, and the same save opened; the two differ by the lock's cost alone.
+template <bool locked>
+void BM_OpenGameStore(benchmark::State& state) {
+    runtime::CapturingLog log;
+    const std::string dir = save().dir.string();
+    for (auto _ : state) {
+        app::OpenedStore opened =
+            app::openGameStore(dir, log, locked ? app::SaveLocking::Take : app::SaveLocking::Skip);
+        if (!opened.store || (locked && !opened.lock)) state.SkipWithError("no store");
+        benchmark::DoNotOptimize(opened);
+    }
+}
+BENCHMARK_TEMPLATE(BM_OpenGameStore, false)
+    ->Name("BM_OpenGameStore/unlocked")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_OpenGameStore, true)
+    ->Name("BM_OpenGameStore/locked")
+    ->Unit(benchmark::kMicrosecond);
 
 // An engine over a store opened once; `checked` picks the load.
 template <bool checked>

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -38,6 +39,7 @@ constexpr const char* kDeleteRow = "DELETE FROM entries WHERE rowid = ?";
 struct OpenError {
     std::string message;
     bool fatal = false;
+    int code = 0;  // SQLite's extended result code, when it was SQLite's error
 };
 
 bool isFatal(int code) {
@@ -53,7 +55,7 @@ bool isFatal(int code) {
 
 OpenError errorOf(sqlite3* db, int code) {
     std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
-    return {std::move(msg), isFatal(code)};
+    return {std::move(msg), isFatal(code), db ? sqlite3_extended_errcode(db) : code};
 }
 
 struct Statement {
@@ -287,6 +289,51 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& dir, host::Log& l
     return store;
 }
 
+namespace {
+
+// Reads every entry of the database `file` through a connection opened with `flags`, and
+// closes it again.
+std::optional<OpenError> readDatabase(const fs::path& file, int flags, MemoryStore& cache,
+                                      std::vector<SqliteStore::BadRow>& bad) {
+    cache = MemoryStore();
+    bad.clear();
+    sqlite3* db = nullptr;
+    std::optional<OpenError> error;
+    if (const int rc = sqlite3_open_v2(file.c_str(), &db, flags, nullptr); rc != SQLITE_OK) {
+        error = errorOf(db, rc);
+    } else {
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_timeout(db, 2000);
+        error = loadAll(db, false, cache, bad);
+    }
+    sqlite3_close_v2(db);
+    return error;
+}
+
+// The same on a copy of the database and its journal in a private folder of its own, which
+// SQLite rolls back there: the save itself is never written.
+std::optional<OpenError> readThroughCopy(const fs::path& file, MemoryStore& cache,
+                                         std::vector<SqliteStore::BadRow>& bad) {
+    std::string pattern = (fs::temp_directory_path() / "zigroll-read-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        return OpenError{std::string("cannot make a folder to read a copy in: ") +
+                         std::strerror(errno)};
+    const fs::path folder = pattern;
+    const fs::path copy = folder / file.filename();
+    std::error_code ec;
+    std::optional<OpenError> error;
+    fs::copy_file(file, copy, ec);
+    if (!ec) fs::copy_file(file.string() + "-journal", copy.string() + "-journal", ec);
+    if (ec)
+        error = OpenError{"cannot copy the save to read it: " + ec.message()};
+    else
+        error = readDatabase(copy, SQLITE_OPEN_READWRITE, cache, bad);
+    fs::remove_all(folder, ec);
+    return error;
+}
+
+}  // namespace
+
 SqliteStore::ReadResult SqliteStore::openReadOnly(const fs::path& dir) {
     const fs::path file = dir / kFileName;
     ReadResult result;
@@ -297,24 +344,24 @@ SqliteStore::ReadResult SqliteStore::openReadOnly(const fs::path& dir) {
     }
     auto store = std::make_unique<SqliteStore>(Token{});
     store->readOnly_ = true;
+    std::vector<BadRow> bad;
     std::optional<OpenError> error = checkHeader(file);
-    if (error) {
-        // not ours: reported below
-    } else if (int rc = sqlite3_open_v2(file.c_str(), &store->db_, SQLITE_OPEN_READONLY, nullptr);
-               rc != SQLITE_OK) {
-        error = errorOf(store->db_, rc);
-    } else {
-        sqlite3_busy_timeout(store->db_, 2000);
-        std::vector<BadRow> bad;
-        error = loadAll(store->db_, false, store->cache_, bad);
+    if (!error) {
+        error = readDatabase(file, SQLITE_OPEN_READONLY, store->cache_, bad);
+        // A commit was cut short (the game was killed while saving) and its journal is still
+        // beside the file. The save is read as the game itself reads it at its next start,
+        // with that commit rolled back: SQLite does it in place, under its own locks, when it
+        // may write the file; otherwise it is done on a copy.
+        const auto hotJournal = [&] { return error && error->code == SQLITE_READONLY_ROLLBACK; };
+        if (hotJournal()) error = readDatabase(file, SQLITE_OPEN_READWRITE, store->cache_, bad);
+        if (hotJournal()) error = readThroughCopy(file, store->cache_, bad);
+    }
+    if (!error) {
         // Shown as they would be kept aside; nothing is written here.
         const std::string stamp = host::keptAsideStamp(SystemClock().now());
         for (const BadRow& row : bad)
             store->cache_.set(row.key + std::string(host::kKeptAsideMark) + stamp, row.text);
     }
-    // Everything is in memory now; the file is not needed any more.
-    sqlite3_close_v2(store->db_);
-    store->db_ = nullptr;
     if (error) {
         result.status = ReadStatus::Unreadable;
         result.error = file.string() + ": " + error->message;

@@ -65,9 +65,24 @@ bool BotRunner::startRun() {
     return GameEngine::isGamePlay;
 }
 
+std::string BotRunner::whyNoRun() const {
+    const std::string& scene = world_.sceneName();
+    if (scene != Constants::SCENES::ART_T)
+        return "level runs are played in the main scene \"" +
+               std::string(Constants::SCENES::ART_T) + "\", not in \"" + scene + "\"";
+    if (world_.time().timeScale() <= 0.0f)
+        return "the game's time stands still under an open panel";
+    return {};
+}
+
 RunRecord BotRunner::playRun(double timeLimit) {
     RunRecord r;
-    if (!startRun()) {
+    // Checked before and after the panels between runs are tapped: a run that cannot move
+    // (another scene, the world stopped by a menu) would only time out, again and again.
+    r.why = whyNoRun();
+    if (r.why.empty() && !startRun()) r.why = "no panel starts a run and none is in play";
+    if (r.why.empty()) r.why = whyNoRun();
+    if (!r.why.empty()) {
         r.result = "no run";
         return r;
     }

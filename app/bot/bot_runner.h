@@ -18,8 +18,9 @@ struct RunRecord {
     int levelMode = 0;  // 0 normal, 1 hard
     int level = 0;      // the mode's level number
     // "passed", "died", "timeout" (the bot gave up and rolled off), "stuck" (not even that
-    // ended the run) or "no run" (no level run could be started).
+    // ended the run) or "no run" (no level run could be started: `why` says what stops it).
     std::string result;
+    std::string why;
     double seconds = 0.0;   // simulated
     std::string lastPiece;  // ground type of the piece the ball was over at the end
 };
@@ -47,6 +48,8 @@ public:
 
 private:
     bool startRun();
+    // What keeps a level run from being played now, or empty when one can be.
+    std::string whyNoRun() const;
 
     host::World& world_;
     FrameFn frame_;

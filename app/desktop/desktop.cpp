@@ -8,6 +8,8 @@
 #include "app/driver/driver.h"
 #include "app/driver/script_file.h"
 #include "app/headless/command_line.h"
+#include "app/headless/game_setup.h"
+#include "app/headless/stream_log.h"
 #include "runtime/data_dir.h"
 
 #include <SDL.h>
@@ -81,9 +83,25 @@ int runDesktop(const DesktopOptions& options) {
     wo.vsync = !exact;
     // The data folder is made (private) before the window, which keeps its GL programs'
     // binaries there; the store opens the same folder after. Without one nothing is kept.
+    // Its lock comes first of all: a second copy on the same save says so and ends before
+    // it writes anything (a shader binary included).
+    LockedSave locked;
     if (const runtime::DataDirResult dir = runtime::prepareDataDir(options.dataDir);
-        !dir.path.empty())
+        !dir.path.empty()) {
+        StreamLog lockLog(std::cerr);
+        locked = lockSaveFolder(dir.path, options.waitForSave ? SaveLocking::Wait : SaveLocking::Take,
+                                lockLog);
+        if (!locked.refusal.empty()) {
+            std::cerr << "zigroll: " << locked.refusal << '\n';
+            // A box too, for a player who started the game from a menu and sees no terminal.
+            // Without a display it fails quietly; the line above has been said.
+            const std::string box = locked.refusal + ".";
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Zigroll", box.c_str(), nullptr);
+            SDL_Quit();
+            return 2;
+        }
         wo.programCacheFolder = dir.path / "shaders";
+    }
     std::string error;
     std::unique_ptr<desktop::DesktopWindow> window = desktop::DesktopWindow::open(wo, error);
     if (!window) {
@@ -154,6 +172,7 @@ bool readDesktopOptions(const CommandLine& line, DesktopOptions& o) {
     o.seed = line.options.seed;
     o.clock = line.options.clock;
     o.scene = line.options.scene;
+    o.waitForSave = line.options.waitForSave;
     if (line.script) {
         if (*line.script == "-") {
             std::cerr << "zigroll: the window reads its script from a file (--script FILE)\n";

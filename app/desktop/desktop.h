@@ -30,6 +30,7 @@ struct DesktopOptions {
     std::optional<std::string> script;
     std::optional<std::string> screenshotFile;
     std::optional<int> frames;
+    bool waitForSave = false;  // --wait: wait while another copy holds the save
     int width = 540;
     int height = 960;
     // Called after every save of the store (the browser copies save.db to lasting storage).

@@ -45,6 +45,11 @@ bot::Skill skillOf(const CommandArgs& a) {
     throw ScriptError("unknown skill \"" + a.word(2) + "\" (novice, casual or expert)");
 }
 
+// The autopilot gives up at once where no level can be played, with the reason.
+void failIfNoRun(const bot::RunRecord& r) {
+    if (r.result == "no run") throw ScriptError("no level run can be started here: " + r.why);
+}
+
 }  // namespace
 
 void registerBotCommands(Driver& driver) {
@@ -57,9 +62,8 @@ void registerBotCommands(Driver& driver) {
                               bot::BotRunner runner = runnerFor(d, skill);
                               for (std::int64_t i = 0; i < n; ++i) {
                                   const bot::RunRecord r = runner.playRun();
+                                  failIfNoRun(r);
                                   d.out() << bot::BotRunner::describe(r) << '\n';
-                                  if (r.result == "no run")
-                                      throw ScriptError("no level run can be started here");
                               }
                               d.setJoystick({0.0f, 0.0f});
                           };
@@ -116,8 +120,8 @@ void registerBotCommands(Driver& driver) {
                 int triesOnThisLevel = 0;
                 while (passed < n) {
                     const bot::RunRecord r = runner.playRun();
+                    failIfNoRun(r);
                     d.out() << bot::BotRunner::describe(r) << '\n';
-                    if (r.result == "no run") throw ScriptError("no level run can be started here");
                     if (r.result == "passed") {
                         ++passed;
                         triesOnThisLevel = 0;

@@ -22,6 +22,8 @@ options:
                     moves with the simulated frames
   --scene NAME      start in this scene instead of the game's first one
   --script FILE|-   the script to run
+  --wait            when another copy of the game has the save open, wait until it
+                    closes (without it the second copy says so and ends at once)
 
 window options (builds with a window):
   --screenshot FILE  write a PNG of the last frame and end
@@ -117,6 +119,8 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
             const std::string* v = value();
             if (!v || v->empty()) return fail("--scene needs a scene name");
             line.options.scene = *v;
+        } else if (a == "--wait") {
+            line.options.waitForSave = true;
         } else if (a == "--script") {
             const std::string* v = value();
             if (!v || v->empty()) return fail("--script needs a file, or - for standard input");

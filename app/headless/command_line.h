@@ -1,7 +1,7 @@
 // The zigroll command line:
 //
 //   zigroll [--data-dir DIR] [--seed N] [--clock "YYYY-MM-DD HH:MM:SS"] [--scene NAME]
-//           [--script FILE|-] [desktop options]          the window (when built with one)
+//           [--wait] [--script FILE|-] [desktop options]          the window (when built with one)
 //   zigroll --headless [same options] --script FILE|-    a script drives the game, no window
 //   zigroll store dump [--data-dir DIR]                  every saved key and value
 //   zigroll store get KEY [--data-dir DIR]               one saved value
@@ -19,7 +19,7 @@ namespace app {
 struct CommandLine {
     enum class Mode { Help, Headless, Desktop, StoreDump, StoreGet };
     Mode mode = Mode::Desktop;
-    HeadlessOptions options;            // --data-dir, --seed, --clock, --scene
+    HeadlessOptions options;            // --data-dir, --seed, --clock, --scene, --wait
     std::optional<std::string> script;  // --script FILE, or "-" for standard input
     std::string storeKey;               // store get KEY
     // Options this parser does not know, in order, for the desktop front-end to read

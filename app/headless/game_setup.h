@@ -5,6 +5,7 @@
 #include "host/log.h"
 #include "host/store.h"
 #include "runtime/engine.h"
+#include "runtime/save_lock.h"
 #include "runtime/sqlite_store.h"
 
 #include <filesystem>
@@ -14,17 +15,37 @@
 
 namespace app {
 
+// Whether a session takes the data folder's lock (one running copy per save) before it
+// opens the store: refuse at once when another copy holds it, wait for that copy to end, or
+// leave it to the caller (who holds it already, or runs where a lock means nothing).
+enum class SaveLocking { Take, Wait, Skip };
+
+struct LockedSave {
+    // The lock, held until this is destroyed; null when the folder cannot lock (warned) or
+    // when another copy holds the save (`refusal` says so).
+    std::unique_ptr<runtime::SaveLock> lock;
+    std::string refusal;  // one line for the player; nothing was written
+};
+
+// Takes the lock of the data folder `dir` (which exists). Wait polls until the other copy
+// ends, saying once on `log` that it waits, and throws Interrupted on SIGINT or SIGTERM.
+// A file system without locks gives a warning and the session goes on as it would without.
+LockedSave lockSaveFolder(const std::filesystem::path& dir, SaveLocking locking, host::Log& log);
+
 struct OpenedStore {
     std::unique_ptr<host::Store> store;      // null on failure, with `error` saying why
     runtime::SqliteStore* sqlite = nullptr;  // the same store, for its save health
     std::filesystem::path dataDir;
+    std::unique_ptr<runtime::SaveLock> lock;  // keep it as long as the store
     std::string error;
 };
 
-// Makes the data folder (--data-dir, else the usual one) and opens save.db in it. An
-// unreadable save is set aside by the store itself, so only a folder that cannot be made or
-// a database held by another program fails here.
-OpenedStore openGameStore(const std::optional<std::string>& dataDir, host::Log& log);
+// Makes the data folder (--data-dir, else the usual one), takes its lock as `locking` says,
+// and opens save.db in it. An unreadable save is set aside by the store itself, so only a
+// folder that cannot be made, a save in use by another copy of the game or a database held
+// by another program fails here. A refused start writes nothing.
+OpenedStore openGameStore(const std::optional<std::string>& dataDir, host::Log& log,
+                          SaveLocking locking = SaveLocking::Skip);
 
 // Loads `scene` at once; false, with `error` naming the scenes there are, if it is unknown.
 bool loadStartScene(runtime::Engine& engine, const std::string& scene, std::string& error);

@@ -17,11 +17,13 @@ std::unique_ptr<HeadlessSession> HeadlessSession::open(const HeadlessOptions& op
                                                        std::string& error) {
     auto session = std::make_unique<HeadlessSession>(Token{}, logStream);
 
-    OpenedStore opened = openGameStore(options.dataDir, session->log_);
+    OpenedStore opened = openGameStore(options.dataDir, session->log_,
+                                       options.waitForSave ? SaveLocking::Wait : SaveLocking::Take);
     if (!opened.store) {
         error = opened.error;
         return nullptr;
     }
+    session->saveLock_ = std::move(opened.lock);
     runtime::EngineServices services;
     services.store = std::move(opened.store);
     auto clock = std::make_unique<runtime::ManualClock>(

@@ -7,6 +7,7 @@
 #include "app/headless/stream_log.h"
 #include "host/clock.h"
 #include "runtime/engine.h"
+#include "runtime/save_lock.h"
 #include "runtime/testing/manual_clock.h"
 
 #include <cstdint>
@@ -23,6 +24,7 @@ struct HeadlessOptions {
     std::uint64_t seed = 0;               // --seed
     std::optional<host::DateTime> clock;  // --clock; else the real time at start
     std::optional<std::string> scene;     // --scene; else the game's start scene
+    bool waitForSave = false;             // --wait: wait while another copy holds the save
 };
 
 class HeadlessSession final : public DriverHost {
@@ -31,9 +33,11 @@ class HeadlessSession final : public DriverHost {
     };
 
 public:
-    // Makes the data folder, opens save.db (an unreadable one is set aside with a warning)
-    // and builds the engine with the game's content registered; no scene is loaded yet.
-    // Null, with `error` set, when the folder or the store cannot be made.
+    // Makes the data folder, takes its lock (one running copy per save; with waitForSave it
+    // waits for the other copy), opens save.db (an unreadable one is set aside with a
+    // warning) and builds the engine with the game's content registered; no scene is loaded
+    // yet. Null, with `error` set, when the folder or the store cannot be made or another
+    // copy holds the save (nothing is written then).
     static std::unique_ptr<HeadlessSession> open(const HeadlessOptions& options,
                                                  std::ostream& logStream, std::string& error);
 
@@ -59,6 +63,8 @@ private:
     // Declared first so that they outlive the engine: the store logs into log_ until it
     // closes, and the engine may point at kept helpers.
     StreamLog log_;
+    // Released only after the engine's store has closed.
+    std::unique_ptr<runtime::SaveLock> saveLock_;
     std::vector<std::shared_ptr<void>> kept_;
     std::unique_ptr<runtime::Engine> engine_;
     runtime::ManualClock* clock_ = nullptr;  // owned by the engine

@@ -66,9 +66,14 @@ Reading tick(host::World& world, Player& p, Memory& memory) {
         restartAt(now);
     }
     long long elapsed = now.secondsSince(*memory.date);
-    while (elapsed > kWaitSeconds && p.energy < p.maxEnergy) {
-        ++p.energy;
-        restartAt(memory.date->addSeconds(kWaitSeconds));
+    // Every whole period that has passed comes back in one step and one save: a unit for each
+    // time the elapsed time is strictly more than ten minutes, the date moved on by as many
+    // periods, never above the maximum.
+    if (elapsed > kWaitSeconds) {
+        const long long periods =
+            std::min<long long>((elapsed - 1) / kWaitSeconds, std::max(0, p.maxEnergy - p.energy));
+        p.energy += static_cast<int>(periods);
+        restartAt(memory.date->addSeconds(periods * kWaitSeconds));
         elapsed = now.secondsSince(*memory.date);
     }
     // formatRemaining shows nothing below zero, so neither does the memory of it.

@@ -59,7 +59,14 @@ void Player::mendPlayer(Player& p, int ballTypes, std::vector<std::string>& chan
     atLeast("level", p.level, 1);
     atLeast("hardLevel", p.hardLevel, 1);
     atLeast("coin", p.coin, 0);
-    atLeast("maxEnergy", p.maxEnergy, 1);
+    // No rule raises or lowers the cap, so any other value is damage; a cap of a million
+    // would have the clock refill for minutes on end.
+    if (p.maxEnergy != kEnergyCap) {
+        changes.push_back("\"maxEnergy\" was " + std::to_string(p.maxEnergy) +
+                          ", the energy cap is " + std::to_string(kEnergyCap) + "; set to " +
+                          std::to_string(kEnergyCap));
+        p.maxEnergy = kEnergyCap;
+    }
     atLeast("energy", p.energy, 0);
     if (p.energy > p.maxEnergy) {
         changes.push_back("\"energy\" was " + std::to_string(p.energy) + ", above maxEnergy " +

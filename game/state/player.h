@@ -14,6 +14,9 @@
 #include <vector>
 
 struct Player {
+    // The energy cap of every profile: no rule raises it.
+    static constexpr int kEnergyCap = 5;
+
     int currentLevel = 1;  // stored with the record, never read
     int totalStar = 0;     // sum of the best star counts of all challenge levels
     int gem = 0;
@@ -22,7 +25,7 @@ struct Player {
     int coin = 0;
     int type = 0;  // the selected ball: index into the ball templates, the shop item id
     int energy = 5;
-    int maxEnergy = 5;
+    int maxEnergy = kEnergyCap;
     // Date text ("yyyy-MM-dd HH:mm:ss") from which the next energy refill is counted.
     std::string lastEnergySpendDate;
     std::vector<int> unlockedChallengeLevels;  // challenge ids in the order of unlocking

@@ -109,6 +109,31 @@ TEST(BotCommands, BadCountsAreScriptErrors) {
     }
 }
 
+TEST(BotCommands, WhereNoLevelCanBePlayedTheBotGivesUpAtOnce) {
+    struct Case {
+        const char* where;
+        const char* before;  // script lines that lead there
+        const char* says;
+    };
+    const Case cases[] = {
+        {"the farm", "tap openTycoonPlay\nframes 5\n", "not in \"TycoonPlay\""},
+        {"after a challenge run", "bot challenge 1\n", "not in \"GamePlay\""},
+        {"under the challenge menu", "tap openChallengeMenu\nframes 2\n",
+         "time stands still under an open panel"},
+    };
+    for (const Case& c : cases) {
+        for (const char* command : {"bot levels 3", "bot play 3"}) {
+            apptest::TempDir data;
+            const auto r = apptest::runGameScript(
+                data, std::string("frames 2\n") + c.before + command + "\nprint scene\n");
+            EXPECT_EQ(r.exitCode, 2) << c.where << ": " << command << "\n" << r.out << r.err;
+            EXPECT_EQ(r.out.find("mode="), std::string::npos) << "no run was played: " << r.out;
+            EXPECT_NE(r.err.find("no level run can be started here: "), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find(c.says), std::string::npos) << c.where << ": " << r.err;
+        }
+    }
+}
+
 // The human-model players: each skill plays its runs; the same seed plays the same way.
 TEST(BotCommands, SkillsPlayTheSameWayForTheSameSeed) {
     const std::string script =

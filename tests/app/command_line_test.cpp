@@ -10,7 +10,7 @@ TEST(CommandLine, HelpListsTheModesAndExitsZero) {
     const RunResult r = runZigroll({"--help"});
     EXPECT_EQ(r.exitCode, 0);
     for (const char* part : {"--headless", "store dump", "store get KEY", "--data-dir DIR",
-                             "--seed N", "--clock", "--script FILE|-"})
+                             "--seed N", "--clock", "--script FILE|-", "--wait"})
         EXPECT_NE(r.out.find(part), std::string::npos) << part;
     for (const char* command : {"frames N",
                                 "seconds S",

@@ -6,6 +6,7 @@
 #include "app/desktop/desktop_window.h"
 #include "app/desktop/game_view.h"
 #include "runtime/engine.h"
+#include "runtime/save_lock.h"
 
 #include <gtest/gtest.h>
 
@@ -353,6 +354,35 @@ TEST(DesktopProgram, WritesAScreenshotOfTheStartSceneOffscreen) {
     };
     EXPECT_EQ(be(16), 540);
     EXPECT_EQ(be(20), 960);
+    std::filesystem::remove_all(dir);
+}
+
+// A second window on a save that another copy holds: one line, the message box (which an
+// offscreen display cannot show), exit 2, and nothing written, not even a shader binary.
+TEST(DesktopProgram, ASecondWindowOnASaveInUseSaysSoAndWritesNothing) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("zigroll_desktop_second-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "data");
+    runtime::SaveLock::Result held = runtime::SaveLock::tryAcquire(dir / "data");
+    ASSERT_EQ(held.outcome, runtime::SaveLock::Outcome::Held);
+    const std::string cmd = "SDL_VIDEODRIVER=offscreen " + std::string(ZIGROLL_BINARY) +
+                            " --data-dir " + (dir / "data").string() +
+                            " --frames 3 --screenshot " + (dir / "shot.png").string() + " 2>" +
+                            (dir / "err.txt").string();
+    const int status = std::system(cmd.c_str());
+    std::ifstream errFile(dir / "err.txt");
+    const std::string err((std::istreambuf_iterator<char>(errFile)), {});
+    EXPECT_EQ(WEXITSTATUS(status), 2) << err;
+    EXPECT_NE(err.find("is in use by another copy of the game (process " +
+                       std::to_string(getpid()) + "); close it first"),
+              std::string::npos)
+        << err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "shot.png"));
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(dir / "data"))
+        files.push_back(e.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{runtime::SaveLock::kFileName});
     std::filesystem::remove_all(dir);
 }
 

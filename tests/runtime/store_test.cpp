@@ -443,6 +443,50 @@ TEST(SqliteStore, ADatabaseLockedByAnotherProcessIsLeftAloneAndSavesRetry) {
     EXPECT_EQ(SqliteStore::open(dir.path(), log)->getString("b"), "2");
 }
 
+// A save left by a copy killed in the middle of a commit: the database file already holds
+// some of the commit's pages, and its journal, still beside it, the pages as they were.
+void leaveHotJournal(const fs::path& from, const fs::path& to) {
+    RecordingLog log;
+    {
+        auto s = SqliteStore::open(from, log);
+        for (int i = 0; i < 200; ++i) s->setString("row" + std::to_string(i), std::string(900, 'a'));
+        s->setInt("playTime", 4);
+        s->save();
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((from / "save.db").c_str(), &db), SQLITE_OK);
+    // A cache of two pages makes SQLite write changed pages into the file before the commit.
+    ASSERT_EQ(sqlite3_exec(db,
+                           "PRAGMA cache_size=2; BEGIN; UPDATE entries SET value = "
+                           "printf('%.900c', 'b') WHERE kind = 'text'; UPDATE entries SET value = "
+                           "5 WHERE key = 'playTime'",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    fs::copy_file(from / "save.db", to / "save.db");
+    fs::copy_file(from / "save.db-journal", to / "save.db-journal");
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    ASSERT_NE(readBytes(to / "save.db"), readBytes(from / "save.db")) << "nothing was spilled";
+}
+
+TEST(SqliteStore, ReadOnlyOpenReadsASaveWithAHotJournalAsTheGameWould) {
+    TempDir source, dir;
+    leaveHotJournal(source.path(), dir.path());
+    auto r = SqliteStore::openReadOnly(dir.path());
+    ASSERT_EQ(r.status, SqliteStore::ReadStatus::Ok) << r.error;
+    // The cut-short commit is rolled back: every value as the last whole commit left it.
+    EXPECT_EQ(r.store->textOf("playTime"), "4");
+    EXPECT_EQ(r.store->textOf("row0"), std::string(900, 'a'));
+    EXPECT_EQ(r.store->textOf("row199"), std::string(900, 'a'));
+    EXPECT_EQ(r.store->entries().size(), 201u);
+    EXPECT_FALSE(fs::exists(dir.path() / "save.db-journal"));
+
+    // The game then opens the same save and finds the same.
+    RecordingLog log;
+    EXPECT_EQ(SqliteStore::open(dir.path(), log)->getInt("playTime"), 4);
+    EXPECT_EQ(log.all(host::LogLevel::Warning), "");
+}
+
 TEST(SqliteStore, ReadOnlyOpenNeverCreatesOrMovesAFile) {
     TempDir dir;
     auto missing = SqliteStore::openReadOnly(dir.path());

@@ -13,6 +13,7 @@
 #include "game/state/ads_info.h"
 #include "game/state/constants.h"
 #include "game/state/player.h"
+#include "host/json_record.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +92,8 @@ protected:
         return out;
     }
     Player stored() { return *Player::loadPlayer(*engine_); }
+    // The stored text as it stands, without the load's mending.
+    std::string storedText() { return engine_->store().getString("PlayerInfo"); }
     DurableStore* durable_ = nullptr;
 };
 
@@ -125,7 +128,7 @@ TEST_F(ChallengeMenuTest, EnergyComesBackOneUnitForEachFullTenMinutes) {
         EXPECT_EQ(r.text.value_or(""), c.text);
         EXPECT_EQ(r.belowMax, c.energy < 5);
         if (c.energyAfter != c.energy) {
-            EXPECT_EQ(stored(), p) << "saved as it came back";
+            EXPECT_EQ(storedText(), host::toJson(p)) << "saved as it came back";
         }
     }
     // A date that does not parse starts the clock again now, and says so.
@@ -171,7 +174,47 @@ TEST_F(ChallengeMenuTest, TheClockGivesTheDisplayATextOnlyWhenTheShownTextChange
     EXPECT_EQ(p.lastEnergySpendDate, "2025-03-01 13:00:00");
     EXPECT_EQ(frame(at(13, 0, 0)), "(same)");
     EXPECT_EQ(frame(at(13, 1, 0)), "5 / 6 09:00");
-    EXPECT_EQ(stored(), p) << "saved as it came back";
+    EXPECT_EQ(storedText(), host::toJson(p)) << "saved as it came back";
+}
+
+// Years of waiting come back in one step: the right number of units, the date moved on by
+// exactly as many periods, and one save.
+TEST_F(ChallengeMenuTest, AnyNumberOfPeriodsComesBackInOneStep) {
+    Player p;
+    p.energy = 0;
+    p.maxEnergy = 1000000;  // only in memory: a stored profile's cap is mended to 5
+    p.lastEnergySpendDate = "2020-01-01 00:00:00";
+    clock_->set(at(12, 0, 0));
+    const std::int64_t seconds =
+        at(12, 0, 0).secondsSince(DateTime::parse("2020-01-01 00:00:00").value());
+    const int periods = static_cast<int>((seconds - 1) / 600);
+    energy_clock::tick(*engine_, p);
+    EXPECT_EQ(p.energy, periods);
+    EXPECT_EQ(p.lastEnergySpendDate,
+              DateTime::parse("2020-01-01 00:00:00")->addSeconds(std::int64_t{periods} * 600).toText());
+    EXPECT_EQ(storedText(), host::toJson(p));
+
+    // A bar a unit short fills with that unit only, however long the wait.
+    p.maxEnergy = 5;
+    p.energy = 4;
+    p.lastEnergySpendDate = "2020-01-01 00:00:00";
+    energy_clock::tick(*engine_, p);
+    EXPECT_EQ(p.energy, 5);
+    EXPECT_EQ(p.lastEnergySpendDate, "2020-01-01 00:10:00");
+}
+
+TEST_F(ChallengeMenuTest, AStoredCapOfAMillionWithA2020DateOpensTheMenuAtOnce) {
+    clock_->set(at(12, 0, 0));
+    engine_->store().setString(
+        "PlayerInfo", R"({"currentLevel":1,"totalStar":0,"gem":0,"level":11,"hardLevel":1,)"
+                      R"("coin":0,"type":0,"energy":0,"maxEnergy":1000000,)"
+                      R"("lastEnergySpendDate":"2020-01-01 00:00:00","unlockedChallengeLevels":[1]})");
+    boot();
+    openMenu();
+    EXPECT_EQ(text("energyTxt"), "5 / 5");
+    EXPECT_EQ(stored().maxEnergy, 5);
+    EXPECT_EQ(stored().energy, 5);
+    EXPECT_EQ(stored().lastEnergySpendDate, "2020-01-01 00:50:00");
 }
 
 TEST_F(ChallengeMenuTest, TheMenuRunsTheClockAndShowsTheEnergyAdButtonBelowTheMaximum) {

@@ -1,0 +1,80 @@
+#include "runtime/save_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <string>
+
+namespace runtime {
+
+namespace {
+
+// The process id written in the lock file, or 0.
+long holderOf(int fd) {
+    char buf[32] = {};
+    const ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
+    if (n <= 0) return 0;
+    long pid = 0;
+    const auto [end, ec] = std::from_chars(buf, buf + n, pid);
+    return ec == std::errc{} && pid > 0 ? pid : 0;
+}
+
+bool noLocksHere(int error) {
+    return error == ENOLCK || error == EOPNOTSUPP || error == ENOTSUP || error == ENOSYS ||
+           error == EINVAL;
+}
+
+}  // namespace
+
+SaveLock::Result SaveLock::tryAcquire(const std::filesystem::path& dir, LockCall lockCall) {
+    if (!lockCall) lockCall = ::flock;
+    const std::filesystem::path file = dir / kFileName;
+    Result r;
+    // Opening with O_CREAT changes nothing in a file that exists; a folder the player cannot
+    // write to still lets an existing lock file be locked through a read-only descriptor.
+    bool writable = true;
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+        writable = false;
+        fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    }
+    if (fd < 0) {
+        r.reason = "cannot open " + file.string() + ": " + std::strerror(errno);
+        return r;
+    }
+    int rc;
+    do rc = lockCall(fd, LOCK_EX | LOCK_NB);
+    while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
+        const int error = errno;
+        if (error == EWOULDBLOCK || error == EAGAIN) {
+            r.outcome = Outcome::InUse;
+            r.holder = holderOf(fd);
+        } else {
+            r.reason = (noLocksHere(error) ? "the file system does not lock files (" : "cannot lock " +
+                                                                                        file.string() + " (") +
+                       std::string(std::strerror(error)) + ")";
+        }
+        ::close(fd);
+        return r;
+    }
+    if (writable) {
+        const std::string pid = std::to_string(static_cast<long>(::getpid())) + "\n";
+        if (::ftruncate(fd, 0) == 0) {
+            [[maybe_unused]] const ssize_t written = ::pwrite(fd, pid.data(), pid.size(), 0);
+        }
+    }
+    r.outcome = Outcome::Held;
+    r.lock = std::make_unique<SaveLock>(Token{}, fd);
+    return r;
+}
+
+SaveLock::~SaveLock() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+}  // namespace runtime
