@@ -43,7 +43,10 @@ public:
     // at all (the folder is not writable).
     static std::unique_ptr<SqliteStore> open(const std::filesystem::path& dir, host::Log& log);
 
-    // Read-only access for inspecting a store: never creates, renames or writes a file.
+    // Read-only access for inspecting a store, also while the game has it open: never
+    // creates or renames a file. A save left with a hot journal (a commit cut short) reads as
+    // the game's next start would see it, with that commit rolled back: by SQLite in place,
+    // under its own locks, or on a private copy when the file cannot be written.
     enum class ReadStatus { Ok, Missing, Unreadable };
     struct ReadResult {
         ReadStatus status = ReadStatus::Missing;
