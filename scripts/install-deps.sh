@@ -12,6 +12,8 @@ packages=(
   # the browser build (make web) and its test: emscripten, sources fetched with apt-get
   # source and unpacked by dpkg-source, tclsh for SQLite's amalgamation, chromium
   emscripten dpkg-dev tcl chromium
+  # the browser build cuts its fonts with fonttools (Debian's python)
+  python3-fonttools
 )
 # Node and npm for the browser test's driver library: Debian's, unless some are on PATH.
 command -v node >/dev/null || packages+=(nodejs)

@@ -404,6 +404,17 @@ void registerCoreCommands(Driver& driver) {
         };
     });
 
+    // Every text in the scene, shown or not: "path<TAB>text" a line, in tree order (the
+    // browser's cut fonts are checked against these).
+    driver.addCommand("dump texts", "dump texts", [](const CommandArgs& a) -> CommandStep {
+        a.require(0);
+        return [](Driver& d) {
+            for (host::GameObject* o : d.allObjects())
+                if (const host::Text* t = o->getComponent<host::Text>())
+                    d.out() << o->path() << '\t' << escapeForPrint(t->text) << '\n';
+        };
+    });
+
     driver.addCommand("quit", "quit", [](const CommandArgs& a) -> CommandStep {
         a.require(0);
         return [](Driver& d) { d.quit(); };

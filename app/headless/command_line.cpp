@@ -38,7 +38,7 @@ The whole script is read and checked before its first command runs. Commands:
   print scene | print clock | print timescale | print store KEY | print ads
   expect text NAME "TEXT" | expect active NAME | expect inactive NAME
   expect pressable NAME | expect unpressable NAME | expect scene NAME
-  expect store KEY "TEXT" | dump store | dump scene | quit
+  expect store KEY "TEXT" | dump store | dump scene | dump texts | quit
   ads fill F | ads watch | ads skip | ads fail-show   (the simulated ad network)
   bot play N | bot levels N | bot challenge N        (the autopilot)
   bot play N --skill S | bot levels N --skill S     (S: novice, casual or expert)

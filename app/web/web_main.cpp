@@ -60,7 +60,11 @@ int vibrationFor(const std::string& clip) {
 void frame() {
     // A page never quits (the session refuses to), so the loop never stops either.
     app::DesktopSession& session = *game->session;
+    const double began = emscripten_get_now();
     session.playFrame();
+    // The game's own work this frame, for a page (or a bench) that asks for it by setting
+    // Module.zigrollWork to an array.
+    EM_ASM({ if (Module.zigrollWork) Module.zigrollWork.push($0); }, emscripten_get_now() - began);
     if (!game->firstFrameShown) {
         game->firstFrameShown = true;
         EM_ASM({ Module.zigrollFirstFrame = performance.now(); });

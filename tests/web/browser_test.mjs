@@ -7,6 +7,11 @@
 //                  panel's hint then tells how to steer by touch instead of naming keys
 //   reload         the level and coins survive a reload; a new profile starts fresh
 //   layout         the canvas fills a phone's screen at its pixel ratio, letterboxed
+//   install        served by scripts/serve-web (compressed): the manifest is valid and the
+//                  installability check finds nothing; the service worker keeps every file
+//                  the page loaded; a reload with the server gone plays offline; a damaged
+//                  kept file stops the start with a message, never a broken game; a new
+//                  build is taken on the next load, which says "Updated" once
 // and prints the figures: first frame after page load, download size, the drift from the
 // desktop's positions and pictures (frame times are the browser bench's).
 //
@@ -19,6 +24,7 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
+import { inputsOfSite, packageSite } from '../../scripts/web-package.mjs';
 
 const here = path.dirname(new URL(import.meta.url).pathname);
 const option = (name, fallback) => {
@@ -553,10 +559,146 @@ async function savesThatCannotBeLostSilently(chromiumPath, base, query) {
   }
 }
 
+// ---- installable and offline ---------------------------------------------------------------
+
+// The bytes a first visit downloads: the page and the files it and the manifest name, each
+// as its smallest compressed sibling.
+function firstVisitBytes(dir) {
+  const build = JSON.parse(fs.readFileSync(path.join(dir, 'build.json'), 'utf8'));
+  let sum = 0;
+  for (const name of ['index.html', ...Object.values(build.files).map((f) => f.name)]) {
+    const sizes = ['', '.br', '.gz'].map((s) => path.join(dir, name + s)).filter((f) => fs.existsSync(f))
+      .map((f) => fs.statSync(f).size);
+    sum += Math.min(...sizes);
+  }
+  return sum;
+}
+
+// scripts/serve-web on `dir` at `port` (0: any); { url, port, stop() }.
+async function serveWeb(dir, port = 0) {
+  const { spawn } = await import('node:child_process');
+  const child = spawn(path.join(here, '../../scripts/serve-web'), ['--dir', dir, '--port', String(port)],
+                      { stdio: ['ignore', 'pipe', 'inherit'] });
+  const line = await new Promise((resolve, reject) => {
+    let text = '';
+    child.stdout.on('data', (d) => { text += d; if (text.includes('\n')) resolve(text.split('\n')[0]); });
+    child.on('exit', (code) => reject(new Error(`serve-web exited with ${code}`)));
+  });
+  const url = line.match(/at (http:\/\/\S+?)\/?$/)[1];
+  let exited = false;
+  const gone = new Promise((resolve) => child.on('exit', () => { exited = true; resolve(); }));
+  const stop = () => { if (!exited) child.kill('SIGTERM'); return gone; };
+  return { url, port: Number(new URL(url).port), stop };
+}
+
+// The phone's first visit, served as the README says; then offline; then a new build.
+async function installAndOffline(chromiumPath) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zigroll-site-'));
+  fs.cpSync(site, dir, { recursive: true });
+  let server = await serveWeb(dir);
+  const { context, close } = await launch(chromiumPath, {
+    viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+  const figures = {};
+  try {
+    const page = context.pages()[0] || (await context.newPage());
+    const lines = [];
+    watchConsole(page, lines);
+    const loaded = new Set();
+    page.on('request', (r) => { if (r.url().startsWith(server.url)) loaded.add(r.url()); });
+    const cdp = await context.newCDPSession(page);
+    const version = () => page.evaluate(() => zigrollBuild.version);
+    const firstBuild = JSON.parse(fs.readFileSync(path.join(dir, 'build.json'), 'utf8'));
+
+    await openGame(page, server.url, '');
+    figures.online = Math.round(await page.evaluate(() => Module.zigrollFirstFrame));
+    const status = await page.evaluate(() => document.getElementById('status').style.display);
+    check(status === 'none', 'the loading text is gone once the game runs', status);
+    const counted = await page.evaluate(() => Module.zigrollDownload);
+    const sum = Object.values(counted.got).reduce((a, b) => a + b, 0);
+    check(sum === counted.total && counted.total === ['zigroll.js', 'zigroll.wasm', 'zigroll.data']
+      .reduce((a, n) => a + firstBuild.files[n].size, 0), 'the loading text counted every file', `${sum} of ${counted.total}`);
+
+    // The worker installs after the first frame and keeps this build.
+    await page.waitForFunction((v) => navigator.serviceWorker.controller &&
+      caches.has('zigroll-' + v), firstBuild.version, { timeout: 60000 });
+    const manifest = await cdp.send('Page.getAppManifest');
+    const parsed = JSON.parse(manifest.data || '{}');
+    check(manifest.errors.length === 0 && parsed.display === 'standalone' && parsed.icons.length === 3,
+          'the manifest is valid', JSON.stringify(manifest.errors));
+    const installable = await cdp.send('Page.getInstallabilityErrors');
+    check(installable.installabilityErrors.length === 0, 'the installability check finds nothing',
+          JSON.stringify(installable.installabilityErrors));
+    const theme = await page.evaluate(() => document.querySelector('meta[name=theme-color]').content);
+    check(theme === parsed.theme_color, 'the page and the manifest have one theme colour', `${theme} ${parsed.theme_color}`);
+    const missing = await page.evaluate(async ([v, urls]) => {
+      const cache = await caches.open('zigroll-' + v);
+      const out = [];
+      for (const u of urls) if (!(await cache.match(u, { ignoreSearch: true }))) out.push(u);
+      return out;
+    }, [firstBuild.version, [...loaded].filter((u) => !u.endsWith('/sw.js'))]);
+    check(loaded.size >= 4 && missing.length === 0, 'the service worker keeps every file the page loaded',
+          `${loaded.size} loaded, not kept: ${missing.join(' ')}`);
+    await run(page, lines, 'tap TapToStartClick\nframes 30');
+    await storageIdle(page);
+
+    // Offline: the server is gone and the browser says so.
+    await server.stop();
+    await context.setOffline(true);
+    await page.reload();
+    await page.waitForFunction(() => window.Module && (Module.zigrollFirstFrame || Module.zigrollFailed));
+    figures.offline = Math.round(await page.evaluate(() => Module.zigrollFirstFrame || -1));
+    const offline = await run(page, lines, 'print text LevelTxt\ntap TapToStartClick\nframes 30\nprint active TapToClickPanel');
+    check(figures.offline > 0 && offline.join('|') === 'Level 1|false', 'a reload plays offline', offline.join(' | '));
+    if (shots) await page.screenshot({ path: path.join(shots, 'offline.png') });
+
+    // A kept file that no longer matches: the page says to reload instead of starting a
+    // broken game, and drops the damaged copy.
+    await page.evaluate(async (v) => {
+      const cache = await caches.open('zigroll-' + v);
+      const name = zigrollBuild.files['zigroll.data'].name;
+      const url = new URL(name, location.href).href;
+      const bytes = await (await cache.match(url)).arrayBuffer();
+      await cache.put(url, new Response(bytes.slice(0, bytes.byteLength >> 1)));
+    }, firstBuild.version);
+    await page.reload();
+    await page.waitForFunction(() => window.Module && (Module.zigrollFirstFrame || Module.zigrollFailed));
+    const damaged = await page.evaluate(() => [!!Module.zigrollFailed, !!Module.zigrollFirstFrame,
+      document.getElementById('status').textContent]);
+    check(damaged[0] && !damaged[1] && /reload/.test(damaged[2]), 'a damaged kept file asks for a reload', damaged.join(' | '));
+
+    // Back online, with a new build on the server: the next load takes it, says "Updated"
+    // once, and the worker keeps the new build in its place.
+    const next = packageSite({ inputs: inputsOfSite(dir), outDir: dir, note: 'another build' });
+    server = await serveWeb(dir, server.port);
+    await context.setOffline(false);
+    loaded.clear();
+    await openGame(page, server.url, '');
+    const updated = await page.evaluate(() => [zigrollBuild.version, !!Module.zigrollUpdated,
+      (document.getElementById('zigroll-updated') || {}).textContent]);
+    const names = [...loaded].map((u) => new URL(u).pathname.slice(1));
+    check(updated[0] === next.version && names.includes(next.files['zigroll.js'].name) &&
+          !names.includes(firstBuild.files['zigroll.js'].name), 'a new build is taken on the next load',
+          `${updated[0]} (want ${next.version}): ${names.join(' ')}`);
+    check(updated[1] && updated[2] === 'Updated', 'the page says "Updated"', updated.join(' | '));
+    await page.waitForFunction(([v, old]) => caches.keys().then((k) => k.includes('zigroll-' + v) &&
+      !k.includes('zigroll-' + old) && !k.includes('zigroll-incoming')), [next.version, firstBuild.version], { timeout: 60000 });
+    await page.reload();
+    await page.waitForFunction(() => window.Module && (Module.zigrollFirstFrame || Module.zigrollFailed));
+    const again = await page.evaluate(() => [zigrollBuild.version, !!Module.zigrollUpdated]);
+    check(again[0] === next.version && !again[1], '"Updated" shows once', again.join(' | '));
+    check((await run(page, lines, 'print text LevelTxt'))[0] === 'Level 1', 'the new build keeps the save');
+  } finally {
+    await close();
+    await server.stop();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+  return figures;
+}
+
 // ---- the checks ----------------------------------------------------------------------------
 
 async function main() {
-  if (!fs.existsSync(path.join(site, 'zigroll.wasm'))) throw new Error(`no browser build in ${site} (make web)`);
+  if (!fs.existsSync(path.join(site, 'build.json'))) throw new Error(`no browser build in ${site} (make web)`);
   const chromiumPath = findChromium();
   const server = await serve();
   const base = `http://127.0.0.1:${server.address().port}`;
@@ -702,16 +844,16 @@ async function main() {
     await twoTabsOneSave(chromiumPath, base, query);
     await savesThatCannotBeLostSilently(chromiumPath, base, query);
 
-    // What a first visit loads, compressed as a server would send it.
-    let gzip = 0;
-    for (const name of ['index.html', 'zigroll.js', 'zigroll.wasm', 'zigroll.data'])
-      gzip += zlib.gzipSync(fs.readFileSync(path.join(site, name)), { level: 9 }).length;
-    figures.gzipKB = Math.round(gzip / 1024);
+    figures.install = await installAndOffline(chromiumPath);
+
+    // What a first visit loads, compressed as the build wrote it (brotli, else gzip).
+    figures.gzipKB = Math.round(firstVisitBytes(site) / 1024);
   } finally {
     server.close();
   }
   console.log(`figures: first frame after page load ${Math.round(figures.firstFrameMs)} ms; ` +
-    `download ${figures.gzipKB} KB gzip; position drift from the desktop ${figures.drift ?? 'not measured'}`);
+    `download ${figures.gzipKB} KB compressed; position drift from the desktop ${figures.drift ?? 'not measured'}`);
+  if (figures.install) console.log(`figures: first frame after page load on a phone, served compressed ${figures.install.online} ms, offline ${figures.install.offline} ms`);
   if (figures.pixels) console.log(`figures: start screen against the desktop's: ${(figures.pixels.differing * 100).toFixed(2)}% of the pixels differ, mean difference ${figures.pixels.mean.toFixed(2)}`);
   console.log(`${passes} passed, ${failures} failed`);
   process.exit(failures ? 1 : 0);

@@ -1,0 +1,126 @@
+// Loads the game's files: the build (zigrollBuild, written above by the build) names each
+// file by its content and gives its size. They are fetched side by side and the loading
+// text counts the bytes of all of them; a file that does not arrive whole stops the start
+// with a message to reload, never a game made of two builds. The files are then handed to
+// the game's script as they are (no second download) and kept for offline play by the
+// service worker (sw.js), which this page registers once the game runs.
+(function () {
+  var build = window.zigrollBuild;
+  function say(text) { Module.setStatus(text); }
+  function fail(text) {
+    Module.zigrollFailed = true;
+    say(text);
+  }
+  var names = ['zigroll.js', 'zigroll.wasm', 'zigroll.data'];
+  var total = 0, got = {};
+  names.forEach(function (n) { total += build.files[n].size; got[n] = 0; });
+  var shownAt = 0;
+  function progress(force) {
+    var now = performance.now();
+    if (!force && now - shownAt < 100) return;
+    shownAt = now;
+    var sum = 0;
+    names.forEach(function (n) { sum += got[n]; });
+    say('Downloading... (' + sum + '/' + total + ')');
+  }
+  Module.zigrollDownload = { total: total, got: got };
+
+  // One file, read as it streams in; its bytes, checked against the size the build wrote.
+  function load(name) {
+    var file = build.files[name];
+    return fetch(file.name).then(function (response) {
+      if (!response.ok) throw new Error(file.name + ': ' + response.status);
+      if (!response.body || !response.body.getReader) return response.arrayBuffer();
+      var reader = response.body.getReader(), parts = [], length = 0;
+      function next() {
+        return reader.read().then(function (step) {
+          if (step.done) return;
+          parts.push(step.value);
+          length += step.value.length;
+          got[name] = Math.min(length, file.size);
+          progress(false);
+          return next();
+        });
+      }
+      return next().then(function () {
+        var bytes = new Uint8Array(length), at = 0;
+        parts.forEach(function (p) { bytes.set(p, at); at += p.length; });
+        return bytes.buffer;
+      });
+    }).then(function (bytes) {
+      got[name] = bytes.byteLength;
+      if (bytes.byteLength !== file.size)
+        throw new Error(file.name + ' arrived with ' + bytes.byteLength + ' of ' + file.size + ' bytes');
+      return bytes;
+    });
+  }
+
+  // "Updated", once, when this build is not the one the player last ran.
+  function noteVersion() {
+    var key = 'zigrollBuildVersion', before = null;
+    try { before = localStorage.getItem(key); localStorage.setItem(key, build.version); } catch (e) { return; }
+    if (before && before !== build.version) {
+      Module.zigrollUpdated = true;
+      var notice = document.createElement('div');
+      notice.id = 'zigroll-updated';
+      notice.textContent = 'Updated';
+      notice.style.cssText = 'position:fixed;left:50%;top:12px;transform:translateX(-50%);padding:6px 14px;' +
+        'border-radius:14px;background:rgba(0,0,0,.6);color:#fff;font:15px sans-serif;pointer-events:none;' +
+        'transition:opacity .6s';
+      document.body.appendChild(notice);
+      setTimeout(function () { notice.style.opacity = '0'; }, 2500);
+      setTimeout(function () { notice.remove(); }, 3200);
+    }
+  }
+
+  // The fetched files go into the cache the service worker fills from, so that its first
+  // install takes them from there instead of downloading them again.
+  function keepForOffline(loaded) {
+    if (!('serviceWorker' in navigator) || !window.caches) return Promise.resolve();
+    return caches.has('zigroll-' + build.version).then(function (cached) {
+      if (cached) return;
+      return caches.open('zigroll-incoming').then(function (cache) {
+        return Promise.all(names.map(function (n, i) {
+          return cache.put(new URL(build.files[n].name, location.href).href,
+                           new Response(loaded[i], { headers: { 'Content-Length': String(build.files[n].size) } }));
+        }));
+      });
+    }).catch(function (e) { console.warn('zigroll: the files could not be kept for offline play: ' + e); });
+  }
+  function registerWorker() {
+    if (!('serviceWorker' in navigator)) return;
+    navigator.serviceWorker.register('sw.js').then(function (r) { Module.zigrollWorker = r; })
+      .catch(function (e) { console.warn('zigroll: no offline play: ' + e); });
+  }
+
+  progress(true);
+  Promise.all(names.map(load)).then(function (loaded) {
+    Module.wasmBinary = loaded[1];
+    var data = loaded[2];
+    Module.getPreloadedPackage = function () { var d = data; data = null; return d; };
+    Module.locateFile = function (path) {
+      return build.files[path] ? build.files[path].name : path;
+    };
+    var ready = keepForOffline(loaded);
+    var script = document.createElement('script');
+    var url = URL.createObjectURL(new Blob([loaded[0]], { type: 'text/javascript' }));
+    script.src = url;
+    script.onload = function () { URL.revokeObjectURL(url); };
+    document.body.appendChild(script);
+    noteVersion();
+    // The worker installs once the game has drawn its first frame, so it never competes
+    // with the start.
+    var wait = setInterval(function () {
+      if (!Module.zigrollFirstFrame && !Module.zigrollFailed) return;
+      clearInterval(wait);
+      ready.then(registerWorker);
+    }, 200);
+  }).catch(function (e) {
+    console.warn('zigroll: ' + e);
+    // A kept file that does not match is dropped with its build, so the next load
+    // downloads them all again.
+    if (window.caches) caches.delete('zigroll-' + build.version);
+    fail(navigator.onLine === false ? 'Offline, and the game is not stored yet: connect and reload the page'
+                                    : 'The game did not download completely: reload the page');
+  });
+})();

@@ -1,0 +1,131 @@
+#!/usr/bin/python3
+"""The browser's cut fonts hold every character the game shows.
+
+Cuts the fonts as the browser build does (scripts/web-fonts.py), then checks that both
+cuts have a glyph for every character of
+  - every text in every scene, as the game writes them while the autopilot plays
+    (`dump texts` of the headless driver, before and after a few levels, a challenge level
+    and the farm),
+  - every message of the language catalogues (po/*.po), when there are any;
+and that the cut's reading of the code's texts finds what C++ writes (a table of cases).
+
+    tests/web/font_cut_test.py --zigroll build/asan/app/zigroll
+"""
+import argparse
+import os
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent.parent
+sys.path.insert(0, str(ROOT / 'scripts'))
+import importlib.util  # noqa: E402
+
+_spec = importlib.util.spec_from_file_location('web_fonts', ROOT / 'scripts' / 'web-fonts.py')
+web_fonts = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(web_fonts)
+
+failures = 0
+
+
+def check(ok, what, detail=''):
+    global failures
+    if ok:
+        print(f'ok   {what}')
+    else:
+        failures += 1
+        print(f'FAIL {what}' + (f': {detail}' if detail else ''))
+
+
+def unescape(text):
+    """A driver-printed text back as it stands (\\n and \\\\ are escaped)."""
+    out, i = [], 0
+    while i < len(text):
+        if text[i] == '\\' and i + 1 < len(text):
+            out.append('\n' if text[i + 1] == 'n' else text[i + 1])
+            i += 2
+        else:
+            out.append(text[i])
+            i += 1
+    return ''.join(out)
+
+
+def shown_texts(zigroll, data_dir):
+    """Every text of every scene the runs below reach: {text: where}."""
+    runs = [
+        ([], 'dump texts\nbot play 3\nframes 120\ndump texts\n'),
+        (['--scene', 'GamePlay'], 'dump texts\nbot challenge 1\nframes 60\ndump texts\n'),
+        (['--scene', 'TycoonPlay'], 'frames 120\ndump texts\n'),
+    ]
+    texts = {}
+    for args, script in runs:
+        r = subprocess.run([zigroll, '--headless', '--data-dir', data_dir, '--seed', '1',
+                            '--clock', '2026-01-01 09:00:00', *args, '--script', '-'],
+                           input=script, capture_output=True, text=True, timeout=600)
+        check(r.returncode == 0, f'the game runs {" ".join(args) or "its start scene"}',
+              r.stderr[-2000:])
+        for line in r.stdout.splitlines():
+            if '\t' in line:
+                where, text = line.split('\t', 1)
+                texts.setdefault(unescape(text), where)
+    return texts
+
+
+def reading_cases():
+    """The cut reads C++ string literals as the compiler does."""
+    cases = [
+        ('"Play"', ['Play']),
+        ('u8"Ni\\u00f1o" // "comment"', ['Niño']),
+        ('"caf\\xC3\\xA9"', ['café']),
+        ('/* "not a text" */ "a\\"b"', ['a"b']),
+        ("char c = '\"'; \"after\"", ['after']),
+        ("int n = 1'000; \"x\"", ['x']),
+        ('R"(raw "quoted")"', ['raw "quoted"']),
+        ('R"x(a)"b)x"', ['a)"b']),
+        ('"\\u2605 star"', ['\u2605 star']),
+    ]
+    for source, want in cases:
+        got = web_fonts.code_literals(source)
+        check(got == want, f'the cut reads {source}', f'{got} != {want}')
+    po = 'msgid "Play"\nmsgstr "Spielen"\nmsgid "x"\nmsgstr ""\n"Zwei "\n"Zeilen"\nmsgstr[1] "\\u00fc"\n'
+    got = web_fonts.po_messages(po)
+    check(got == ['Spielen', 'Zwei Zeilen', 'ü'], 'the cut reads a catalogue\'s messages', str(got))
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument('--zigroll', required=True)
+    a = p.parse_args()
+    from fontTools.ttLib import TTFont
+
+    reading_cases()
+    with tempfile.TemporaryDirectory(prefix='zigroll-fonts-') as tmp:
+        web_fonts.cut_fonts(tmp)
+        cmaps = {name: set(TTFont(os.path.join(tmp, name)).getBestCmap()) for name in web_fonts.FONTS}
+        full = set(TTFont(str(web_fonts.FONT_DIR / web_fonts.FONTS[0])).getBestCmap())
+        check(all(len(c) < len(full) / 10 for c in cmaps.values()), 'the cut keeps a small part of the font',
+              ', '.join(f'{n}: {len(c)} of {len(full)}' for n, c in cmaps.items()))
+
+        data = os.path.join(tmp, 'data')
+        os.mkdir(data)
+        texts = shown_texts(a.zigroll, data)
+        check(len(texts) > 50, 'the runs show the game\'s texts', f'{len(texts)} texts')
+        sources = [('shown', texts)]
+        for po in sorted((ROOT / 'po').glob('*.po')) if (ROOT / 'po').is_dir() else []:
+            sources.append((po.name, {m: po.name for m in web_fonts.po_messages(po.read_text(encoding='utf-8'))}))
+        for label, found in sources:
+            for name, cmap in cmaps.items():
+                lost = {}
+                for text, where in found.items():
+                    for ch in text.replace('<b>', '').replace('</b>', ''):
+                        if ch != '\n' and ord(ch) not in cmap:
+                            lost.setdefault(ch, f'{where}: "{text}"')
+                check(not lost, f'{name} has every character of the {label} texts',
+                      '; '.join(f'U+{ord(c):04X} in {w}' for c, w in sorted(lost.items())[:10]))
+    print(f'{"all passed" if not failures else f"{failures} failed"}')
+    return 1 if failures else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
