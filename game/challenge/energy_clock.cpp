@@ -1,6 +1,7 @@
 #include "game/challenge/energy_clock.h"
 
 #include "game/state/constants.h"
+#include "game/state/game_clock.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -48,7 +49,7 @@ Reading tick(host::World& world, Player& p, Memory& memory) {
         r.text = display(memory, p.energy, p.maxEnergy, -1);
         return r;
     }
-    const host::DateTime now = world.clock().now();
+    const host::DateTime now = GameClock::now(world);
     if (!memory.date || memory.dateText != p.lastEnergySpendDate) {
         memory.dateText = p.lastEnergySpendDate;
         memory.date = host::DateTime::parse(p.lastEnergySpendDate);
@@ -63,6 +64,12 @@ Reading tick(host::World& world, Player& p, Memory& memory) {
     if (!memory.date) {
         world.log().warning("the energy clock's date \"" + p.lastEnergySpendDate +
                             "\" does not parse; the clock starts again now");
+        restartAt(now);
+    } else if (*memory.date > now) {
+        // Spent under a clock that ran ahead and has been put right: the wait starts again
+        // now, so the bar is neither locked for the time in between nor paid for it.
+        world.log().warning("the energy clock's date " + p.lastEnergySpendDate +
+                            " is later than now; the clock starts again now");
         restartAt(now);
     }
     long long elapsed = now.secondsSince(*memory.date);
@@ -90,7 +97,7 @@ Reading tick(host::World& world, Player& p) {
 
 bool spend(host::World& world, Player& p) {
     if (p.energy <= 0) return false;
-    if (p.energy == p.maxEnergy) p.lastEnergySpendDate = world.clock().now().toText();
+    if (p.energy == p.maxEnergy) p.lastEnergySpendDate = GameClock::now(world).toText();
     --p.energy;
     Player::updatePlayer(world, p);
     return true;

@@ -8,6 +8,7 @@
 #include "game/play/player_camera_controller_main.h"
 #include "game/quests/daily_reward_info.h"
 #include "game/state/constants.h"
+#include "game/state/game_clock.h"
 #include "game/state/game_context.h"
 #include "host/physics.h"
 #include "host/world.h"
@@ -45,6 +46,7 @@ int LevelService::runCoins(int earnCoin, int stars, int ballType) {
 
 void LevelService::start() {
     world().time().setTargetFrameRate(60);
+    GameClock::now(world());  // the run's start is a time the game has seen
     // No run is in play when a scene starts, whatever the last scene left behind.
     isGamePlay = false;
     isDied = false;

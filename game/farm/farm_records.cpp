@@ -2,6 +2,7 @@
 
 #include "game/state/constants.h"
 #include "game/state/data_controller.h"
+#include "game/state/game_clock.h"
 
 std::string TrainingFarmInfo::keyOf(int _trainingFarmID) {
     return std::string(Constants::TRAINING_FARM_INFO) + std::to_string(_trainingFarmID);
@@ -35,14 +36,16 @@ host::DateTime TycoonInfo::getTycoonLastCollectDate(host::World& world, int _tyc
     const std::string key = keyOf(_tycoonID);
     const std::optional<TycoonInfo> stored =
         DataController<TycoonInfo>::LoadData(world.store(), key, &world.log());
+    const host::DateTime now = GameClock::now(world);
     if (stored && stored->LastCollectDate != host::DateTime::minValue().toText()) {
-        if (const std::optional<host::DateTime> date =
-                host::DateTime::parse(stored->LastCollectDate))
-            return *date;
-        world.log().warning("building record \"" + key + "\" has an unreadable date \"" +
+        const std::optional<host::DateTime> date = host::DateTime::parse(stored->LastCollectDate);
+        if (date && *date <= now) return *date;
+        // A collection dated later than now was made under a clock that ran ahead: the
+        // building earns from now on, nothing for the time in between, and is never locked.
+        world.log().warning("building record \"" + key + "\" has " +
+                            (date ? "a date later than now" : "an unreadable date") + " \"" +
                             stored->LastCollectDate + "\"; its clock starts now");
     }
-    const host::DateTime now = world.clock().now();
     updateLastCollectDate(world, _tycoonID, now);
     return now;
 }

@@ -1,6 +1,7 @@
 #include "game/farm/tycoon_controller.h"
 
 #include "game/farm/farm_records.h"
+#include "game/state/game_clock.h"
 #include "host/render.h"
 #include "host/world.h"
 
@@ -26,8 +27,14 @@ int TycoonController::earningsBetween(host::DateTime from, host::DateTime now, i
 void TycoonController::update() {
     host::GameObject* star = TrainingCampStar.get();
     if (earningCoin < maxCoin) {
-        earningCoin =
-            earningsBetween(lastCollectDate, world().clock().now(), coinPerMinutes, maxCoin);
+        const host::DateTime now = GameClock::now(world());
+        // The game's clock went back under a collection made while the clock ran ahead (it
+        // was put right, more than a day back): the building earns from now on.
+        if (lastCollectDate > now) {
+            lastCollectDate = now;
+            TycoonInfo::updateLastCollectDate(world(), TycoonID, now);
+        }
+        earningCoin = earningsBetween(lastCollectDate, now, coinPerMinutes, maxCoin);
         if (star && star->activeSelf()) star->setActive(false);
     } else {
         earningCoin = maxCoin;

@@ -8,6 +8,7 @@
 #include "game/flow/visibility.h"
 #include "game/state/ads_info.h"
 #include "game/state/constants.h"
+#include "game/state/game_clock.h"
 #include "game/state/game_context.h"
 #include "game/state/saturating.h"
 #include "host/physics.h"
@@ -47,6 +48,7 @@ void TycoonSceneController::awake() {
 }
 
 void TycoonSceneController::start() {
+    GameClock::now(world());  // the farm's start is a time the game has seen
     getPlayerInfo();
     if (leaving_) return;
     checkLeftRightButtons();
@@ -170,7 +172,7 @@ void TycoonSceneController::collectCoin(int ads) {
     refreshCoinTxt();
     Player::updatePlayer(world(), playerInfo);
     building->earningCoin = 0;
-    const host::DateTime now = world().clock().now();
+    const host::DateTime now = GameClock::now(world());
     TycoonInfo::updateLastCollectDate(world(), building->TycoonID, now);
     building->lastCollectDate = now;
     closeBuildingInfoPanel();

@@ -5,6 +5,7 @@
 #include "game/flow/visibility.h"
 #include "game/quests/daily_reward_info.h"
 #include "game/state/constants.h"
+#include "game/state/game_clock.h"
 #include "game/state/game_context.h"
 #include "host/world.h"
 
@@ -129,6 +130,9 @@ void GameEngine::refreshCoinText() {
 
 void GameEngine::lateUpdate() {
     if (playerInfo.coin != shownCoin_ || playerInfo.gem != shownGem_) refreshCoinText();
+    // The game sees the wall clock every frame of the main scene, so that a clock set back
+    // during play is measured against the latest time it really showed.
+    GameClock::now(world());
 }
 
 void GameEngine::openHardModeUnlockedEffect() {

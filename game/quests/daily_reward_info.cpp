@@ -3,6 +3,7 @@
 #include "game/quests/daily_reward_info.h"
 
 #include "game/state/data_controller.h"
+#include "game/state/game_clock.h"
 
 #include <algorithm>
 #include <cctype>
@@ -15,13 +16,26 @@ bool isBlank(std::string_view text) {
                        [](unsigned char c) { return std::isspace(c) != 0; });
 }
 
-std::string nowText(host::World& world) { return world.clock().now().toText(); }
+std::string nowText(host::World& world) { return GameClock::now(world).toText(); }
+
+// A date the game's clock has not reached yet was written by a clock that ran ahead: it is
+// taken as now (and stored so), so that a quest is neither claimed nor reset "in the future".
+bool bringBackToNow(host::World& world, std::string_view taskName, const char* member,
+                    std::string& dateText) {
+    const std::optional<host::DateTime> date = host::DateTime::parse(dateText);
+    const host::DateTime now = GameClock::now(world);
+    if (!date || *date <= now) return false;
+    world.log().warning("daily quest \"" + std::string(taskName) + "\": \"" + member +
+                        "\" is " + dateText + ", later than now; taken as now");
+    dateText = now.toText();
+    return true;
+}
 
 }  // namespace
 
 bool DailyRewardInfo::isToday(host::World& world, std::string_view dateText) {
     const std::optional<host::DateTime> date = host::DateTime::parse(dateText);
-    return date && date->date() == world.clock().today();
+    return date && date->date() == GameClock::today(world);
 }
 
 DailyRewardInfo DailyRewardInfo::getDailyRewardInfo(host::World& world, std::string_view taskName) {
@@ -36,6 +50,9 @@ DailyRewardInfo DailyRewardInfo::getDailyRewardInfo(host::World& world, std::str
         loaded = std::move(fresh);
     }
     DailyRewardInfo& r = *loaded;
+    const bool updated = bringBackToNow(world, taskName, "lastUpdateDate", r.lastUpdateDate);
+    if (bringBackToNow(world, taskName, "lastCollectDate", r.lastCollectDate) || updated)
+        DataController<DailyRewardInfo>::SaveData(world.store(), taskName, r);
 
     // The day's progress belongs to the calendar day of the last save; a date that does not
     // parse has no day, so the progress starts again.

@@ -1,7 +1,9 @@
 // DailyRewardInfo: the stored progress of one daily quest, under its task name
 // ("DailyNormalLevelQuest", ...). A quest counts up to its goal during one local calendar
 // day, can be claimed once that day when the goal is reached, and starts again from zero at
-// the first read on another day (also a day in the past, after the clock was set back).
+// the first read on a later day. The days are the game's (game/state/game_clock.h): a clock
+// set back does not make another day, and a date the game has not reached yet is taken (and
+// stored) as now.
 //
 // Dates are host::DateTime text; a date that does not parse counts as missing: a missing
 // lastUpdateDate resets the day's progress, a missing lastCollectDate means never claimed.

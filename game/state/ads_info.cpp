@@ -4,13 +4,14 @@
 
 #include "game/state/constants.h"
 #include "game/state/data_controller.h"
+#include "game/state/game_clock.h"
 #include "game/state/saturating.h"
 
 #include <optional>
 
 namespace {
 
-std::string todayText(host::World& world) { return world.clock().today().toText(); }
+std::string todayText(host::World& world) { return GameClock::today(world).toText(); }
 
 }  // namespace
 
@@ -30,8 +31,16 @@ AdsInfo AdsInfo::getAdsInfo(host::World& world, std::string_view _name) {
         saveAdsInfo(world, _name, fresh);
         return fresh;
     }
-    if (date->date() != world.clock().today()) {
+    const host::DateTime today = GameClock::today(world);
+    if (date->date() < today) {
         loaded->Count = 0;
+        saveAdsInfo(world, _name, *loaded);
+    } else if (date->date() > today) {
+        // Counted on a day the game's clock has not reached: a clock that ran ahead. The
+        // count belongs to today (a day never switches backwards, so it is not reset).
+        world.log().warning("ad counter \"" + std::string(_name) + "\" is dated " +
+                            loaded->LastUpdateDate + ", a day still to come; its count stands "
+                            "for today");
         saveAdsInfo(world, _name, *loaded);
     }
     return *loaded;
@@ -51,6 +60,6 @@ void AdsUtil::updateAdInfo(host::World& world, std::string_view _name) {
 bool AdsUtil::checkAdAvailable(host::World& world, std::string_view _name) {
     const AdsInfo info = AdsInfo::getAdsInfo(world, _name);
     const std::optional<host::DateTime> date = host::DateTime::parse(info.LastUpdateDate);
-    const bool today = date && date->date() == world.clock().today();
+    const bool today = date && date->date() == GameClock::today(world);
     return !(today && info.Count >= Constants::ADS_CODE::DAILY_MAX_AD_COUNT);
 }

@@ -1,8 +1,9 @@
 // AdsInfo: the daily counter of one rewarded-ad offer, stored as JSON under the offer's ad
 // code ("GemAd", "CoinAd", "EnergyAd", "TycoonCollectAd"). Each offer may be watched
-// DAILY_MAX_AD_COUNT times per calendar day of the local clock; the counter falls back to 0
-// at the first read on another day. AdsUtil answers whether an offer is still available and
-// counts a watch.
+// DAILY_MAX_AD_COUNT times per calendar day of the game's clock (game/state/game_clock.h);
+// the counter falls back to 0 at the first read on a later day. A counter dated on a day
+// still to come (a clock that ran ahead) keeps its count for today. AdsUtil answers whether
+// an offer is still available and counts a watch.
 //
 // Only making, resetting and counting store the record; reading today's counter stores
 // nothing. A date text that does not parse counts as no date: the counter starts afresh.

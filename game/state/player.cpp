@@ -3,12 +3,13 @@
 #include "game/flow/game_engine.h"
 #include "game/state/constants.h"
 #include "game/state/data_controller.h"
+#include "game/state/game_clock.h"
 
 #include <unordered_set>
 
 void Player::initPlayer(host::World& world) {
     Player p;
-    p.lastEnergySpendDate = world.clock().now().toText();
+    p.lastEnergySpendDate = GameClock::now(world).toText();
     DataController<Player>::SaveData(world.store(), Constants::PLAYER_INFO, p);
     GameEngine::playerInfo = p;
 }

@@ -12,6 +12,7 @@
 #include "game/challenge/level_service.h"
 #include "game/state/ads_info.h"
 #include "game/state/constants.h"
+#include "game/state/game_clock.h"
 #include "game/state/player.h"
 #include "host/json_record.h"
 
@@ -112,13 +113,15 @@ TEST_F(ChallengeMenuTest, EnergyComesBackOneUnitForEachFullTenMinutes) {
         {"four at once, the clock moved by forty minutes", 1, at(12, 45, 30), 5,
          "2025-03-01 12:40:00", ""},
         {"two of three", 2, at(12, 25, 0), 4, "2025-03-01 12:20:00", "4 / 5 05:00"},
-        {"the clock set back gives nothing and shows the real minutes left", 3, at(10, 55, 0), 3,
-         "2025-03-01 12:00:00", "3 / 5 75:00"},
+        {"a date later than now (spent under a clock that ran ahead) restarts the wait now", 3,
+         at(10, 55, 0), 3, "2025-03-01 10:55:00", "3 / 5 10:00"},
         {"a full bar shows no countdown", 5, at(13, 0, 0), 5, "2025-03-01 12:00:00", "5 / 5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         clock_->set(c.now);
+        // Each case is a game of its own: none has seen the others' times.
+        engine_->store().removeKey(GameClock::kLatestSeenKey);
         Player p;
         p.energy = c.energy;
         p.lastEnergySpendDate = "2025-03-01 12:00:00";

@@ -38,6 +38,9 @@ TEST_F(FarmRecordsTest, CollectionTimeIsMadeOnFirstReadAndKeptAfterwards) {
         {"a record that does not decode", "{\"TycoonID\":", true, true},
         {"a stored date", "{\"TycoonID\":1,\"LastCollectDate\":\"2025-12-31 08:15:00\"}", false,
          false},
+        // Written under a clock that ran ahead: the building earns from now, never locked.
+        {"a date later than now", "{\"TycoonID\":1,\"LastCollectDate\":\"9999-12-31 23:59:59\"}",
+         true, true},
     };
     int id = 10;
     for (const Case& c : cases) {
@@ -46,8 +49,10 @@ TEST_F(FarmRecordsTest, CollectionTimeIsMadeOnFirstReadAndKeptAfterwards) {
         const std::string key = "Tycoon" + std::to_string(id);
         log_->lines.clear();
         if (c.stored) store_->setString(key, c.stored);
+        // (The clock only moves on from case to case: the game's time never goes back.)
+        const host::DateTime readAt = clock_->now();
         const host::DateTime first = TycoonInfo::getTycoonLastCollectDate(*engine_, id);
-        EXPECT_EQ(first, c.startsNow ? kStart : at(2025, 12, 31, 8, 15, 0));
+        EXPECT_EQ(first, c.startsNow ? readAt : at(2025, 12, 31, 8, 15, 0));
         EXPECT_EQ(log_->contains(key), c.logged);
         // The second read returns the same time, however much later it is.
         clock_->advance(3600);
@@ -58,7 +63,6 @@ TEST_F(FarmRecordsTest, CollectionTimeIsMadeOnFirstReadAndKeptAfterwards) {
                                                   "\"}");
         else
             EXPECT_EQ(store_->getString(key), c.stored);
-        clock_->set(kStart);
     }
 }
 

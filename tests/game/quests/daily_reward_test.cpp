@@ -233,9 +233,14 @@ TEST_F(DailyQuestTest, AnotherCalendarDayStartsEveryQuestAgain) {
     progress(q, 1);
     EXPECT_EQ(status(q), 1);
 
-    // A clock set back to an earlier day also counts as another day.
+    // A clock set back to an earlier day is no other day: the day's progress stays, and so
+    // does a claim (also when the clock is so far back that the game goes by it again).
+    clock_->set(at(2024, 3, 10, 22, 0, 0));
+    EXPECT_EQ(status(q), 1);
     clock_->set(at(2024, 3, 9, 22, 0, 0));
-    EXPECT_EQ(status(q), 0);
+    EXPECT_EQ(status(q), 1);
+    show();
+    EXPECT_TRUE(claimedMarkShown(q)) << "a claim dated later than now is taken as made now";
 }
 
 TEST_F(DailyQuestTest, ProgressMadeWhileThePanelIsOpenShowsAtTheNextShow) {

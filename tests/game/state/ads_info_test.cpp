@@ -91,9 +91,10 @@ TEST_F(AdsInfoTest, StoredCountersOfOtherDaysAndUnreadableRecords) {
         {"yesterday, used up",
          R"({"Name":"CoinAd","Count":5,"LastUpdateDate":"2024-03-09 00:00:00"})", true, fresh,
          false},
-        {"a later day (clock set back)",
-         R"({"Name":"CoinAd","Count":5,"LastUpdateDate":"2024-03-12 00:00:00"})", true, fresh,
-         false},
+        // Counted under a clock that ran ahead: the count stands for today, no new watches.
+        {"a day still to come",
+         R"({"Name":"CoinAd","Count":5,"LastUpdateDate":"2024-03-12 00:00:00"})", false,
+         R"({"Name":"CoinAd","Count":5,"LastUpdateDate":"2024-03-10 00:00:00"})", true},
         {"empty date", R"({"Name":"CoinAd","Count":5,"LastUpdateDate":""})", true, fresh, false},
         {"date that does not parse", R"({"Name":"CoinAd","Count":5,"LastUpdateDate":"10/03/2024"})",
          true, fresh, true},
