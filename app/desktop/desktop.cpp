@@ -15,6 +15,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
@@ -95,7 +96,8 @@ int runDesktop(const DesktopOptions& options) {
             std::cerr << "zigroll: " << locked.refusal << '\n';
             // A box too, for a player who started the game from a menu and sees no terminal.
             // Without a display it fails quietly; the line above has been said.
-            const std::string box = locked.refusal + ".";
+            std::string box = locked.refusal + ".";
+            box[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(box[0])));
             SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Zigroll", box.c_str(), nullptr);
             SDL_Quit();
             return 2;
