@@ -93,24 +93,32 @@ struct Canvas {
     }
 };
 
-void drawPlot(const std::vector<std::array<double, 3>>& rates, const std::string& path) {
-    Canvas c(960, 540);
-    const std::array<std::array<unsigned char, 3>, 3> colours{
-        {{222, 76, 60}, {240, 160, 40}, {50, 150, 80}}};
+// One line of the plot: a rate per band.
+struct Series {
+    std::string name;
+    std::vector<double> rates;
+    std::array<unsigned char, 3> colour;
+    int width = 4;
+    bool dashed = false;
+};
+
+void drawPlot(const std::vector<Series>& series, std::size_t bands, const std::string& title,
+              const std::string& note, const std::string& path) {
+    Canvas c(960, series.size() > 3 ? 630 : 540);
     const float left = 90, right = 930, top = 70, bottom = 450;
     const auto yOf = [&](double rate) {
         return bottom - static_cast<float>(rate) * (bottom - top);
     };
-    const float step = (right - left) / static_cast<float>(kBands.size());
+    const float step = (right - left) / static_cast<float>(bands);
     const auto xOf = [&](std::size_t i) { return left + step * (static_cast<float>(i) + 0.5f); };
-    c.text(left, 22, "First-attempt pass rate by level band and skill", 3, {30, 34, 48});
+    c.text(left, 22, title, 3, {30, 34, 48});
     for (int p = 0; p <= 100; p += 20) {
         const float y = yOf(p / 100.0);
         c.line(left, y, right, y, 1, {215, 218, 226});
         const std::string label = std::to_string(p) + "%";
         c.text(left - 14 - c.textWidth(label, 2), y - 7, label, 2, {80, 84, 96});
     }
-    for (std::size_t i = 0; i < kBands.size(); ++i) {
+    for (std::size_t i = 0; i < bands; ++i) {
         if (kBands[i].boss)
             c.box(static_cast<int>(xOf(i) - step / 2), static_cast<int>(top),
                   static_cast<int>(xOf(i) + step / 2), static_cast<int>(bottom), {244, 236, 250});
@@ -121,65 +129,135 @@ void drawPlot(const std::vector<std::array<double, 3>>& rates, const std::string
         c.line(left, yOf(p / 100.0), right, yOf(p / 100.0), 1, {215, 218, 226});
     c.line(left, top, left, bottom, 2, {60, 64, 76});
     c.line(left, bottom, right, bottom, 2, {60, 64, 76});
-    for (std::size_t s = 0; s < kSkills.size(); ++s) {
-        for (std::size_t i = 0; i + 1 < kBands.size(); ++i)
-            if (kBands[i].mode == kBands[i + 1].mode)
-                c.line(xOf(i), yOf(rates[i][s]), xOf(i + 1), yOf(rates[i + 1][s]), 4, colours[s]);
-        for (std::size_t i = 0; i < kBands.size(); ++i)
-            c.box(static_cast<int>(xOf(i)) - 6, static_cast<int>(yOf(rates[i][s])) - 6,
-                  static_cast<int>(xOf(i)) + 7, static_cast<int>(yOf(rates[i][s])) + 7, colours[s]);
-        const float lx = left + 20 + 200 * static_cast<float>(s);
-        c.box(static_cast<int>(lx), 500, static_cast<int>(lx) + 30, 514, colours[s]);
-        c.text(lx + 40, 499, bot::skillName(kSkills[s]), 2, {60, 64, 76});
+    for (std::size_t s = 0; s < series.size(); ++s) {
+        const Series& line = series[s];
+        for (std::size_t i = 0; i + 1 < bands; ++i) {
+            if (kBands[i].mode != kBands[i + 1].mode) continue;
+            const float x0 = xOf(i), y0 = yOf(line.rates[i]), x1 = xOf(i + 1),
+                        y1 = yOf(line.rates[i + 1]);
+            const int pieces = line.dashed ? 6 : 1;
+            for (int k = 0; k < pieces; k += line.dashed ? 2 : 1) {
+                const float t0 = static_cast<float>(k) / pieces,
+                            t1 = static_cast<float>(k + 1) / pieces;
+                c.line(x0 + (x1 - x0) * t0, y0 + (y1 - y0) * t0, x0 + (x1 - x0) * t1,
+                       y0 + (y1 - y0) * t1, line.width, line.colour);
+            }
+        }
+        const int r = line.width + 2;
+        for (std::size_t i = 0; i < bands; ++i)
+            c.box(static_cast<int>(xOf(i)) - r, static_cast<int>(yOf(line.rates[i])) - r,
+                  static_cast<int>(xOf(i)) + r + 1, static_cast<int>(yOf(line.rates[i])) + r + 1,
+                  line.colour);
+        const float lx = left + 20 + 280 * static_cast<float>(s % 3);
+        const int ly = 500 + 30 * static_cast<int>(s / 3);
+        c.box(static_cast<int>(lx), ly, static_cast<int>(lx) + 30, ly + 14, line.colour);
+        c.text(lx + 40, static_cast<float>(ly - 1), line.name, 2, {60, 64, 76});
     }
-    c.text(left + 560, 499, "shaded: boss levels; hard: 1-10", 2, {120, 100, 150});
+    c.text(left, static_cast<float>(c.h - 24), note, 2, {120, 100, 150});
     if (!stbi_write_png(path.c_str(), c.w, c.h, 3, c.px.data(), c.w * 3))
         std::printf("cannot write %s\n", path.c_str());
     else
         std::printf("plot written: %s\n", path.c_str());
 }
 
+const std::array<std::array<unsigned char, 3>, 3> kColours{
+    {{222, 76, 60}, {240, 160, 40}, {50, 150, 80}}};
+
+// First-attempt pass rate of one skill and one way of steering, band by band.
+std::vector<double> passRates(bot::Skill skill, bot::Steering steering, std::size_t bands,
+                              const char* label) {
+    const int seeds = seedCount();
+    std::vector<double> rates(kBands.size(), 0.0);
+    for (std::size_t b = 0; b < bands; ++b) {
+        const Band& band = kBands[b];
+        std::vector<bot::SweepCase> cases;
+        for (int l = band.first; l <= band.last; ++l)
+            for (int seed = 1; seed <= seeds; ++seed)
+                // A seed of each level's own: with one seed, levels of the same length
+                // bounds would all draw the same course.
+                cases.push_back(
+                    {band.mode, l, static_cast<std::uint64_t>(seed * 1000 + l + 100 * band.mode)});
+        bot::SweepOptions options;
+        options.skill = skill;
+        options.steering = steering;
+        int passed = 0;
+        const bool verbose = std::getenv("ZIGROLL_CURVE_VERBOSE") != nullptr;
+        for (const auto& o : bot::sweep(cases, options)) {
+            passed += o.passed() ? 1 : 0;
+            if (verbose && !o.runs.empty())
+                std::printf("  %s %s seed %llu: %s\n", bot::skillName(skill), label,
+                            static_cast<unsigned long long>(o.level.seed),
+                            bot::BotRunner::describe(o.runs.back()).c_str());
+        }
+        rates[b] = static_cast<double>(passed) / static_cast<double>(cases.size());
+    }
+    return rates;
+}
+
 void BM_DifficultyCurve(benchmark::State& state) {
     for (auto _ : state) {
-        const int seeds = seedCount();
-        std::vector<std::array<double, 3>> rates(kBands.size());
-        std::printf("\nfirst-attempt pass rate (%d seeds a level)\n%-10s", seeds, "band");
+        std::printf("\nfirst-attempt pass rate (%d seeds a level)\n%-10s", seedCount(), "band");
         for (bot::Skill s : kSkills) std::printf(" %8s", bot::skillName(s));
         std::printf("\n");
-        for (std::size_t b = 0; b < kBands.size(); ++b) {
-            const Band& band = kBands[b];
-            for (std::size_t s = 0; s < kSkills.size(); ++s) {
-                std::vector<bot::SweepCase> cases;
-                for (int l = band.first; l <= band.last; ++l)
-                    for (int seed = 1; seed <= seeds; ++seed)
-                        // A seed of each level's own: with one seed, levels of the same
-                        // length bounds would all draw the same course.
-                        cases.push_back(
-                            {band.mode, l,
-                             static_cast<std::uint64_t>(seed * 1000 + l + 100 * band.mode)});
-                bot::SweepOptions options;
-                options.skill = kSkills[s];
-                int passed = 0;
-                const bool verbose = std::getenv("ZIGROLL_CURVE_VERBOSE") != nullptr;
-                for (const auto& o : bot::sweep(cases, options)) {
-                    passed += o.passed() ? 1 : 0;
-                    if (verbose && !o.runs.empty())
-                        std::printf("  %s seed %llu: %s\n", bot::skillName(kSkills[s]),
-                                    static_cast<unsigned long long>(o.level.seed),
-                                    bot::BotRunner::describe(o.runs.back()).c_str());
-                }
-                rates[b][s] = static_cast<double>(passed) / static_cast<double>(cases.size());
-                state.counters[std::string(band.name) + " " + bot::skillName(kSkills[s])] =
-                    rates[b][s];
-            }
-            std::printf("%-10s %7.0f%% %7.0f%% %7.0f%%\n", band.name, 100 * rates[b][0],
-                        100 * rates[b][1], 100 * rates[b][2]);
-            std::fflush(stdout);
+        std::vector<Series> series;
+        for (std::size_t s = 0; s < kSkills.size(); ++s) {
+            series.push_back({bot::skillName(kSkills[s]),
+                              passRates(kSkills[s], bot::Steering::Keys, kBands.size(), "keys"),
+                              kColours[s]});
+            for (std::size_t b = 0; b < kBands.size(); ++b)
+                state.counters[std::string(kBands[b].name) + " " + bot::skillName(kSkills[s])] =
+                    series.back().rates[b];
         }
+        for (std::size_t b = 0; b < kBands.size(); ++b)
+            std::printf("%-10s %7.0f%% %7.0f%% %7.0f%%\n", kBands[b].name,
+                        100 * series[0].rates[b], 100 * series[1].rates[b],
+                        100 * series[2].rates[b]);
         const char* png = std::getenv("ZIGROLL_CURVE_PNG");
-        drawPlot(rates, png ? png : "docs/difficulty-curve.png");
+        drawPlot(series, kBands.size(), "First-attempt pass rate by level band and skill",
+                 "shaded: boss levels; hard: 1-10", png ? png : "docs/difficulty-curve.png");
     }
 }
 BENCHMARK(BM_DifficultyCurve)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The same players steering by dragging on the screen, on the normal levels: the drag read
+// as it stands (flat, dashed) and turned onto the floor (screen-true, thick), beside the keys
+// (thin). The drawing is docs/difficulty-curve-drag.png (ZIGROLL_DRAG_CURVE_PNG names another).
+void BM_DragCurve(benchmark::State& state) {
+    const std::size_t bands = kBands.size() - 1;  // hard mode is for experts on keys
+    for (auto _ : state) {
+        std::printf("\nfirst-attempt pass rate by drags (%d seeds a level)\n%-10s", seedCount(),
+                    "band");
+        std::vector<Series> series;
+        const std::array<std::pair<bot::Steering, const char*>, 3> ways{
+            {{bot::Steering::Keys, "keys"},
+             {bot::Steering::FlatDrag, "flat drag"},
+             {bot::Steering::Drag, "drag"}}};
+        for (std::size_t s = 0; s < kSkills.size(); ++s)
+            for (const auto& [steering, label] : ways) {
+                const std::string name = std::string(bot::skillName(kSkills[s])) + " " + label;
+                std::printf(" %15s", name.c_str());
+                std::array<unsigned char, 3> colour = kColours[s];
+                if (steering == bot::Steering::FlatDrag)
+                    for (auto& ch : colour) ch = static_cast<unsigned char>(ch + (255 - ch) / 2);
+                series.push_back({name, passRates(kSkills[s], steering, bands, label), colour,
+                                  steering == bot::Steering::Drag ? 5 : 2,
+                                  steering == bot::Steering::FlatDrag});
+                for (std::size_t b = 0; b < bands; ++b)
+                    state.counters[std::string(kBands[b].name) + " " + name] =
+                        series.back().rates[b];
+            }
+        std::printf("\n");
+        for (std::size_t b = 0; b < bands; ++b) {
+            std::printf("%-10s", kBands[b].name);
+            for (const Series& line : series) std::printf(" %14.0f%%", 100 * line.rates[b]);
+            std::printf("\n");
+        }
+        const char* png = std::getenv("ZIGROLL_DRAG_CURVE_PNG");
+        drawPlot(series, bands, "Drag players: first-attempt pass rate, normal levels",
+                 "thin: keys; dashed: drag as it stands (before); thick: screen-true drag",
+                 png ? png : "docs/difficulty-curve-drag.png");
+    }
+}
+BENCHMARK(BM_DragCurve)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "content/balls.h"
 #include "content/challenge_levels.h"
+#include "content/tap_to_start_gate.h"
 #include "content/ui_kit.h"
 #include "game/challenge/level_service.h"
 #include "game/play/player_camera_controller_main.h"
@@ -89,7 +90,7 @@ void buildGamePlayScene(host::World& world) {
 
     // --- 2. The HUD ----------------------------------------------------------------------
     host::GameObject& canvas = screenCanvas(world);
-    joystickArea(canvas);
+    host::GameObject& stick = joystickArea(canvas);
 
     host::GameObject& topBar = ui(canvas, "TopBar", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 150}});
     fill(topBar, kBar);
@@ -196,6 +197,15 @@ void buildGamePlayScene(host::World& world) {
                call(&LevelService::playAgain));
 
     // --- 4. Wiring -----------------------------------------------------------------------
+    // Steering keys and a drag on the panel start the run as a tap does.
+    auto& gate = stick.addComponent<TapToStartGate>();
+    gate.countsAttempts = false;
+    gate.panel = tapPanel;
+    gate.tapButton = *tapArea.getComponent<host::Button>();
+    gate.joystick = *stick.getComponent<host::OnScreenJoystick>();
+    for (host::GameObject* cover : {&pausePopup, &results, &failed}) gate.covers.emplace_back(*cover);
+    tapPanel.addComponent<TapToStartPanelHook>().gate = gate;
+
     service.NormalGameCamera = camera;
     service.GamePauseMenu = results;
     service.GameFailMenu = failed;

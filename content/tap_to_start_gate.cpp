@@ -47,8 +47,12 @@ void TapToStartGate::watch() {
     const host::GameObject* p = panel.get();
     const bool shown = p && p->activeInHierarchy();
     const bool pressed = glm::length(world().input().joystick()) > kPressThreshold;
-    if (shown) followLevel();
+    if (shown && countsAttempts) followLevel();
     wasShown_ = shown;
+    // A stick already held when the scene opens (a key held through the scene load) is
+    // carried too.
+    if (!watched_) carried_ = pressed;
+    watched_ = true;
     if (!pressed) carried_ = false;
     if (shown && pressed && !carried_ && !covered())
         if (host::Button* b = tapButton.get(); b && b->interactable) {
@@ -79,6 +83,7 @@ void TapToStartGate::panelShown() {
     carried_ = glm::length(world().input().joystick()) > kPressThreshold;
     wasShown_ = true;
     if (host::OnScreenJoystick* js = joystick.get()) js->held = true;
+    if (!countsAttempts) return;
     // The panel comes back inside StartGame, before it clears the died flag.
     const bool died = GameEngine::isDied;
     const int before = attempts.count;

@@ -1,10 +1,10 @@
 // TapToStartGate: how the first touch of a run feels. It sits on the joystick's object of the
-// main scene and, while the tap-to-start panel shows:
+// main scene and of the challenge scene and, while the tap-to-start panel shows:
 //   - holds the stick at rest, so the ball never rolls before the run has visibly begun;
 //   - starts the run when a steering key is pressed or the panel is dragged, exactly as a tap
 //     does (it clicks the panel's own button, which calls TapToStartClick);
-//   - numbers the attempts at the current level ("Attempt 3") and, when the panel came back
-//     because the ball fell, plays the fall-away effect and its sound.
+//   - in the main scene, numbers the attempts at the current level ("Attempt 3") and, when
+//     the panel came back because the ball fell, plays the fall-away effect and its sound.
 // A stick still held when the panel came back (a key held through a death) does not count as
 // a press: it stays at rest until the player lets go, and only a new press starts the run.
 //
@@ -43,6 +43,8 @@ public:
     host::Ref<host::Text> fallText;              // its caption, which drops and fades
     host::Ref<host::Image> fallFlash;            // its screen flash, which fades
     host::Ref<host::AudioSource> fallSound;
+    // The main scene's attempts and fall-away effect; the challenge scene has neither.
+    bool countsAttempts = true;
     // Panels drawn over the tap-to-start panel: while one is open, keys do not start a run.
     std::vector<host::Ref<host::GameObject>> covers;
 
@@ -71,6 +73,7 @@ private:
     bool covered() const;
 
     bool wasShown_ = false;
+    bool watched_ = false;
     bool carried_ = false;  // the stick was held when the panel came back
     int shownAttempt_ = 0;  // the number this scene's label was last given
     float fallLeft_ = 0.0f;

@@ -124,6 +124,9 @@ private:
 class OnScreenJoystick : public Component {
 public:
     float radius = 160.0f;  // reference-space pixels of full deflection
+    // A drag means the direction the player sees: turned through the play camera onto the
+    // floor (host::FloorTurn). Off: a drag's screen direction is the stick's as it stands.
+    bool screenTrue = true;
 
     float horizontal() const;
     float vertical() const;

@@ -52,6 +52,13 @@ host::Rect joystickRect(const host::OnScreenJoystick& js) {
 
 }  // namespace
 
+host::Vec2 dragStick(const host::OnScreenJoystick& js, host::Vec2 offset,
+                     const host::Camera* playCamera) {
+    // Screen y grows downwards; the joystick's up is +1 (forward on the floor).
+    if (!js.screenTrue || !playCamera) return {offset.x, -offset.y};
+    return host::FloorTurn::of(*playCamera).toFloor(offset);
+}
+
 host::GameObject* uiElementAt(const RootList& roots, host::Vec2 point) {
     HitSearch search{point};
     for (const auto& r : roots) search.walk(*r, 0);
@@ -128,8 +135,7 @@ void PointerRouter::process(host::Input& input, const RootList& roots, ObjectSys
             const float length = glm::length(offset);
             if (length > radius) offset *= radius / length;
             js->knob = js->touchOrigin + offset;
-            // Screen y grows downwards; the joystick's up is +1.
-            input.setJoystick({offset.x / radius, -offset.y / radius});
+            input.setJoystick(dragStick(*js, offset, objects.mainCamera()) / radius);
         }
     }
 

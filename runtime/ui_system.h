@@ -7,6 +7,7 @@
 
 #include "host/game_object.h"
 #include "host/input.h"
+#include "host/render.h"
 #include "host/slot.h"
 #include "host/ui.h"
 
@@ -27,12 +28,18 @@ host::Button* buttonOn(host::GameObject* element);
 // The first active, enabled on-screen joystick in tree order.
 host::OnScreenJoystick* findJoystick(const RootList& roots);
 
+// A drag's offset from where it went down (reference space, y down, at most the stick's
+// radius long) as the stick's deflection times the radius: turned through the play camera onto
+// the floor's plane when the stick is screen-true (host::FloorTurn), as it stands otherwise.
+host::Vec2 dragStick(const host::OnScreenJoystick& js, host::Vec2 offset,
+                     const host::Camera* playCamera);
+
 // Turns pointer presses into button clicks and joystick drags, once per frame.
 //  - A press remembers the button under it; the release clicks it when it lands on the same
 //    button and that button is still active and interactable.
 //  - A press that lands on no catching element (or on the joystick itself) inside the
-//    joystick's rect starts a drag: the offset from the touch point over the radius is the
-//    joystick value until the pointer goes up.
+//    joystick's rect starts a drag: the offset from the touch point over the radius, turned
+//    by dragStick, is the joystick value until the pointer goes up.
 class PointerRouter {
 public:
     void process(host::Input& input, const RootList& roots, ObjectSystem& objects);

@@ -4,7 +4,9 @@
 #include "game/state/constants.h"
 #include "game/state/game_context.h"
 #include "host/physics.h"
+#include "host/render.h"
 #include "host/ui.h"
+#include "runtime/ui_system.h"
 
 #include <cmath>
 #include <cstdio>
@@ -34,13 +36,29 @@ bool pressIn(host::GameObject& o, const std::string& operation) {
 BotRunner::BotRunner(host::World& world, FrameFn frame, Autopilot::Settings settings)
     : world_(world), frame_(std::move(frame)), autopilot_(world, settings), hands_(model_) {}
 
-BotRunner::BotRunner(host::World& world, FrameFn frame, Skill skill, std::uint64_t seed)
+BotRunner::BotRunner(host::World& world, FrameFn frame, Skill skill, std::uint64_t seed,
+                     Steering steering)
     : world_(world),
       frame_(std::move(frame)),
       autopilot_(world, humanModel(skill).eyes),
       model_(humanModel(skill)),
       hands_(model_),
+      steering_(steering),
       seed_(seed) {}
+
+host::Vec2 BotRunner::handsOn(host::Vec2 wish) {
+    constexpr float kFrame = 1.0f / 60.0f;
+    if (steering_ == Steering::Keys) return hands_.move(wish, kFrame);
+    // The drag, in stick units on the screen (y down): the wish as the player sees it.
+    const host::Camera* camera = world_.mainCamera();
+    const host::FloorTurn seen = camera ? host::FloorTurn::of(*camera) : host::FloorTurn{};
+    const host::Vec2 drag = hands_.move(seen.toScreen(wish), kFrame);
+    const host::GameObject* o = world_.findWithTag("PlayerJoystick");
+    const host::OnScreenJoystick* js = o ? o->getComponent<host::OnScreenJoystick>() : nullptr;
+    if (steering_ == Steering::FlatDrag || !js) return {drag.x, -drag.y};
+    const float radius = js->radius;
+    return runtime::dragStick(*js, drag * radius, camera) / radius;
+}
 
 bool BotRunner::press(host::World& world, const std::string& operation) {
     for (host::GameObject* root : world.roots())
@@ -94,7 +112,7 @@ RunRecord BotRunner::playRun(double timeLimit) {
     const long giveUpFor = 10 * 60;
     hands_.reset(seed_ * 0x9E3779B97F4A7C15ull + ++runs_);
     for (long frame = 0;; ++frame) {
-        host::Vec2 stick = hands_.move(autopilot_.steer(), 1.0f / 60.0f);
+        host::Vec2 stick = handsOn(autopilot_.steer());
         if (frame >= limit) {
             // Given up: roll off the side, as a player would who starts again.
             r.result = "timeout";

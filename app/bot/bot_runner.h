@@ -32,7 +32,8 @@ public:
 
     BotRunner(host::World& world, FrameFn frame, Autopilot::Settings settings = {});
     // A player of this skill; `seed` makes its hands' wobble (with the run's number).
-    BotRunner(host::World& world, FrameFn frame, Skill skill, std::uint64_t seed);
+    BotRunner(host::World& world, FrameFn frame, Skill skill, std::uint64_t seed,
+              Steering steering = Steering::Keys);
 
     // Plays one run to its end (or gives up after `timeLimit` simulated seconds).
     RunRecord playRun(double timeLimit = 120.0);
@@ -50,12 +51,15 @@ private:
     bool startRun();
     // What keeps a level run from being played now, or empty when one can be.
     std::string whyNoRun() const;
+    // What reaches the joystick this frame for the autopilot's wish, through the hands.
+    host::Vec2 handsOn(host::Vec2 wish);
 
     host::World& world_;
     FrameFn frame_;
     Autopilot autopilot_;
     HumanModel model_;
     Hands hands_;
+    Steering steering_ = Steering::Keys;
     std::uint64_t seed_ = 0;
     std::uint64_t runs_ = 0;
 };

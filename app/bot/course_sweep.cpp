@@ -61,7 +61,7 @@ void switchOffObstacles(host::GameObject& root) {
     }
 }
 
-SweepScene::SweepScene(std::uint64_t seed, Skill skill) {
+SweepScene::SweepScene(std::uint64_t seed, Skill skill, Steering steering) {
     GameContext::reset();
     TapToStartGate::resetStatics();
     GameEngine::resetStatics();
@@ -86,7 +86,7 @@ SweepScene::SweepScene(std::uint64_t seed, Skill skill) {
                 if (host::GameObject* course = engine_->find("dynamicLevel"))
                     switchOffObstacles(*course);
         },
-        skill, seed);
+        skill, seed, steering);
 }
 
 SweepScene::~SweepScene() {
@@ -138,7 +138,7 @@ RunRecord SweepScene::playNext(double timeLimit) { return runner_->playRun(timeL
 std::vector<LevelOutcome> sweep(const std::vector<SweepCase>& cases, const SweepOptions& options) {
     std::vector<LevelOutcome> out;
     for (const SweepCase& c : cases) {
-        SweepScene scene(c.seed, options.skill);
+        SweepScene scene(c.seed, options.skill, options.steering);
         out.push_back(scene.play(c, options));
     }
     return out;

@@ -33,6 +33,7 @@ struct SweepOptions {
     int attempts = 1;       // runs per level at most (the same stored course each time)
     double timeLimit = 90;  // simulated seconds per run
     Skill skill = Skill::Expert;
+    Steering steering = Steering::Keys;
 };
 
 struct LevelOutcome {
@@ -45,7 +46,8 @@ struct LevelOutcome {
 // A main scene of its own (in-memory store, manual clock, seeded random source) at one level.
 class SweepScene {
 public:
-    explicit SweepScene(std::uint64_t seed, Skill skill = Skill::Expert);
+    explicit SweepScene(std::uint64_t seed, Skill skill = Skill::Expert,
+                        Steering steering = Steering::Keys);
     ~SweepScene();
     SweepScene(const SweepScene&) = delete;
     SweepScene& operator=(const SweepScene&) = delete;

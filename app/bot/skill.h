@@ -20,6 +20,13 @@ namespace bot {
 
 enum class Skill { Novice, Casual, Expert };
 
+// How the player's wish reaches the stick. Keys (or a pad): the wish is a floor direction and
+// goes to the stick as it stands. A drag: the player aims where the course shows on the
+// screen (the wish seen through the play camera), the hands delay and shake the drag, and the
+// game makes the stick of it: turned back onto the floor (a screen-true drag), or taken as it
+// stands (a flat drag, as drags were read before they were screen-true).
+enum class Steering { Keys, Drag, FlatDrag };
+
 std::optional<Skill> parseSkill(std::string_view name);
 const char* skillName(Skill skill);
 

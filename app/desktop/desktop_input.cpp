@@ -218,12 +218,17 @@ void DesktopInput::applySteering(host::Input& input) {
     const bool down = keys[SDL_SCANCODE_S] || keys[SDL_SCANCODE_DOWN];
     const bool left = keys[SDL_SCANCODE_A] || keys[SDL_SCANCODE_LEFT];
     const bool right = keys[SDL_SCANCODE_D] || keys[SDL_SCANCODE_RIGHT];
+    // Keys along the course already name floor directions; the screen arrows and the pad's
+    // stick name screen ones (y up), turned onto the floor.
+    const auto onFloor = [this](host::Vec2 screenUp) {
+        return turn_.toFloor({screenUp.x, -screenUp.y});
+    };
     host::Vec2 v = steering_ == KeySteering::Course
                        ? courseKeyJoystick(up, down, left, right, ballVelocity_)
-                       : keyJoystick(up, down, left, right);
+                       : onFloor(keyJoystick(up, down, left, right));
     if (v == host::Vec2{0, 0} && pad_)
-        v = stickJoystick(SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_LEFTX),
-                          SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_LEFTY));
+        v = onFloor(stickJoystick(SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_LEFTX),
+                                  SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_LEFTY)));
     input.setJoystick(v);
 }
 

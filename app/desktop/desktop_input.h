@@ -7,6 +7,7 @@
 #include "app/desktop/pause_card.h"
 #include "host/input.h"
 #include "host/math.h"
+#include "host/render.h"
 #include "host/ui.h"
 #include "host/world.h"
 
@@ -82,6 +83,9 @@ public:
     // Writes the joystick alone: at rest, or from the keys and the gamepad.
     void applySteering(host::Input& input);
     void setSteering(KeySteering s) { steering_ = s; }
+    // How the play camera shows the floor this frame: the screen arrows and the pad's stick
+    // mean the directions the player sees, turned onto the floor as a drag is.
+    void setFloorTurn(const host::FloorTurn& turn) { turn_ = turn; }
     // The ball's ground velocity (x, z), for the course steering's drift correction.
     void setBallVelocity(host::Vec2 v) { ballVelocity_ = v; }
     KeySteering steering() const { return steering_; }
@@ -99,6 +103,7 @@ private:
     SDL_GameController* pad_ = nullptr;
     KeySteering steering_ = KeySteering::Course;
     host::Vec2 ballVelocity_{0.0f};
+    host::FloorTurn turn_;
 };
 
 }  // namespace desktop

@@ -296,4 +296,85 @@ TEST_F(JoystickTest, AHeldStickReadsAtRest) {
     EXPECT_EQ(joystick->vertical(), -1.0f);
 }
 
+// Screen-true drags: the play camera looks down at a slant, as the game's does.
+class ScreenTrueDragTest : public JoystickTest {
+protected:
+    ScreenTrueDragTest() {
+        cameraObject = &engine.createObject("Camera");
+        cameraObject->setPosition({0, 26, -26});
+        cameraObject->setEulerAngles({42.8f, 0, 0});
+        cameraObject->addComponent<host::Camera>();
+    }
+    // The stick while the pointer is dragged by `offset` from a point of the joystick area.
+    host::Vec2 stickFor(host::Vec2 offset) {
+        const host::Vec2 start{540, 1400};
+        press(start);
+        engine.input().setPointer(true, start + offset);
+        frames(1);
+        const host::Vec2 v = engine.input().joystick();
+        release(start + offset);
+        return v;
+    }
+    host::GameObject* cameraObject = nullptr;
+};
+
+TEST_F(ScreenTrueDragTest, ADragAlongAStretchAsItShowsGivesTheStretchsWorldDirection) {
+    const float r = joystick->radius;
+    // A stretch running 45 degrees up and to the right shows at about 34 degrees.
+    const host::FloorTurn turn = host::FloorTurn::of(*engine.mainCamera());
+    const host::Vec2 seen = turn.toScreen({0.70710678f, 0.70710678f});
+    EXPECT_NEAR(glm::degrees(std::atan2(-seen.y, seen.x)), 34.2f, 0.5f);
+    EXPECT_NEAR(glm::length(seen), 1.0f, 1e-5f);
+
+    struct Case {
+        const char* name;
+        host::Vec2 drag;   // screen offset, y down, as a share of the radius
+        host::Vec2 stick;  // floor direction (x, z)
+    };
+    for (const Case& c : {Case{"up the screen is forward", {0, -1}, {0, 1}},
+                          Case{"across the screen is sideways", {-0.5f, 0}, {-0.5f, 0}},
+                          Case{"along the right stretch", seen, {0.70710678f, 0.70710678f}},
+                          Case{"along the left stretch, half way", host::Vec2{-seen.x, seen.y} * 0.5f,
+                               host::Vec2{-0.70710678f, 0.70710678f} * 0.5f}}) {
+        SCOPED_TRACE(c.name);
+        const host::Vec2 v = stickFor(c.drag * r);
+        EXPECT_NEAR(v.x, c.stick.x, 2e-3f);
+        EXPECT_NEAR(v.y, c.stick.y, 2e-3f);
+    }
+    // Read as it stands, the same drag along the stretch steers 11 degrees off it.
+    joystick->screenTrue = false;
+    const host::Vec2 flat = stickFor(seen * r);
+    EXPECT_NEAR(glm::degrees(std::atan2(flat.y, flat.x)), 34.2f, 0.5f);
+}
+
+TEST_F(ScreenTrueDragTest, CamerasStraightDownAtTheHorizonOrBelowItKeepTheStickInRange) {
+    const float r = joystick->radius;
+    // Straight down and turned: the turn is the camera's yaw alone.
+    cameraObject->setEulerAngles({90, 30, 0});
+    const host::Vec2 down = stickFor({0, -r});
+    EXPECT_NEAR(down.x, 0.5f, 1e-3f);
+    EXPECT_NEAR(down.y, 0.8660254f, 1e-3f);
+    // At the horizon, just off it either way, looking up, and rolled: never past the rim,
+    // never a jump between neighbouring drags.
+    for (const host::Vec3 euler : {host::Vec3{0, 0, 0}, host::Vec3{0.5f, 0, 0},
+                                   host::Vec3{-0.5f, 0, 0}, host::Vec3{-40, 0, 0},
+                                   host::Vec3{10, 0, 90}, host::Vec3{90, 0, 0}}) {
+        SCOPED_TRACE(testing::Message() << euler.x << " " << euler.y << " " << euler.z);
+        cameraObject->setEulerAngles(euler);
+        host::Vec2 previous{0.0f};
+        for (int deg = 0; deg <= 360; deg += 5) {
+            const float a = glm::radians(static_cast<float>(deg));
+            const host::Vec2 v = stickFor(host::Vec2{std::cos(a), std::sin(a)} * (2.0f * r));
+            EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y));
+            EXPECT_LE(std::abs(v.x), 1.0f);
+            EXPECT_LE(std::abs(v.y), 1.0f);
+            EXPECT_NEAR(glm::length(v), 1.0f, 1e-4f) << "a full drag is a full stick";
+            if (deg > 0) {
+                EXPECT_LT(glm::length(v - previous), 1.0f) << deg << " degrees";
+            }
+            previous = v;
+        }
+    }
+}
+
 }  // namespace

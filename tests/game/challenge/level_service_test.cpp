@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 namespace {
@@ -92,14 +93,73 @@ TEST_F(ChallengeRunTest, SceneStartWaitsForTheTapWithTheBallTheLevelAndTheFullTi
     ASSERT_NE(service().CurrentLevel.get(), nullptr);
     EXPECT_EQ(engine_->findAll("Star").size(), 3u);
     // The ball is held still and the countdown stands until the tap.
-    engine_->input().setJoystick({0, 1});
     frames(60);
     EXPECT_EQ(text("LevelCountdownTimerText"), std::to_string(levelTime()));
     EXPECT_NEAR(ball.position().z, 0.0f, 1e-3f);
     tapStart();
+    engine_->input().setJoystick({0, 1});
     frames(60);
     EXPECT_EQ(text("LevelCountdownTimerText"), std::to_string(levelTime() - 1));
     EXPECT_GT(ball.position().z, 1.0f) << "steering once the run is in play";
+}
+
+TEST_F(ChallengeRunTest, ASteeringKeyOrADragOnThePanelStartsTheRunAsATapDoes) {
+    storeProfile(0, 10);
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+    };
+    const host::Vec2 onPanel{540, 1400};
+    auto drag = [&] {
+        engine_->input().setPointer(true, onPanel);
+        frames(1);
+        engine_->input().setPointer(true, onPanel + host::Vec2{0, -120});
+        frames(2);
+        engine_->input().setPointer(true, onPanel + host::Vec2{0, -280});
+    };
+    for (const Case& c : {Case{"a steering key", [&] { engine_->input().setJoystick({1, 0}); }},
+                          Case{"a drag", drag}}) {
+        SCOPED_TRACE(c.name);
+        enter();
+        ASSERT_TRUE(shown("TapToClickPanel"));
+        c.act();
+        frames(2);
+        EXPECT_FALSE(shown("TapToClickPanel"));
+        EXPECT_TRUE(LevelService::isGamePlay);
+        frames(30);
+        EXPECT_GT(glm::length(service().PlayerObject.get()->position() - Vec3(0, 1, 0)), 0.3f)
+            << "the input that started the run steers at once";
+        engine_->input().setPointer(false, onPanel);
+        engine_->input().setJoystick({0, 0});
+        frames(1);
+    }
+    // A key held as the scene opens is not a press: the run waits for a new one.
+    engine_->input().setJoystick({0, 1});
+    enter();
+    frames(30);
+    EXPECT_TRUE(shown("TapToClickPanel"));
+    EXPECT_FALSE(LevelService::isGamePlay);
+    engine_->input().setJoystick({0, 0});
+    frames(1);
+    engine_->input().setJoystick({0, 1});
+    frames(2);
+    EXPECT_TRUE(LevelService::isGamePlay);
+    // A press on the pause control over the panel pauses; it does not start the run.
+    engine_->input().setJoystick({0, 0});
+    enter();
+    const host::Vec2 pause = engine_->findAll("OnClickButtonPauseBtn").front()
+                                 ->getComponent<host::UiRect>()
+                                 ->worldRect()
+                                 .center();
+    engine_->input().setPointer(true, pause);
+    frames(1);
+    engine_->input().setPointer(false, pause);
+    frames(1);
+    EXPECT_TRUE(shown("PausePopup"));
+    EXPECT_FALSE(LevelService::isGamePlay);
+    engine_->input().setJoystick({1, 0});
+    frames(2);
+    EXPECT_FALSE(LevelService::isGamePlay) << "keys under the pause card start nothing";
 }
 
 TEST_F(ChallengeRunTest, PassedRunsPayCoinsAndGemsForNewStarsAndKeepTheBestRecord) {
