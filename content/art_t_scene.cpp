@@ -11,6 +11,7 @@
 #include "content/art_t_scene.h"
 
 #include "content/ad_service.h"
+#include "content/badges.h"
 #include "content/balls.h"
 #include "content/challenge_menu.h"
 #include "content/daily_panel.h"
@@ -314,10 +315,14 @@ void buildArtTScene(host::World& world) {
     // Shop, challenges, farm and daily quests, left to right.
     menuTile(menuBar, "OpenNewShopPanel", -375, kAccent, "shop", "Shop",
              call(&GameEngine::OpenNewShopPanel));
-    menuTile(menuBar, "openChallengeMenu", -125, rgba(0.55f, 0.35f, 0.85f), "star", "Challenge",
-             call(&GameEngine::openChallengeMenu));
-    menuTile(menuBar, "openTycoonPlay", 125, kGreen, "farm", "Farm",
-             call(&GameEngine::openTycoonPlay));
+    host::Button& challengeTile =
+        menuTile(menuBar, "openChallengeMenu", -125, rgba(0.55f, 0.35f, 0.85f), "star",
+                 "Challenge", call(&GameEngine::openChallengeMenu));
+    host::Button& farmTile = menuTile(menuBar, "openTycoonPlay", 125, kGreen, "farm", "Farm",
+                                      call(&GameEngine::openTycoonPlay));
+    // What waits behind a tile: full energy, a full farm building, a quest to claim.
+    addBadge(challengeTile.gameObject(), energyFull);
+    addBadge(farmTile.gameObject(), farmBuildingFull);
 
     DailyPanel daily = buildDailyPanel(world, canvas);
     // The daily quests are a menu: their open control sits in the menu bar, a tile like the
@@ -332,6 +337,7 @@ void buildArtTScene(host::World& world) {
         }
         glyph(ui(open, "openDailyRewardPanelIcon", centred({0, -22}, {100, 100})), kWhite, 0.0f,
               "calendar");
+        addBadge(open, questClaimable);
         if (host::GameObject* caption = open.findChild("openDailyRewardPanelText"))
             if (auto* r = caption->getComponent<host::UiRect>()) {
                 r->anchorMin = {0, 1};
@@ -382,8 +388,20 @@ void buildArtTScene(host::World& world) {
     host::Text& levelTitle =
         label(earnedCard, "LevelTextTitle", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 60}, {0, 120}},
               "LEVEL 1", 88.0f, kInk, true);
-    label(earnedCard, "CompletedText", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 180}, {0, 70}}, "COMPLETED!",
-          52.0f, kGreen, true);
+    host::Text& completed =
+        label(earnedCard, "CompletedText", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 180}, {0, 70}},
+              "COMPLETED!", 52.0f, kGreen, true);
+    // A boss level's pass says so (the title keeps the plain level number).
+    host::Text& bossCompleted =
+        label(earnedCard, "BossCompletedText", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 180}, {0, 70}},
+              "BOSS LEVEL COMPLETED!", 52.0f, kHardRed, true);
+    bossCompleted.gameObject().setActive(false);
+    auto& bossShown = earned.addComponent<Badge>();
+    bossShown.dot = bossCompleted.gameObject();
+    bossShown.when = [](host::World&) { return GameEngine::passedBossLevel(); };
+    auto& plainShown = earned.addComponent<Badge>();
+    plainShown.dot = completed.gameObject();
+    plainShown.when = [](host::World&) { return !GameEngine::passedBossLevel(); };
     host::GameObject& coinRow = ui(earnedCard, "EarnedCoinRow", centred({0, -20}, {520, 150}));
     fill(coinRow, rgba(1.0f, 0.93f, 0.75f), 75.0f).raycastTarget = false;
     glyph(ui(coinRow, "EarnedCoinIcon", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {30, 0}, {100, 100}}),

@@ -6,6 +6,7 @@
 // picture on a card lets presses through to the card's own button.
 #include "content/challenge_menu.h"
 
+#include "content/badges.h"
 #include "content/ui_kit.h"
 #include "game/challenge/challenge_level_controller.h"
 #include "game/challenge/challenge_level_grid.h"
@@ -22,6 +23,9 @@ using namespace kit;
 using namespace kit::palette;
 
 constexpr host::Vec2 kCardSize{250.0f, 280.0f};
+// The card's captions: what the corner figure pays, what the foot figure costs.
+const char* const kRewardCaption = "WIN";
+const char* const kPriceCaption = "BUY";
 
 host::Text& cardText(host::GameObject& parent, std::string name, const Anchors& a, std::string text,
                      float size, host::Color color = kWhite) {
@@ -46,12 +50,15 @@ void buildCard(host::GameObject& o) {
     cardText(o, Constants::UI_OBJECT_NAME::LEVEL_TEXT, {{0, 0}, {1, 0}, {0.5f, 0}, {0, 26}, {0, 110}},
              "0", 96.0f);
     // The base reward, in the top corner.
-    host::GameObject& reward = ui(o, "LevelEarnCoin", {{1, 0}, {1, 0}, {1, 0}, {-10, 10}, {110, 46}});
+    // The base reward, in the top corner, captioned so it does not read as a price.
+    host::GameObject& reward = ui(o, "LevelEarnCoin", {{1, 0}, {1, 0}, {1, 0}, {-10, 10}, {170, 46}});
     fill(reward, rgba(0, 0, 0, 0.25f), 23.0f).raycastTarget = false;
-    glyph(ui(reward, "LevelEarnCoinIcon", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {6, 0}, {36, 36}}), kGold,
+    cardText(reward, "LevelEarnCoinCaption", {{0, 0}, {0, 1}, {0, 0.5f}, {8, 0}, {58, 0}},
+             kRewardCaption, 24.0f, rgba(1, 1, 1, 0.8f));
+    glyph(ui(reward, "LevelEarnCoinIcon", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {64, 0}, {36, 36}}), kGold,
           18.0f, "coin");
     c.LevelEarnCoinText = cardText(reward, "LevelEarnCoinText",
-                                   {{0, 0}, {1, 1}, {0.5f, 0.5f}, {18, 0}, {-40, 0}}, "", 32.0f);
+                                   {{0, 0}, {1, 1}, {0.5f, 0.5f}, {50, 0}, {-100, 0}}, "", 32.0f);
 
     // Three star slots; the lit star inside each is what the record's stars show.
     host::GameObject& stars =
@@ -65,14 +72,16 @@ void buildCard(host::GameObject& o) {
 
     host::GameObject& purchase = footBand(o, "PurchasePanel", rgba(0, 0, 0, 0.28f));
     c.PurchasePanel = purchase;
-    c.coinImage = ui(purchase, "coinImage", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {22, 0}, {48, 48}});
+    cardText(purchase, "PurchaseCaption", {{0, 0}, {0, 1}, {0, 0.5f}, {14, 0}, {70, 0}},
+             kPriceCaption, 28.0f, rgba(1, 1, 1, 0.8f));
+    c.coinImage = ui(purchase, "coinImage", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {86, 0}, {44, 44}});
     glyph(*c.coinImage.get(), kGold, 24.0f, "coin");
     c.coinImage.get()->setActive(false);  // each card shows the icon of its level's currency
-    c.gemImage = ui(purchase, "gemImage", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {22, 0}, {48, 48}});
+    c.gemImage = ui(purchase, "gemImage", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {86, 0}, {44, 44}});
     glyph(*c.gemImage.get(), rgba(0.45f, 0.85f, 1.0f), 0.0f, "gem");
     c.gemImage.get()->setActive(false);
     c.PurchasePriceText = cardText(purchase, "PurchasePriceText",
-                                   {{0, 0}, {1, 1}, {0.5f, 0.5f}, {28, 0}, {-80, 0}}, "0", 44.0f);
+                                   {{0, 0}, {1, 1}, {0.5f, 0.5f}, {62, 0}, {-136, 0}}, "0", 40.0f);
 
     host::GameObject& score = footBand(o, "ScorePanel", rgba(0, 0, 0, 0.22f));
     c.ScorePanel = score;
@@ -114,6 +123,7 @@ void buildChallengeMenu(host::GameObject& panel, host::GameObject& card) {
     fill(energy, rgba(0.12f, 0.14f, 0.22f, 0.92f), 50.0f).raycastTarget = false;
     glyph(ui(energy, "EnergyIcon", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {18, 0}, {70, 70}}),
           rgba(1.0f, 0.85f, 0.25f), 0.0f, "energy");
+    addBadge(energy, energyFull);
     controller.energyTxt = label(energy, "energyTxt", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-10, 0}, {-200, 0}},
                                  "5 / 5", 54.0f, kWhite, true);
     host::GameObject& adBtn =

@@ -2,7 +2,9 @@
 // field's name; the controls without a field are named after the operation they call.
 #include "content/daily_panel.h"
 
+#include "content/badges.h"
 #include "content/ui_kit.h"
+#include "game/flow/game_engine.h"
 #include "game/quests/daily_reward_controller.h"
 #include "host/world.h"
 
@@ -16,6 +18,7 @@ using namespace kit;
 
 const host::Color kInk = rgba(0.17f, 0.20f, 0.28f);
 const host::Color kClaimGreen = rgba(0.30f, 0.72f, 0.40f);
+const char* const kHardModeOpensText = "Hard mode opens after level 20";
 
 struct RowRefs {
     host::GameObject* row = nullptr;
@@ -52,9 +55,12 @@ RowRefs buildRow(host::GameObject& card, const std::string& prefix, int index, c
         ui(btn, prefix + "ClaimBtnText", {0, 0}, {1, 1}, {36.0f, 0}, {-72.0f, 0});
     refs.claimBtnText = &textOn(btnText, "", 54.0f, rgba(1, 1, 1), host::TextAlign::Center, true);
 
-    host::GameObject& line = ui(row, prefix + "CompleteLine", {0, 0}, {1, 1}, {0, 0}, {0, 0});
-    fill(line, rgba(0.30f, 0.72f, 0.40f, 0.35f), 24.0f).raycastTarget = false;
-    label(line, prefix + "CompleteMark", kFill, "<b>CLAIMED</b>", 60.0f, rgba(0.12f, 0.45f, 0.20f));
+    // The claimed mark takes the claim button's place, so the quest's own text stays clear
+    // of it; it is drawn over the (then unpressable) button, which it hides whole.
+    host::GameObject& line = ui(row, prefix + "CompleteLine", {1, 0.5f}, {1, 0.5f}, {-30.0f, 0},
+                                {260.0f, 130.0f}, {1, 0.5f});
+    fill(line, rgba(0.84f, 0.93f, 0.86f), 30.0f).raycastTarget = false;
+    label(line, prefix + "CompleteMark", kFill, "<b>CLAIMED</b>", 46.0f, rgba(0.12f, 0.45f, 0.20f));
     line.setActive(false);
     refs.completeLine = &line;
     return refs;
@@ -94,6 +100,15 @@ DailyPanel buildDailyPanel(host::World& world, host::GameObject& canvas) {
 
     const RowRefs normal = buildRow(card, "dailyNormalTask", 0, "coin");
     const RowRefs hard = buildRow(card, "dailyHardTask", 1, "coin");
+    // Until hard mode opens, its quest says when it will.
+    host::GameObject& hardNote = ui(*hard.row, "dailyHardTaskNote", {0, 1}, {0.62f, 1},
+                                    {40.0f, -10.0f}, {-40.0f, 46.0f}, {0, 1});
+    textOn(hardNote, kHardModeOpensText, 34.0f, rgba(0.55f, 0.30f, 0.30f), host::TextAlign::Left,
+           false);
+    hardNote.setActive(false);
+    auto& hardNoteShown = hard.row->addComponent<Badge>();
+    hardNoteShown.dot = hardNote;
+    hardNoteShown.when = [](host::World&) { return !GameEngine::hardModeOpen(); };
     const RowRefs challenge = buildRow(card, "dailyChallengeTask", 2, "gem");
     const RowRefs ads = buildRow(card, "dailyAdsWatchTask", 3, "gem");
 

@@ -20,6 +20,7 @@
 #include "game/farm/tycoon_scene_controller.h"
 #include "game/play/rotator.h"
 #include "game/state/constants.h"
+#include "host/audio.h"
 #include "host/physics.h"
 #include "host/render.h"
 #include "host/ui.h"
@@ -537,6 +538,13 @@ void buildTycoonPlayScene(host::World& world) {
     auto& light = sun.addComponent<host::Light>();
     light.kind = host::LightKind::Directional;
     light.color = rgba(1.0f, 0.97f, 0.90f);
+
+    // The farm's own tune, looping while the scene lasts (the sound setting mutes it too).
+    auto& music = world.createObject("BgFarmMusic").addComponent<host::AudioSource>();
+    music.clip = "music_farm";
+    music.loop = true;
+    music.volume = 0.45f;
+    music.playOnEnable = true;
 
     land(world);
     const host::Template* ball = world.resources().load(kTrainingBallPath);

@@ -132,7 +132,8 @@ void DesktopSession::frame(float seconds, bool playerInput) {
         // While an ad covers the screen the player's pointer is the cover's alone.
         if (playerInput) desktop::adCoverTakesInput(*ads, engine_->input());
         // Loads and the countdown run on real time, unscaled like an ad on a phone.
-        ads->advance(seconds);
+        // An ad's countdown stands while the window is away, as the pause would hold it.
+        ads->advance(away_ ? 0.0 : seconds);
     }
     drawn_ = false;
     engine_->runFrame(seconds);
@@ -265,8 +266,20 @@ void DesktopSession::drawPaused() {
     if (!exact_ && !quit_ && !desktop::kGlEs) SDL_WaitEventTimeout(nullptr, 100);
 }
 
+bool DesktopSession::pauseCardAllowed() {
+    // An ad keeps its own cover (and its countdown stands while the window is away); a run's
+    // end panel already waits for the player: the card would only hide either.
+    if (runtime::SimAdNetwork* ads = attachedSimAdNetwork(*engine_); ads && ads->screen())
+        return false;
+    for (const char* panel : kEndPanels)
+        for (host::GameObject* o : engine_->findAll(panel))
+            if (o->activeInHierarchy()) return false;
+    return true;
+}
+
 void DesktopSession::setPaused(bool paused) {
     if (paused == paused_) return;
+    if (paused && !pauseCardAllowed()) return;
     paused_ = paused;
     audio_->setPaused(paused);
 }
@@ -349,6 +362,8 @@ void DesktopSession::feelBall() {
             ball_ = o->getComponent<host::RigidBody>();
     const host::RigidBody* rb = ball_.get();
     input_.setBallVelocity(rb ? host::Vec2{rb->velocity().x, rb->velocity().z} : host::Vec2{0.0f});
+    const host::Camera* camera = engine_->mainCamera();
+    input_.setFloorTurn(camera ? host::FloorTurn::of(*camera) : host::FloorTurn{});
 }
 
 void DesktopSession::pumpEvents(bool playerInput) {
@@ -370,8 +385,12 @@ void DesktopSession::pumpEvents(bool playerInput) {
         if (e.type == SDL_WINDOWEVENT) redrawNeeded_ = true;
         if (e.type == SDL_KEYDOWN && !e.key.repeat) key(e.key.keysym.sym, playerInput);
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST &&
-            playerInput)
+            playerInput) {
+            away_ = true;
             setPaused(true);
+        }
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+            away_ = false;
         if (!playerInput) continue;
         if (paused_) {
             // The card takes the pointer; only releases go on, so no press stays held.

@@ -76,8 +76,13 @@ public:
     void key(SDL_Keycode key, bool playerInput);
 
     // The window's own pause: no frame of the game runs while it is on (the game's time
-    // scale and state stay as they are); Esc or P and losing the focus put it on.
+    // scale and state stay as they are); Esc or P and losing the focus put it on, except
+    // over an ad or a run's end panel (pauseCardAllowed).
     void setPaused(bool paused);
+    bool pauseCardAllowed();
+    // The panels that end a run: the main scene's and the challenge scene's.
+    static constexpr const char* kEndPanels[] = {"EarnedInfoPanel", "GamePauseMenu",
+                                                 "GameFailMenu"};
     bool paused() const { return paused_; }
     // How the keys steer (remembered): along the course's directions, or the screen's axes.
     void setSteering(desktop::KeySteering steering);
@@ -146,6 +151,7 @@ private:
     std::optional<SteadyClock::time_point> lastPlayFrame_;
     bool exact_ = false, quit_ = false, paused_ = false, canQuit_ = true;
     std::optional<bool> vibration_;  // set when the device can vibrate
+    bool away_ = false;  // the window has lost the focus
     host::Ref<host::Text> hint_;
     host::Ref<host::RigidBody> ball_;
     long hintLookedAt_ = -1;

@@ -308,7 +308,8 @@ void DesktopWindow::present() {
 }
 
 bool DesktopWindow::fullscreen() const {
-    return filling_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    return filling_ || managedFull_ ||
+           (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
 void DesktopWindow::toggleFullscreen() {
@@ -316,11 +317,26 @@ void DesktopWindow::toggleFullscreen() {
         SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
         return;
     }
+    if (managedFull_) {
+        managedFull_ = false;
+        SDL_SetWindowFullscreen(window_, 0);
+        return;
+    }
     if (filling_) {
         filling_ = false;
         SDL_SetWindowBordered(window_, SDL_TRUE);
         SDL_SetWindowSize(window_, savedW_, savedH_);
         SDL_SetWindowPosition(window_, savedX_, savedY_);
+        return;
+    }
+    // A window manager frames the window (it reports the frame's extents): the request is
+    // its to carry out, and it fills the screen exactly. Placing the window by hand under one
+    // lands it off by the frame (the title bar's height too high).
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 &&
+        top + left + bottom + right > 0) {
+        if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0)
+            managedFull_ = true;
         return;
     }
     SDL_Rect display;

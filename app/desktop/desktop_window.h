@@ -78,9 +78,10 @@ public:
     // The back buffer as drawn so far (call before present).
     Image8 readPixels() const;
     void present();
-    // Full screen and back. Under X11 the window itself is made borderless and sized to its
-    // display (and put back after): a full-screen request is the window manager's to carry
-    // out, and with none running SDL reports the new size while the window keeps its old one.
+    // Full screen and back. Under X11 with a window manager (the window has a frame) the
+    // manager is asked; with none running, a full-screen request is nobody's to carry out
+    // (SDL reports the new size while the window keeps its old one), so the window itself is
+    // made borderless and sized to its display (and put back after).
     void toggleFullscreen();
     bool fullscreen() const;
 
@@ -95,6 +96,7 @@ private:
     float fontSize_ = 0;  // the size the atlas was baked at
     // The window's place before it filled its display (the X11 way, see toggleFullscreen).
     bool filling_ = false;
+    bool managedFull_ = false;  // full screen through the window manager
     int savedX_ = 0, savedY_ = 0, savedW_ = 0, savedH_ = 0;
 };
 

@@ -22,10 +22,23 @@
 
 using flow::setShown;
 
+std::string GameEngine::challengeLockedText(int levelID) {
+    // Challenge N opens with the pass of normal level 10 x N.
+    std::string text = kChallengeLocked;
+    const std::string level =
+        std::to_string(static_cast<long long>(levelID) * kChallengeUnlockEvery);
+    text.replace(text.find("{level}"), 7, level);
+    return text;
+}
+
 void GameEngine::OpenChallengeLevel(int levelID) {
     Player& p = playerInfo;
     const auto& unlocked = p.unlockedChallengeLevels;
-    if (std::find(unlocked.begin(), unlocked.end(), levelID) == unlocked.end()) return;
+    if (std::find(unlocked.begin(), unlocked.end(), levelID) == unlocked.end()) {
+        // Refused, but not in silence: the player learns what opens it.
+        OpenPlayerInfoPanel(challengeLockedText(levelID));
+        return;
+    }
     const std::optional<ChallengeLevelInfo::Settings> settings =
         ChallengeLevelInfo::ofTemplate(world(), ChallengeLevelInfo::templatePath(levelID));
     if (!settings) {

@@ -62,7 +62,7 @@ void GameEngine::start() {
         setHardMode();
     setShown(ChallengeMenuPanel, GameContext::isChallengePanelOpened);
     setShown(EarnedInfoPanel, false);
-    if (playerInfo.level <= 20) setShown(hardLevelModeImage, false);
+    if (!hardModeOpen()) setShown(hardLevelModeImage, false);
     StartGame();
 }
 

@@ -15,6 +15,8 @@
 
 #include "game/ads/ad_manager.h"
 #include "game/course/level_generator.h"
+#include "game/state/constants.h"
+#include "game/state/game_context.h"
 #include "game/state/player.h"
 #include "host/audio.h"
 #include "host/component.h"
@@ -136,6 +138,18 @@ public:
     // Why an offer has no watch button.
     static constexpr const char* kNoWatchesLeft = "That's all 5 for today. Come back tomorrow!";
     static constexpr const char* kNoAdReady = "No ad is ready yet. Try again in a moment.";
+    // What a tap on a locked challenge card says; {level} is the normal level whose pass
+    // unlocks it.
+    // Hard mode opens with the pass of normal level 20.
+    static bool hardModeOpen() { return playerInfo.level > 20; }
+    // The level just passed (the counter has moved on) was a boss level: every fifth normal one.
+    static bool passedBossLevel() {
+        return GameContext::levelMode == Constants::NORMAL_LEVEL && playerInfo.level > 1 &&
+               (playerInfo.level - 1) % 5 == 0;
+    }
+    static constexpr int kChallengeUnlockEvery = 10;  // a challenge for every tenth level
+    static constexpr const char* kChallengeLocked = "Pass level {level} to unlock this challenge.";
+    static std::string challengeLockedText(int levelID);
     // Opens challenge level `levelID` from its card: unlocked only, bought on the first
     // opening, one unit of energy each time (the energy offer at none), then "GamePlay".
     void OpenChallengeLevel(int levelID);

@@ -19,8 +19,7 @@ namespace {
 
 // Passing this normal level unlocks hard mode.
 constexpr int kHardUnlockLevel = 20;
-// Passing every tenth normal level unlocks the next challenge level.
-constexpr int kChallengeUnlockEvery = 10;
+// Hard levels pay this much more than the normal level's draw.
 constexpr float kHardModeFactor = 1.4f;
 
 struct Band {

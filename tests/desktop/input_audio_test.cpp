@@ -3,16 +3,28 @@
 #include "app/desktop/audio_mixer.h"
 #include "app/desktop/desktop_input.h"
 #include "app/desktop/synth.h"
+#include "content/content.h"
+#include "game/state/constants.h"
+#include "game/state/game_context.h"
+#include "runtime/engine.h"
 #include "runtime/stderr_log.h"
+#include "runtime/testing/manual_clock.h"
 
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
+
+runtime::StderrLog& log_() {
+    static runtime::StderrLog log;
+    return log;
+}
 
 TEST(DesktopInput, KeysGiveUnitJoystickValues) {
     struct Case {
@@ -267,6 +279,40 @@ TEST(AudioMixer, PlaysLoopsPerSourceWithoutADevice) {
     EXPECT_TRUE(audio.muted());
     audio.stopLoop(&source);
     EXPECT_FALSE(audio.looping(&source));
+}
+
+// What the player hears in the farm: its music, from entering the scene, under the mute.
+TEST(AudioMixer, TheFarmPlaysItsMusicUnderTheSoundSetting) {
+    GameContext::reset();
+    runtime::EngineServices s;
+    auto audio = std::make_unique<desktop::AudioMixer>(log_(), false);
+    desktop::AudioMixer& mixer = *audio;
+    s.audio = std::move(audio);
+    s.clock = std::make_unique<runtime::ManualClock>(
+        host::DateTime::fromFields(2025, 3, 1, 10, 0, 0).value());
+    runtime::Engine engine(std::move(s));
+    content::registerAll(engine.resources(), engine.scenes());
+    ASSERT_TRUE(engine.loadSceneNow(Constants::SCENES::TYCOON_PLAY));
+    for (int i = 0; i < 3; ++i) engine.runFrame(1.0f / 60.0f);
+    const auto peak = [&] {
+        std::vector<float> out(48000 / 4);
+        mixer.render(out.data(), static_cast<int>(out.size()));
+        float p = 0;
+        for (float v : out) p = std::max(p, std::abs(v));
+        return p;
+    };
+    // The track is made on a worker thread (or in blocks, a frame at a time): the music
+    // starts once it is ready.
+    float heard = 0;
+    for (int i = 0; i < 2000 && heard <= 0.01f; ++i) {
+        mixer.advance();
+        heard = peak();
+        if (heard <= 0.01f) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_GT(heard, 0.01f) << "the farm's music is playing";
+    mixer.setMuted(true);
+    EXPECT_EQ(peak(), 0.0f);
+    GameContext::reset();
 }
 
 }  // namespace

@@ -136,4 +136,42 @@ TEST_F(MenuRender, AnOfferShowsItsWatchButtonOnlyWithAnAdLoaded) {
     EXPECT_GT(at(offer, low).g, at(offer, low).r + 50) << "(the coin offer's button was there)";
 }
 
+// The window's pause card stays off an ad (whose countdown stands while the window is away)
+// and off a run's end panel; elsewhere it opens as ever.
+TEST_F(MenuRender, ThePauseCardNeverOpensOverAnAdOrARunsEndPanel) {
+    app::DesktopSession& s = *session_;
+    const auto focus = [&](Uint8 event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = event;
+        e.window.windowID = SDL_GetWindowID(window_->sdl());
+        SDL_PushEvent(&e);
+        s.frame(host::Time::kFixedDeltaTime, true);
+    };
+    game().openCoinAdsPanel();
+    object("CoinAddBtn").getComponent<host::Button>()->click();
+    s.runExactFrames(2, false);
+    ASSERT_TRUE(network_.screen());
+    s.key(SDLK_p, true);
+    EXPECT_FALSE(s.paused());
+    focus(SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_FALSE(s.paused());
+    const double left = network_.screen()->remainingSeconds;
+    for (int i = 0; i < 5; ++i) s.frame(host::Time::kFixedDeltaTime, true);
+    EXPECT_EQ(network_.screen()->remainingSeconds, left) << "the ad's countdown stands";
+    focus(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_LT(network_.screen()->remainingSeconds, left);
+    network_.closeScreen();
+    s.runExactFrames(2, false);
+
+    host::GameObject& end = object("EarnedInfoPanel");
+    end.setActive(true);
+    s.key(SDLK_p, true);
+    s.key(SDLK_ESCAPE, true);
+    EXPECT_FALSE(s.paused());
+    end.setActive(false);
+    s.key(SDLK_p, true);
+    EXPECT_TRUE(s.paused());
+}
+
 }  // namespace

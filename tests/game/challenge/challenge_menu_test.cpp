@@ -496,4 +496,26 @@ TEST(ChallengeMenuCards, OneCardPerTemplateFound) {
     GameEngine::resetStatics();
 }
 
+TEST_F(ChallengeMenuTest, ATapOnALockedCardSaysWhichLevelUnlocksIt) {
+    storeProfile(5, "2025-03-01 09:00:00", {1}, 500);
+    boot();
+    openMenu();
+    ASSERT_GE(cards().size(), 3u);
+    struct Case {
+        std::size_t card;
+        const char* message;
+    };
+    for (const Case& c : {Case{1, "Pass level 20 to unlock this challenge."},
+                          Case{2, "Pass level 30 to unlock this challenge."}}) {
+        SCOPED_TRACE(c.message);
+        cards()[c.card]->gameObject().getComponent<host::Button>()->click();
+        frames(1);
+        EXPECT_EQ(engine_->sceneName(), "ART_T");
+        EXPECT_TRUE(shown("PlayerInfoPanel"));
+        EXPECT_EQ(text("PlayerInfoPanelText"), c.message);
+    }
+    EXPECT_EQ(stored().coin, 500);
+    EXPECT_EQ(stored().energy, 5);
+}
+
 }  // namespace
