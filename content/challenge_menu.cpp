@@ -47,8 +47,9 @@ void buildCard(host::GameObject& o) {
     o.addComponent<host::Button>();
     auto& c = o.addComponent<LevelController>();
 
-    cardText(o, Constants::UI_OBJECT_NAME::LEVEL_TEXT, {{0, 0}, {1, 0}, {0.5f, 0}, {0, 26}, {0, 110}},
-             "0", 96.0f);
+    // Below the reward's corner badge, above the stars.
+    cardText(o, Constants::UI_OBJECT_NAME::LEVEL_TEXT, {{0, 0}, {1, 0}, {0.5f, 0}, {0, 50}, {0, 96}},
+             "0", 84.0f);
     // The base reward, in the top corner.
     // The base reward, in the top corner, captioned so it does not read as a price.
     host::GameObject& reward = ui(o, "LevelEarnCoin", {{1, 0}, {1, 0}, {1, 0}, {-10, 10}, {170, 46}});

@@ -266,6 +266,10 @@ void DesktopSession::drawPaused() {
     if (!exact_ && !quit_ && !desktop::kGlEs) SDL_WaitEventTimeout(nullptr, 100);
 }
 
+void DesktopSession::askPause() {
+    if (pauseCardAllowed()) setPaused(true);
+}
+
 bool DesktopSession::pauseCardAllowed() {
     // An ad keeps its own cover (and its countdown stands while the window is away); a run's
     // end panel already waits for the player: the card would only hide either.
@@ -279,7 +283,6 @@ bool DesktopSession::pauseCardAllowed() {
 
 void DesktopSession::setPaused(bool paused) {
     if (paused == paused_) return;
-    if (paused && !pauseCardAllowed()) return;
     paused_ = paused;
     audio_->setPaused(paused);
 }
@@ -387,7 +390,7 @@ void DesktopSession::pumpEvents(bool playerInput) {
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST &&
             playerInput) {
             away_ = true;
-            setPaused(true);
+            askPause();
         }
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
             away_ = false;
@@ -409,7 +412,12 @@ void DesktopSession::key(SDL_Keycode k, bool playerInput) {
         case SDLK_F12: screenshotRequested_ = true; break;
         case SDLK_m: toggleMute(); break;
         case SDLK_p:
-            if (playerInput) setPaused(!paused_);
+            if (playerInput) {
+                if (paused_)
+                    setPaused(false);
+                else
+                    askPause();
+            }
             break;
         case SDLK_SPACE:
         case SDLK_ESCAPE: {
@@ -429,7 +437,7 @@ void DesktopSession::key(SDL_Keycode k, bool playerInput) {
             if (b)
                 b->click();
             else if (k == SDLK_ESCAPE)
-                setPaused(true);  // nothing to close: Esc pauses
+                askPause();  // nothing to close: Esc pauses
             break;
         }
         default: break;

@@ -76,9 +76,11 @@ public:
     void key(SDL_Keycode key, bool playerInput);
 
     // The window's own pause: no frame of the game runs while it is on (the game's time
-    // scale and state stay as they are); Esc or P and losing the focus put it on, except
-    // over an ad or a run's end panel (pauseCardAllowed).
+    // scale and state stay as they are); Esc or P and losing the focus ask for it (askPause),
+    // which is refused over an ad or a run's end panel (pauseCardAllowed). A hidden page or a
+    // hand-over to another tab pauses whatever shows.
     void setPaused(bool paused);
+    void askPause();
     bool pauseCardAllowed();
     // The panels that end a run: the main scene's and the challenge scene's.
     static constexpr const char* kEndPanels[] = {"EarnedInfoPanel", "GamePauseMenu",
