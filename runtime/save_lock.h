@@ -10,7 +10,8 @@
 // moment a copy dies: a lock file left behind by a dead copy is only a file and never blocks
 // a new start. The file is never removed (removing it would let two copies lock two files).
 //
-// The holder writes its process id into the file, for the message a second copy shows.
+// The holder writes its process id at the start of the file (padded to a fixed width), for
+// the message a second copy shows.
 #pragma once
 
 #include <filesystem>

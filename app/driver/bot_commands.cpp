@@ -3,6 +3,7 @@
 #include "app/bot/bot_runner.h"
 #include "app/bot/challenge_runner.h"
 #include "app/driver/driver.h"
+#include "game/state/game_clock.h"
 
 #include <optional>
 #include <ostream>
@@ -20,7 +21,8 @@ constexpr int kMaxRunsPerLevel = 200;
 std::uint64_t seedOf(Driver& d) {
     std::uint64_t seed = 0;
     for (const auto& [key, value] : d.engine().store().entries())
-        seed = seed * 31 + std::hash<std::string>{}(key + value);
+        if (key != GameClock::kLatestSeenKey)  // the time the game last saw is no course
+            seed = seed * 31 + std::hash<std::string>{}(key + value);
     return seed;
 }
 

@@ -137,7 +137,8 @@ bool eventually(const std::function<bool()>& condition) {
 
 // The first copy has its lock once it has written its process id into the lock file.
 bool holdsTheSave(const TempDir& data, pid_t pid) {
-    return readFile(data.path() / runtime::SaveLock::kFileName) == std::to_string(pid) + "\n";
+    const std::string text = readFile(data.path() / runtime::SaveLock::kFileName);
+    return text.rfind(std::to_string(pid) + " ", 0) == 0;
 }
 
 TEST(OneCopyPerSave, ASecondCopyRefusesOrWaitsAndNothingTheFirstStoredIsLost) {
