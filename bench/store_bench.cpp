@@ -1,7 +1,10 @@
-// Saving a record to the SQLite store: encode to JSON, set the text, commit with a full sync.
+// Saving records to the SQLite store: encode to JSON, set the text, commit with a full sync.
 // The record is a stored course at its largest (119 floor pieces, about 10 KB of JSON), the
-// biggest thing the game saves, at the end of a level run.
+// biggest thing the game saves, at the end of a level run; and the two records of a farm
+// upgrade, in one commit or in two.
+#include "game/farm/farm_records.h"
 #include "game/state/data_controller.h"
+#include "game/state/player.h"
 #include "runtime/sqlite_store.h"
 
 #include <benchmark/benchmark.h>
@@ -10,6 +13,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,5 +84,34 @@ void BM_EncodeCourseRecord(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_EncodeCourseRecord)->Unit(benchmark::kMicrosecond);
+
+// A farm upgrade's writes, the profile with its new balance and the farm's new level: as two
+// commits (each record saved on its own, as the game once did) and as the one commit of a
+// SaveScope (as it does now). One transaction syncs the disk once instead of twice.
+void farmUpgrade(benchmark::State& state, bool oneCommit) {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "zigroll-bench-XXXXXX").string();
+    const std::filesystem::path dir = ::mkdtemp(tmpl.data());
+    StderrLog log;
+    {
+        auto store = runtime::SqliteStore::open(dir, log);
+        Player p;
+        p.coin = 1'000'000;
+        p.lastEnergySpendDate = "2026-01-01 09:00:00";
+        TrainingFarmInfo farm{1, 0};
+        for (auto _ : state) {
+            p.coin -= 1;
+            farm.TycoonLevel = (farm.TycoonLevel + 1) % 20;
+            std::optional<host::SaveScope> scope;
+            if (oneCommit) scope.emplace(*store);
+            DataController<Player>::SaveData(*store, "PlayerInfo", p);
+            DataController<TrainingFarmInfo>::SaveData(*store, "TrainingFarmInfo1", farm);
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
+void BM_FarmUpgradeTwoCommits(benchmark::State& state) { farmUpgrade(state, false); }
+void BM_FarmUpgradeOneCommit(benchmark::State& state) { farmUpgrade(state, true); }
+BENCHMARK(BM_FarmUpgradeTwoCommits)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FarmUpgradeOneCommit)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

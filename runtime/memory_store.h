@@ -24,8 +24,6 @@ public:
     void setString(std::string_view key, std::string_view value) override;
     std::int32_t getInt(std::string_view key, std::int32_t fallback = 0) const override;
     void setInt(std::string_view key, std::int32_t value) override;
-    // Nothing to make durable: memory is all there is.
-    void save() override {}
     void removeKey(std::string_view key) override;
     std::vector<std::pair<std::string, std::string>> entries() const override;
 
@@ -39,6 +37,9 @@ public:
     static std::string toText(const Value& value);
 
 private:
+    // Nothing to make durable: memory is all there is.
+    void commit() override {}
+
     std::map<std::string, Value, std::less<>> values_;
 };
 

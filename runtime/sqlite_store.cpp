@@ -440,7 +440,8 @@ void SqliteStore::setFailing(bool failing, const std::string& reason) {
         log_->warning("progress is saved again");
 }
 
-void SqliteStore::save() {
+void SqliteStore::commit() {
+    // Never reached from the game: a read-only store only shows what the file holds.
     if (readOnly_) throw std::logic_error("SqliteStore: save on a store opened read-only");
     if (pending_.empty() && dropRows_.empty()) return;
 
@@ -488,6 +489,8 @@ void SqliteStore::save() {
     pending_.clear();
     dropRows_.clear();
     setFailing(false, {});
+    ++commits_;
+    if (afterCommit_) afterCommit_();
 }
 
 }  // namespace runtime

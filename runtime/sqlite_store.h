@@ -18,7 +18,9 @@
 #include "host/store.h"
 #include "runtime/memory_store.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -66,9 +68,6 @@ public:
     void setString(std::string_view key, std::string_view value) override;
     std::int32_t getInt(std::string_view key, std::int32_t fallback = 0) const override;
     void setInt(std::string_view key, std::int32_t value) override;
-    // Commits every queued write in one transaction. On failure the transaction is rolled
-    // back, the queue is kept for the next save, and an error goes to the log.
-    void save() override;
     void removeKey(std::string_view key) override;
     std::vector<std::pair<std::string, std::string>> entries() const override;
 
@@ -86,6 +85,12 @@ public:
     };
     const SaveHealth& saveHealth() const { return health_; }
 
+    // Transactions written since the store opened (a save with nothing queued writes none).
+    std::uint64_t commits() const { return commits_; }
+    // Called right after each transaction is on the disk, before save returns: what a crash
+    // at that instant would leave can be tested there (the driver's `crash after-saves`).
+    void setAfterCommit(std::function<void()> hook) { afterCommit_ = std::move(hook); }
+
     // An entry found unreadable when the store opened.
     struct BadRow {
         std::int64_t rowid = 0;
@@ -95,6 +100,9 @@ public:
     };
 
 private:
+    // Commits every queued write in one transaction. On failure the transaction is rolled
+    // back, the queue is kept for the next save, and an error goes to the log.
+    void commit() override;
     void queue(std::string_view key, std::optional<MemoryStore::Value> value);
     void setFailing(bool failing, const std::string& reason);
     void keepBadRowsAside(std::vector<BadRow> rows);
@@ -111,6 +119,8 @@ private:
     std::vector<std::int64_t> dropRows_;  // unreadable rows, deleted by the next save
     std::optional<std::filesystem::path> setAside_;
     SaveHealth health_;
+    std::uint64_t commits_ = 0;
+    std::function<void()> afterCommit_;
 };
 
 }  // namespace runtime

@@ -58,6 +58,7 @@ public:
     // A script stops when the window is closed (or SIGINT or SIGTERM arrives).
     void runFrame() override;
     runtime::ManualClock* manualClock() override { return manualClock_; }
+    runtime::SqliteStore* durableStore() override { return sqlite_; }
     void keepAlive(std::shared_ptr<void> helper) override { kept_.push_back(std::move(helper)); }
 
     // One frame: events, input (when the player's, not a script's), the engine's frame

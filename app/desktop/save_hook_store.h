@@ -24,16 +24,17 @@ public:
         return inner_->getInt(key, fallback);
     }
     void setInt(std::string_view key, std::int32_t value) override { inner_->setInt(key, value); }
-    void save() override {
-        inner_->save();
-        afterSave_();
-    }
     void removeKey(std::string_view key) override { inner_->removeKey(key); }
     std::vector<std::pair<std::string, std::string>> entries() const override {
         return inner_->entries();
     }
 
 private:
+    void commit() override {
+        inner_->save();
+        afterSave_();
+    }
+
     std::unique_ptr<host::Store> inner_;
     std::function<void()> afterSave_;
 };

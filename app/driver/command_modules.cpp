@@ -3,6 +3,7 @@
 #include "app/driver/ads_commands.h"
 #include "app/driver/bot_commands.h"
 #include "app/driver/core_commands.h"
+#include "app/driver/crash_commands.h"
 #include "app/driver/driver.h"
 
 namespace app {
@@ -11,6 +12,7 @@ void registerCommandModules(Driver& driver) {
     registerCoreCommands(driver);
     registerAdsCommands(driver);
     registerBotCommands(driver);
+    registerCrashCommands(driver);
 }
 
 }  // namespace app

@@ -16,6 +16,7 @@
 #include "host/math.h"
 #include "host/ui.h"
 #include "runtime/engine.h"
+#include "runtime/sqlite_store.h"
 #include "runtime/testing/manual_clock.h"
 
 #include <cstdint>
@@ -41,6 +42,8 @@ public:
     // The simulated wall clock; null when the host runs on the real clock (clock commands
     // then fail).
     virtual runtime::ManualClock* manualClock() = 0;
+    // The save on the disk behind the engine's store; null when there is none.
+    virtual runtime::SqliteStore* durableStore() = 0;
     // Keeps a helper of a command module (an ad network, a bot) alive until after the
     // engine is gone, since the engine may hold plain pointers to it.
     virtual void keepAlive(std::shared_ptr<void> helper) = 0;

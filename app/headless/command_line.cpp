@@ -43,6 +43,8 @@ The whole script is read and checked before its first command runs. Commands:
   bot play N | bot levels N | bot challenge N        (the autopilot)
   bot play N --skill S | bot levels N --skill S     (S: novice, casual or expert)
   bot challenge N [--skill S] [--safe]             (--safe: keeps its line, skips stars)
+  crash after-saves N | print saves   (kill the program right after the N-th save from
+                                       now, 0: at once; the saves written so far)
 A button is pressable when a tap would press it now: shown, interactable, not covered.
 NAME is an object's name or a slash path of names ("/Canvas/Label" from a root);
 NAME#K picks the K-th match in tree order ("Star#1", "tap OpenChallengeLevel#3").

@@ -25,6 +25,7 @@ std::unique_ptr<HeadlessSession> HeadlessSession::open(const HeadlessOptions& op
     }
     session->saveLock_ = std::move(opened.lock);
     runtime::EngineServices services;
+    session->sqlite_ = opened.sqlite;
     services.store = std::move(opened.store);
     auto clock = std::make_unique<runtime::ManualClock>(
         options.clock.value_or(runtime::SystemClock().now()));

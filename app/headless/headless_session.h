@@ -55,6 +55,7 @@ public:
     runtime::Engine& engine() override { return *engine_; }
     void runFrame() override;
     runtime::ManualClock* manualClock() override { return clock_; }
+    runtime::SqliteStore* durableStore() override { return sqlite_; }
     void keepAlive(std::shared_ptr<void> helper) override { kept_.push_back(std::move(helper)); }
 
     host::Log& log() { return log_; }
@@ -68,6 +69,7 @@ private:
     std::vector<std::shared_ptr<void>> kept_;
     std::unique_ptr<runtime::Engine> engine_;
     runtime::ManualClock* clock_ = nullptr;  // owned by the engine
+    runtime::SqliteStore* sqlite_ = nullptr;  // the engine's store, owned by the engine
     std::string startScene_;
 };
 

@@ -138,6 +138,9 @@ void AdManager::attachBinding(const std::shared_ptr<host::RewardedAd>& ad) {
     ad->onUserEarnedReward.add([post = onMain([this, b] {
                                     if (b->rewarded) return;  // one ad, one reward
                                     b->rewarded = true;
+                                    // The quest's step, the reward and its ad count: one
+                                    // watch, one commit.
+                                    host::SaveScope oneCommit(world().store());
                                     DailyRewardInfo::checkDailyReward(
                                         world(),
                                         Constants::DAILY_REWARD::DAILY_ADS_WATCH_QUEST_TASK_NAME,

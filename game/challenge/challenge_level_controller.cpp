@@ -125,6 +125,8 @@ void ChallengeLevelController::closeEnergyAdsPanel() {
 }
 
 void ChallengeLevelController::addEnergyReward() {
+    // The energy and the watch it used up are one commit.
+    host::SaveScope oneCommit(world().store());
     energy_clock::addOne(world(), GameEngine::playerInfo);
     setShown(EnergyAdsPanel, false);
     AdsUtil::updateAdInfo(world(), Constants::ADS_CODE::Energy_AD);

@@ -168,6 +168,9 @@ void TycoonSceneController::collectCoin(int ads) {
     host::GameObject* tycoon = currentSelectedTycoon.get();
     TycoonController* building = tycoon ? tycoon->getComponent<TycoonController>() : nullptr;
     if (!building) return;
+    // The coins and the new collection date go to the disk together: a crash between them
+    // would pay the same coins again at the next collection.
+    host::SaveScope oneCommit(world().store());
     playerInfo.coin = addCoins(playerInfo.coin, std::int64_t{ads} * building->earningCoin);
     refreshCoinTxt();
     Player::updatePlayer(world(), playerInfo);
@@ -179,6 +182,8 @@ void TycoonSceneController::collectCoin(int ads) {
 }
 
 void TycoonSceneController::collect2xCoin() {
+    // The watch is counted in the same commit as the coins it doubles.
+    host::SaveScope oneCommit(world().store());
     AdsUtil::updateAdInfo(world(), Constants::ADS_CODE::TYCOON_COLLECT_AD);
     collectCoin(2);
 }
@@ -196,11 +201,20 @@ void TycoonSceneController::upgradeTycoon() {
     if (!shownBuilding || building->TycoonLevel >= kMaxTycoonLevel || !nextExists ||
         playerInfo.coin < building->upgradePrice)
         return;
+    // The price and the farm's new level go to the disk together: a crash between them
+    // would take the coins and buy nothing.
+    host::SaveScope oneCommit(world().store());
     playerInfo.coin =
         addCoins(playerInfo.coin, std::int64_t{building->earningCoin} - building->upgradePrice);
     refreshCoinTxt();
     Player::updatePlayer(world(), playerInfo);
     TrainingFarmInfo::updateTrainingFarmLevel(world(), farm->trainingFarmID, farm->tycoonLevel + 1);
+    // The new building's clock starts with the purchase, in the same commit (its start
+    // would store the same moment a frame later, in a commit of its own).
+    if (host::GameObject* next =
+            farm->tycoonList[static_cast<std::size_t>(farm->tycoonLevel + 1)].get())
+        if (const TycoonController* c = next->getComponent<TycoonController>())
+            TycoonInfo::getTycoonLastCollectDate(world(), c->TycoonID);
     farm->getTrainingFarmInfo();
     closeBuildingInfoPanel();
 }

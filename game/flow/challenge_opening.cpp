@@ -32,6 +32,8 @@ std::string GameEngine::challengeLockedText(int levelID) {
 }
 
 void GameEngine::OpenChallengeLevel(int levelID) {
+    // The price, the purchase record and the energy spent on the opening: one commit.
+    host::SaveScope oneCommit(world().store());
     Player& p = playerInfo;
     const auto& unlocked = p.unlockedChallengeLevels;
     if (std::find(unlocked.begin(), unlocked.end(), levelID) == unlocked.end()) {

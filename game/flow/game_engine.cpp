@@ -103,6 +103,9 @@ void GameEngine::FinishGame() {
     isGamePlay = false;
     stopBall();
     host::Store& store = world().store();
+    // A passed level's coins, the next level, a challenge unlocked and the quest's step are
+    // one commit (with the run count).
+    host::SaveScope oneCommit(store);
     const int n = satAdd(store.getInt(kPlayTime, 0), 1);
     store.setInt(kPlayTime, n);  // durable with the next record save
     if (n % kInterstitialEvery == 0) {

@@ -106,6 +106,8 @@ void GameEngine::closeCoinAdsPanel() {
 
 // The rewards leave the time scale to the close action that follows the ad.
 void GameEngine::addGemReward() {
+    // The reward and the watch it used up are one commit.
+    host::SaveScope oneCommit(world().store());
     playerInfo.gem = satAdd(playerInfo.gem, 2);
     Player::updatePlayer(world(), playerInfo);
     refreshCoinText();
@@ -114,6 +116,7 @@ void GameEngine::addGemReward() {
 }
 
 void GameEngine::addCoinReward() {
+    host::SaveScope oneCommit(world().store());
     playerInfo.coin = satAdd(playerInfo.coin, scaled(3, playerInfo.level, 50));
     Player::updatePlayer(world(), playerInfo);
     refreshCoinText();

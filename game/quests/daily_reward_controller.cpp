@@ -91,6 +91,8 @@ bool DailyRewardController::claimTask(const char* taskName, int goal, host::Butt
 }
 
 void DailyRewardController::claimDailyNormalTask() {
+    // The claim and its payment are one commit.
+    host::SaveScope oneCommit(world().store());
     if (!claimTask(DR::DAILY_NORMAL_LEVEL_QUEST_TASK_NAME, DR::DAILY_NORMAL_LEVEL_QUEST_TASK,
                    dailyNormalTaskClaimBtn.get(), dailyNormalTaskCompleteLine.get()))
         return;
@@ -100,6 +102,7 @@ void DailyRewardController::claimDailyNormalTask() {
 }
 
 void DailyRewardController::claimDailyHardTask() {
+    host::SaveScope oneCommit(world().store());
     if (!claimTask(DR::DAILY_HARD_LEVEL_QUEST_TASK_NAME, DR::DAILY_HARD_LEVEL_QUEST_TASK,
                    dailyHardTaskClaimBtn.get(), dailyHardTaskCompleteLine.get()))
         return;
@@ -109,6 +112,7 @@ void DailyRewardController::claimDailyHardTask() {
 }
 
 void DailyRewardController::claimDailyChallengeTask() {
+    host::SaveScope oneCommit(world().store());
     if (!claimTask(DR::DAILY_CHALLENGE_LEVEL_QUEST_TASK_NAME, DR::DAILY_CHALLENGE_LEVEL_QUEST_TASK,
                    dailyChallengeTaskClaimBtn.get(), dailyChallengeTaskCompleteLine.get()))
         return;
@@ -118,6 +122,7 @@ void DailyRewardController::claimDailyChallengeTask() {
 }
 
 void DailyRewardController::claimDailyAdsTask() {
+    host::SaveScope oneCommit(world().store());
     if (!claimTask(DR::DAILY_ADS_WATCH_QUEST_TASK_NAME, DR::DAILY_ADS_WATCH_QUEST_TASK,
                    dailyAdsWatchTaskClaimBtn.get(), dailyAdsWatchTaskCompleteLine.get()))
         return;

@@ -197,6 +197,8 @@ void NewShopPanelController::checkArrowButtonsActive() {
 void NewShopPanelController::purchaseShopItem() {
     const PlayerPrefabInfo* info = selectedBallPlayerInfo.get();
     if (!info || isPurchased || selectedBallType == 0) return;  // nothing to buy: already owned
+    // The price, the ownership entry and the ball chosen: one commit.
+    host::SaveScope oneCommit(world().store());
     Player& p = GameEngine::playerInfo;
     if (info->purchaseType == Constants::SHOP::PURCHASE_TYPE_GOLD) {
         if (p.coin < info->Price) return;

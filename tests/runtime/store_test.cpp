@@ -16,6 +16,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -229,6 +230,55 @@ TEST(SqliteStore, OnlySavedWritesSurviveAProcessExit) {
                                                                        {"playTime", "4"}};
     EXPECT_EQ(s->entries(), expected);
     EXPECT_TRUE(log.lines.empty());
+}
+
+// One action, one commit: the saves asked for inside a scope (nested ones too) wait for the
+// outermost scope, which writes them in one transaction; a scope in which nothing asked for
+// a save writes nothing, and one left by an exception still commits what was written.
+TEST(SqliteStore, ASaveScopeGathersItsSavesIntoOneCommit) {
+    TempDir dir;
+    RecordingLog log;
+    auto s = SqliteStore::open(dir.path(), log);
+    const std::uint64_t start = s->commits();
+    {
+        host::SaveScope action(*s);
+        s->setString("PlayerInfo", "paid");
+        s->save();
+        {
+            host::SaveScope inner(*s);
+            s->setString("TrainingFarmInfo1", "bought");
+            s->save();
+        }
+        EXPECT_EQ(s->commits(), start) << "the inner scope does not commit";
+        EXPECT_EQ(s->pendingWrites(), 2u);
+        EXPECT_EQ(s->getString("TrainingFarmInfo1"), "bought") << "writes are visible at once";
+    }
+    EXPECT_EQ(s->commits(), start + 1);
+    EXPECT_EQ(s->pendingWrites(), 0u);
+
+    {
+        host::SaveScope idle(*s);
+        s->setInt("playTime", 3);  // durable with the next save, as outside a scope
+    }
+    EXPECT_EQ(s->commits(), start + 1);
+    EXPECT_EQ(s->pendingWrites(), 1u);
+
+    try {
+        host::SaveScope failing(*s);
+        s->setString("Tycoon101", "collected");
+        s->save();
+        throw std::runtime_error("the action failed half-way");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(s->commits(), start + 2);
+    s.reset();
+    auto reopened = SqliteStore::open(dir.path(), log);
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"PlayerInfo", "paid"},
+        {"TrainingFarmInfo1", "bought"},
+        {"Tycoon101", "collected"},
+        {"playTime", "3"}};
+    EXPECT_EQ(reopened->entries(), expected);
 }
 
 // A record saved the game's way (its JSON text, then save) and an integer written just before

@@ -39,7 +39,7 @@ public:
         return now_.getInt(key, fallback);
     }
     void setInt(std::string_view key, std::int32_t value) override { now_.setInt(key, value); }
-    void save() override { durable = now_.entries(); }
+    void commit() override { durable = now_.entries(); }
     void removeKey(std::string_view key) override { now_.removeKey(key); }
     std::vector<std::pair<std::string, std::string>> entries() const override {
         return now_.entries();
