@@ -18,6 +18,8 @@ void DailyRewardController::onEnable() {
 
 void DailyRewardController::getDailyTasks() {
     host::World& w = world();
+    // Records made or started afresh for a new day are stored together.
+    host::SaveScope oneCommit(w.store());
     dailyNormalTaskInfo =
         DailyRewardInfo::getDailyRewardInfo(w, DR::DAILY_NORMAL_LEVEL_QUEST_TASK_NAME);
     dailyHardTaskInfo =

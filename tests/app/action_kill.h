@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,139 @@ inline ActionSweepResult sweepAction(const ActionCase& c) {
                 return fail("a new start" + at + " changed " + b.key + "." + b.member +
                             " from " + bookValue(killed[n], b.key, b.member) + " to " +
                             bookValue(restarted[n], b.key, b.member));
+    }
+    return r;
+}
+
+}  // namespace apptest
+
+namespace apptest {
+
+// The books of a save: every stored value that money, progress or an ad watch is counted
+// in, as "key.member" -> value.
+inline Entries booksOf(const Entries& save) {
+    auto numbered = [](const std::string& key, const std::string& kind) {
+        return key.size() > kind.size() && key.rfind(kind, 0) == 0 &&
+               key.find_first_not_of("0123456789", kind.size()) == std::string::npos;
+    };
+    Entries books;
+    auto take = [&](const std::string& key, std::vector<std::string> members) {
+        for (const std::string& m : members)
+            books[m.empty() ? key : key + "." + m] = bookValue(save, key, m);
+    };
+    for (const auto& entry : save) {
+        const std::string& key = entry.first;
+        if (key == "PlayerInfo")
+            take(key, {"coin", "gem", "energy", "level", "hardLevel", "totalStar", "type",
+                       "unlockedChallengeLevels"});
+        else if (numbered(key, "PlayerInfoShopItemInfo"))
+            take(key, {""});
+        else if (numbered(key, "TrainingFarmInfo"))
+            take(key, {"TycoonLevel"});
+        else if (numbered(key, "Tycoon") && !key.ends_with("00"))
+            take(key, {"LastCollectDate"});  // (building x00 is a farm not bought: it earns nothing)
+        else if (numbered(key, "Level"))
+            take(key, {"isLocked", "isPurchased", "isPassed", "StarCount"});
+        else if (key == "GemAd" || key == "CoinAd" || key == "EnergyAd" ||
+                 key == "TycoonCollectAd")
+            take(key, {"Count"});
+        else if (key.rfind("Daily", 0) == 0 && key.ends_with("Quest"))
+            take(key, {"playerStatus", "lastCollectDate"});
+    }
+    return books;
+}
+
+inline std::string booksDiff(const Entries& want, const Entries& got) {
+    std::string out;
+    for (const auto& [k, v] : want)
+        if (!got.count(k) || got.at(k) != v)
+            out += " " + k + ": " + v + " -> " + (got.count(k) ? got.at(k) : "(none)") + ";";
+    for (const auto& [k, v] : got)
+        if (!want.count(k)) out += " " + k + ": (none) -> " + v + ";";
+    return out;
+}
+
+// A session of many actions, one a line. The whole session runs once with the books taken
+// after every line; then the game is killed right after each of its saves in turn. Each
+// kill must leave the books exactly as they stood after the line of that save (or, inside a
+// line of several saves, as they stood before it), and a new start on that save must keep
+// them.
+struct SessionResult {
+    long commits = 0;
+    int kills = 0;
+    std::string problem;
+};
+
+inline SessionResult sweepSession(const std::string& name, const std::vector<std::string>& options,
+                                  const Entries& planted, const std::vector<std::string>& lines) {
+    SessionResult r;
+    auto fail = [&](std::string what) {
+        if (r.problem.empty()) r.problem = name + ": " + std::move(what);
+        return r;
+    };
+    ActionCase run{name, options, planted, "", "", {}};
+
+    // The books after each line, and the saves written by then.
+    std::string script = "print saves\ndump store\n";
+    for (const std::string& line : lines) script += line + "\nprint saves\ndump store\n";
+    std::vector<long> saves;
+    std::vector<Entries> books;
+    {
+        TempDir data;
+        plantSave(data.path(), planted);
+        const RunResult whole = runZigroll(actionArgs(run, data), script);
+        if (whole.exitCode != 0) return fail("the session does not run: " + whole.out + whole.err);
+        std::istringstream out(whole.out);
+        Entries dump;
+        for (std::string line; std::getline(out, line);) {
+            const auto tab = line.find('\t');
+            if (tab != std::string::npos) {
+                dump[line.substr(0, tab)] = line.substr(tab + 1);
+                continue;
+            }
+            if (line.empty() || line.find_first_not_of("0123456789") != std::string::npos)
+                continue;  // a line the session's own commands print
+            if (!saves.empty()) books.push_back(booksOf(dump));
+            dump.clear();
+            saves.push_back(std::stol(line));
+        }
+        books.push_back(booksOf(dump));
+    }
+    if (saves.size() != lines.size() + 1 || books.size() != saves.size())
+        return fail("the session's output could not be read");
+    r.commits = saves.back() - saves.front();
+
+    std::string body;
+    for (const std::string& line : lines) body += line + "\n";
+    for (long n = 0; n <= r.commits; ++n) {
+        TempDir data;
+        plantSave(data.path(), planted);
+        const RunResult killed =
+            runZigroll(actionArgs(run, data), "crash after-saves " + std::to_string(n) + "\n" +
+                                                  body + "frames 1\n");
+        ++r.kills;
+        const std::string at = " after save " + std::to_string(n) + " of the session";
+        if (killed.exitCode != 128 + SIGKILL)
+            return fail("the run ended with " + std::to_string(killed.exitCode) + at);
+        std::string check;
+        const Entries left = booksOf(readAllAfterCrash(data.path(), check));
+        if (check != "ok") return fail("integrity check says " + check + at);
+        // The line whose save this was: the first after which this many saves were written.
+        // A line of several saves (a scene starting) may be cut inside, but its books then
+        // stand as before the line or as after it.
+        std::size_t line = 0;
+        while (saves[line] - saves.front() < n) ++line;
+        const bool inside = saves[line] - saves.front() > n;
+        if (left != books[line] && !(inside && left == books[line - 1]))
+            return fail("the books" + at + " are not those after line " + std::to_string(line) +
+                        " (" + (line ? lines[line - 1] : "the start") +
+                        "):" + booksDiff(books[line], left));
+        if (runZigroll(actionArgs(run, data), "frames 3\n").exitCode != 0)
+            return fail("the game does not start again" + at);
+        const Entries again = booksOf(readAllAfterCrash(data.path(), check));
+        for (const auto& [k, v] : left)
+            if (!again.count(k) || again.at(k) != v)
+                return fail("a new start" + at + " changed" + booksDiff(left, again));
     }
     return r;
 }
