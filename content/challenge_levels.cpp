@@ -43,35 +43,35 @@ const std::vector<ChallengeLevelDef>& challengeLevelDefs() {
     // leaves room for waiting at the moving parts. The stars lie off the safe line, further
     // out level by level: a player who leaves them can still finish.
     static const std::vector<ChallengeLevelDef> defs = {
-        {1, "Meadow Steps", 40, 0, 20, 30, 0,
+        {1, host::markText("Meadow Steps"), 40, 0, 20, 30, 0,
          "x: S1 S1*1.0 S2 S1 | z: S4 S1 S1*-1.0 | x: S2 S1 S3*-0.8 S1"},
-        {2, "Bumper Green", 100, 0, 24, 34, 0,
+        {2, host::markText("Bumper Green"), 100, 0, 24, 34, 0,
          "x: S1 WA S1*1.2 OB S1*-1.2 OB S1*1.2 | z: S4 S1 S4 | x: S1 S4 S4 | z: S1 S2 S4"},
-        {3, "Windmill Hill", 3, 1, 28, 36, 0,
+        {3, host::markText("Windmill Hill"), 3, 1, 28, 36, 0,
          "x: S1 S1~ S1*1.4 S1~ S1*1.4 | z: S1 S2 S2 | x: TG S1*1.4 S1 | z: S4 S2 S4"},
-        {4, "Dune Crossing", 200, 0, 32, 40, 1,
+        {4, host::markText("Dune Crossing"), 200, 0, 32, 40, 1,
          "x: S1 S1~ S1 | z: S4 S1 S2 | x: S2 S4 S2 | z: PU S2*1.5 BR S1*-1.5 PU S1*-1.5"},
-        {5, "Sand Spinners", 5, 1, 36, 44, 1,
+        {5, host::markText("Sand Spinners"), 5, 1, 36, 44, 1,
          "x: S1 TG S1*-1.6 | z: RO S1*-1.6 S1 | x: RW S1 S2 | z: PU S2*1.6 S4"},
-        {6, "Canyon Gusts", 300, 0, 40, 48, 1,
+        {6, host::markText("Canyon Gusts"), 300, 0, 40, 48, 1,
          "x: S1 S1~ S1 S1~ S4*1.6 | z: PE S1 S1 | x: VP S1*-1.7 S2 | z: SC S1*-1.7 S1 | "
          "x: S2 S2 S2"},
-        {7, "Frozen Falls", 8, 1, 44, 50, 2,
+        {7, host::markText("Frozen Falls"), 8, 1, 44, 50, 2,
          "x: S1 PE S1*1.8 RA S1*-1.8 | z: S1 S4 S4 | x: BR S1 BR S4*1.6 | z: DP S1 S2 | "
          "x: LR S1 S4"},
-        {8, "Ice Gate", 400, 0, 48, 54, 2,
+        {8, host::markText("Ice Gate"), 400, 0, 48, 54, 2,
          "x: S1 PE S1 RW S1 | z: S2 S4 S4 | x: WA S2*1.6 LD S4*1.6 | z: PU S1 S1 | "
          "x: TG S4*1.6 S4"},
-        {9, "Blizzard Ridge", 10, 1, 52, 58, 2,
+        {9, host::markText("Blizzard Ridge"), 10, 1, 52, 58, 2,
          "x: S1 S1~ S4 S1~ S1*-1.9 | z: VP S1*1.9 S4 | x: DP S1 S1 | z: PE S1*-1.9 RO S1 | "
          "x: S4 S1 S4"},
-        {10, "Neon Night", 500, 0, 56, 62, 3,
+        {10, host::markText("Neon Night"), 500, 0, 56, 62, 3,
          "x: S1 S1 S2 | z: SC S1 S1 | x: DP S1*-2.0 S1 | z: PU S1 RO S1 BR S1 | "
          "x: LR S2*-1.6 S1~ S2*-1.6"},
-        {11, "Lantern Maze", 14, 1, 60, 64, 3,
+        {11, host::markText("Lantern Maze"), 14, 1, 60, 64, 3,
          "x: S1 WA S2*-1.6 | z: RO S1 S1 | x: RW S1 PE S1*-2.0 LD S1 | z: S2 S1 S2 | "
          "x: S1 S1~ S2*1.6 S1"},
-        {12, "Midnight Gauntlet", 18, 1, 70, 72, 3,
+        {12, host::markText("Midnight Gauntlet"), 18, 1, 70, 72, 3,
          "x: S1 LR S1*2.1 | z: RO S1*2.1 LD S1*2.1 | x: DP S1 S1~ S1 VP S1 | z: PE S1 S2 | "
          "x: RW S1 PU S1 | z: BR S1 S1"},
     };

@@ -103,7 +103,7 @@ void buildGamePlayScene(host::World& world) {
         label(timerBox, "LevelCountdownTimerText",
               {{0, 0}, {1, 1}, {0.5f, 0.5f}, {40, 0}, {-110, 0}}, "60", 60.0f, kWhite, true);
     host::Text& levelTxt = label(topBar, "LevelTxt", centred({0, 0}, {420, 120}),
-                                 LevelService::levelTitle(level), 64.0f, kWhite, true);
+                                 LevelService::levelTitle(world, level), 64.0f, kWhite, true);
     host::GameObject& starBox =
         ui(topBar, "StarBox", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-30, 0}, {260, 100}});
     fill(starBox, rgba(0, 0, 0, 0.35f), 50.0f).raycastTarget = false;
@@ -162,7 +162,7 @@ void buildGamePlayScene(host::World& world) {
     fill(resultsCard, kCard, 48.0f);
     host::Text& levelIdText =
         label(resultsCard, "LevelIDText", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 60}, {0, 120}},
-              LevelService::levelTitle(level), 88.0f, kInk, true);
+              LevelService::levelTitle(world, level), 88.0f, kInk, true);
     label(resultsCard, "CompletedText", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 180}, {0, 70}},
           "COMPLETED!", 52.0f, kGreen, true);
     host::Text& starCount =
@@ -186,7 +186,7 @@ void buildGamePlayScene(host::World& world) {
     fill(failCard, kCard, 48.0f);
     host::Text& failLevelId =
         label(failCard, "FailLevelIDText", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 60}, {0, 120}},
-              LevelService::levelTitle(level), 88.0f, kInk, true);
+              LevelService::levelTitle(world, level), 88.0f, kInk, true);
     label(failCard, "FailedText", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 180}, {0, 70}}, "FAILED", 56.0f,
           kRed, true);
     glyph(ui(failCard, "FailIcon", centred({0, -20}, {180, 180})), kRed, 90.0f, "skull");

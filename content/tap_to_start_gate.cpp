@@ -75,7 +75,7 @@ void TapToStartGate::followLevel() {
 void TapToStartGate::showAttempt() {
     if (shownAttempt_ == attempts.count) return;
     shownAttempt_ = attempts.count;
-    if (host::Text* t = attemptText.get()) t->setText("Attempt " + std::to_string(attempts.count));
+    if (host::Text* t = attemptText.get()) t->setText(host::tr(t->world(), "Attempt %d", {attempts.count}));
 }
 
 void TapToStartGate::panelShown() {

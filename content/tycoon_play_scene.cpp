@@ -85,10 +85,10 @@ constexpr std::array<int, kFarmCount> kFarmFactor{1, 2, 3, 5};
 constexpr std::array<int, kFarmCount> kPurchase{100, 400, 1200, 3000};
 
 const std::array<FarmDef, kFarmCount> kFarms{{
-    {1, "North"},
-    {2, "East"},
-    {3, "South"},
-    {4, "West"},
+    {1, host::markText("North")},
+    {2, host::markText("East")},
+    {3, host::markText("South")},
+    {4, host::markText("West")},
 }};
 
 }  // namespace
@@ -582,7 +582,7 @@ void buildTycoonPlayScene(host::World& world) {
     auto& farmName = manager.addComponent<FarmNameLabel>();
     farmName.scene = controller;
     farmName.label = u.farmName;
-    for (const FarmDef& def : kFarms) farmName.names.emplace_back(def.name);
+    for (const FarmDef& def : kFarms) farmName.names.emplace_back(world.texts().text(def.name));
 }
 
 void registerTycoonPlayScene(host::Resources& resources, host::SceneRegistry& scenes) {

@@ -17,6 +17,12 @@ public:
     virtual void stopLoop(const void* source) = 0;
     virtual bool muted() const = 0;
     virtual void setMuted(bool muted) = 0;
+    // The player's volumes, 0..1: the music's (clips named "music_...") and every other
+    // sound's. A mixer without volumes ignores them.
+    virtual void setVolumes(float music, float sounds) {
+        (void)music;
+        (void)sounds;
+    }
 };
 
 class AudioSource : public Component {

@@ -21,6 +21,12 @@ public:
     // Joystick deflection from any source (on-screen stick, keys, gamepad, script), each -1..1.
     Vec2 joystick() const { return joystick_; }
 
+    // The player's settings that the front-end's own input follows: keys along the screen's
+    // axes instead of the course's, and whether the device can vibrate (a front-end with a
+    // motor says so; the settings show the choice only then).
+    bool screenKeys = false;
+    bool canVibrate = false;
+
     // Front-end side.
     void setPointer(bool down, Vec2 position) {
         if (down && !pointerDown_) pressedThisFrame_ = true;

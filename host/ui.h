@@ -127,6 +127,11 @@ public:
     // A drag means the direction the player sees: turned through the play camera onto the
     // floor (host::FloorTurn). Off: a drag's screen direction is the stick's as it stands.
     bool screenTrue = true;
+    // A fixed stick keeps its base at `fixedCentre` (reference space) and steers from any
+    // press within reach of it; a floating one (the default) puts its base where the finger
+    // lands.
+    bool fixed = false;
+    Vec2 fixedCentre{0.0f};
 
     float horizontal() const;
     float vertical() const;

@@ -14,6 +14,7 @@
 #include "host/resources.h"
 #include "host/store.h"
 #include "host/template.h"
+#include "host/texts.h"
 #include "host/time.h"
 
 #include <string>
@@ -41,6 +42,12 @@ public:
     virtual Log& log() = 0;
     // Null while the program runs without an ad network.
     virtual AdsSdk* ads() = 0;
+    // The shown texts in the player's language; English as written unless a front-end
+    // gives a catalogue.
+    virtual Texts& texts() {
+        static SourceTexts english;
+        return english;
+    }
 
     // Objects. A new object is active; its components wake as they are added.
     virtual GameObject& createObject(std::string name, GameObject* parent = nullptr) = 0;
@@ -69,5 +76,15 @@ public:
     virtual void loadScene(std::string name) = 0;
     virtual const std::string& sceneName() const = 0;
 };
+
+// The translated text, pattern filled (host/texts.h).
+inline std::string tr(World& world, std::string_view english,
+                      std::initializer_list<TextArg> args = {}) {
+    return tr(world.texts(), english, args);
+}
+inline std::string trn(World& world, std::string_view english, std::string_view englishPlural,
+                       std::int64_t n, std::initializer_list<TextArg> args) {
+    return trn(world.texts(), english, englishPlural, n, args);
+}
 
 }  // namespace host

@@ -5,6 +5,7 @@
 // Sections: services and construction / objects / finding / scenes / the frame.
 #include "runtime/engine.h"
 
+#include "runtime/languages.h"
 #include "runtime/memory_store.h"
 #include "runtime/object_system.h"
 #include "runtime/seeded_random.h"
@@ -41,7 +42,11 @@ struct Engine::Impl {
           audio(orDefault(std::move(s.audio), [] { return std::make_unique<SilentAudio>(); })),
           physics(orDefault(std::move(s.physics), [] { return makeBulletPhysics(); })),
           ads(s.ads),
-          objects(engine, time, *log, *physics) {}
+          texts(log.get()),
+          objects(engine, time, *log, *physics) {
+        if (!texts.use(s.language))
+            log->warning("no language \"" + s.language + "\"; the game shows English");
+    }
 
     Engine& self;
     // Services come first so that they outlive the objects (torn down first, below).
@@ -52,6 +57,7 @@ struct Engine::Impl {
     std::unique_ptr<host::Audio> audio;
     std::unique_ptr<PhysicsBackend> physics;
     host::AdsSdk* ads;
+    GameTexts texts;
     host::Time time;
     host::Input input;
     host::RenderSettings renderSettings;
@@ -111,6 +117,7 @@ host::Audio& Engine::audio() { return *impl_->audio; }
 host::RenderSettings& Engine::renderSettings() { return impl_->renderSettings; }
 host::Resources& Engine::resources() { return impl_->resources; }
 host::Log& Engine::log() { return *impl_->log; }
+host::Texts& Engine::texts() { return impl_->texts; }
 host::AdsSdk* Engine::ads() { return impl_->ads; }
 void Engine::setAds(host::AdsSdk* ads) { impl_->ads = ads; }
 host::SceneRegistry& Engine::scenes() { return impl_->scenes; }

@@ -29,6 +29,7 @@ struct EngineServices {
     std::unique_ptr<host::Audio> audio;       // default: silent
     std::unique_ptr<PhysicsBackend> physics;  // default: Bullet
     host::AdsSdk* ads = nullptr;              // not owned; may stay null
+    std::string language = "en";              // the shown texts' language (runtime/languages.h)
 };
 
 class Engine final : public host::World {
@@ -50,6 +51,7 @@ public:
     host::Resources& resources() override;
     host::Log& log() override;
     host::AdsSdk* ads() override;
+    host::Texts& texts() override;
     host::GameObject& createObject(std::string name, host::GameObject* parent = nullptr) override;
     host::GameObject& instantiate(const host::Template& t, host::Vec3 position, host::Quat rotation,
                                   host::GameObject* parent = nullptr) override;

@@ -83,6 +83,17 @@ host::OnScreenJoystick* findJoystick(const RootList& roots) {
     return nullptr;
 }
 
+bool PointerRouter::grab(host::OnScreenJoystick& js, host::Vec2 p) {
+    // A press a little past the fixed base's rim still takes it, as a thumb lands.
+    constexpr float kFixedReach = 1.5f;
+    if (js.fixed && glm::length(p - js.fixedCentre) > js.radius * kFixedReach) return false;
+    dragging_ = &js;
+    js.touching = true;
+    js.touchOrigin = js.fixed ? js.fixedCentre : p;
+    js.knob = p;
+    return true;
+}
+
 void PointerRouter::endDrag(host::Input& input) {
     if (host::OnScreenJoystick* js = dragging_.get()) {
         js->touching = false;
@@ -105,10 +116,7 @@ void PointerRouter::process(host::Input& input, const RootList& roots, ObjectSys
             b->pressedVisual = b->interactable;
         } else if (host::OnScreenJoystick* js = findJoystick(roots);
                    js && (!hit || within(hit, js->gameObject())) && joystickRect(*js).contains(p)) {
-            dragging_ = js;
-            js->touching = true;
-            js->touchOrigin = p;
-            js->knob = p;
+            grab(*js, p);
         }
     }
 
@@ -118,12 +126,8 @@ void PointerRouter::process(host::Input& input, const RootList& roots, ObjectSys
         b && !b->isActiveAndEnabled() && input.pointerDown() && !dragging_.get()) {
         b->pressedVisual = false;
         pressed_ = nullptr;
-        if (host::OnScreenJoystick* js = findJoystick(roots); js && joystickRect(*js).contains(p)) {
-            dragging_ = js;
-            js->touching = true;
-            js->touchOrigin = p;
-            js->knob = p;
-        }
+        if (host::OnScreenJoystick* js = findJoystick(roots); js && joystickRect(*js).contains(p))
+            grab(*js, p);
     }
 
     if (host::OnScreenJoystick* js = dragging_.get()) {

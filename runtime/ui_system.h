@@ -46,6 +46,9 @@ public:
 
 private:
     void endDrag(host::Input& input);
+    // Starts steering with the stick from a press at `p`: a floating stick's base goes
+    // there; a fixed one keeps its base and takes only presses within reach of it.
+    bool grab(host::OnScreenJoystick& js, host::Vec2 p);
 
     host::Ref<host::Button> pressed_;
     host::Ref<host::OnScreenJoystick> dragging_;

@@ -9,6 +9,8 @@ packages=(
   libbullet-dev libsqlite3-dev nlohmann-json3-dev libglm-dev libstb-dev
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth clang-format python3
+  # msgfmt and msgmerge: the translation catalogues' checks and scripts/update-po.sh
+  gettext
   # the browser build (make web) and its test: emscripten, sources fetched with apt-get
   # source and unpacked by dpkg-source, tclsh for SQLite's amalgamation, chromium
   emscripten dpkg-dev tcl chromium

@@ -73,7 +73,8 @@ void paintCornerControl(CoverPainter& p, const runtime::SimAdNetwork::Screen& sc
            56, rgba(1, 1, 1), true);
 }
 
-void paintCard(CoverPainter& p, const runtime::SimAdNetwork::Screen& screen) {
+void paintCard(CoverPainter& p, const runtime::SimAdNetwork::Screen& screen,
+               const host::Texts& texts) {
     const host::Rect& card = AdCoverLayout::kCard;
     const bool rewarded = screen.format == runtime::AdFormat::Rewarded;
     const float cx = card.x + card.width * 0.5f;
@@ -99,31 +100,31 @@ void paintCard(CoverPainter& p, const runtime::SimAdNetwork::Screen& screen) {
                               {mc.x - r * 0.32f, mc.y + r * 0.45f}, {mc.x + r * 0.5f, mc.y},
                               bottom);
 
-    p.text(rewarded ? "Rewarded ad" : "Interstitial ad", cx, card.y + 600, 68,
+    p.text(rewarded ? host::markText("Rewarded ad") : host::markText("Interstitial ad"), cx, card.y + 600, 68,
            rgba(0.13f, 0.14f, 0.2f), true);
     const int left = adCountdownSeconds(screen);
     std::string status;
     ImU32 statusColor = rgba(0.4f, 0.42f, 0.5f);
     if (rewarded && screen.rewardEarned) {
-        status = "Reward earned!";
+        status = host::markText("Reward earned!");
         statusColor = rgba(0.12f, 0.62f, 0.3f);
     } else if (rewarded) {
-        status = "Reward in " + std::to_string(left) + " s";
+        status = host::tr(texts, "Reward in %d s", {left});
     } else if (left > 0) {
-        status = "You can close the ad in " + std::to_string(left) + " s";
+        status = host::tr(texts, "You can close the ad in %d s", {left});
     } else {
-        status = "You can close the ad now";
+        status = host::markText("You can close the ad now");
     }
     p.text(status, cx, card.y + 700, 46, statusColor, rewarded && screen.rewardEarned);
-    p.text("A simulated ad: " + screen.adUnitId, cx, card.y + card.height - 110, 32,
+    p.text(host::tr(texts, "A simulated ad: %s", {screen.adUnitId}), cx, card.y + card.height - 110, 32,
            rgba(0.6f, 0.62f, 0.68f), false);
 }
 
 }  // namespace
 
 void paintAdCover(const runtime::SimAdNetwork::Screen& screen, ImDrawList& draw,
-                  const Letterbox& box, UiFonts fonts) {
-    CoverPainter p(draw, box, fonts);
+                  const Letterbox& box, UiFonts fonts, const host::Texts& texts) {
+    CoverPainter p(draw, box, fonts, texts);
     // Opaque, so nothing of the game shows through.
     const ImVec2 a(box.x, box.y), b(box.x + box.width, box.y + box.height);
     const ImU32 top = rgba(0.09f, 0.1f, 0.18f), bottom = rgba(0.2f, 0.12f, 0.3f);
@@ -137,7 +138,7 @@ void paintAdCover(const runtime::SimAdNetwork::Screen& screen, ImDrawList& draw,
            rgba(1, 1, 1, 0.75f), false);
 
     paintCornerControl(p, screen);
-    paintCard(p, screen);
+    paintCard(p, screen, texts);
 }
 
 }  // namespace desktop

@@ -43,6 +43,6 @@ std::optional<runtime::SimAdNetwork::Screen> adOnScreen(host::World& world);
 
 // Paints the cover of `screen` over the whole fitted screen `box`.
 void paintAdCover(const runtime::SimAdNetwork::Screen& screen, ImDrawList& draw,
-                  const Letterbox& box, UiFonts fonts);
+                  const Letterbox& box, UiFonts fonts, const host::Texts& texts);
 
 }  // namespace desktop

@@ -54,7 +54,7 @@ void Mixer::mix(float* out, int frames) {
                 }
                 v.position = 0;
             }
-            out[i] += s[v.position++] * v.volume;
+            out[i] += s[v.position++] * v.volume * soundVolume_;
         }
     }
     for (int i = 0; i < frames; ++i) out[i] = muted_ ? 0.0f : std::clamp(out[i], -1.0f, 1.0f);
@@ -73,7 +73,8 @@ void Mixer::mixTrack(Voice& v, const MusicTrack& track, float* out, int frames) 
         const int n = static_cast<int>(std::min<std::size_t>(
             {block_.size(), static_cast<std::size_t>(frames - i), length - v.position}));
         track.render(v.position, block_.data(), n);
-        for (int k = 0; k < n; ++k) out[i + k] += block_[static_cast<std::size_t>(k)] * v.volume;
+        const float volume = v.volume * musicVolume_;
+        for (int k = 0; k < n; ++k) out[i + k] += block_[static_cast<std::size_t>(k)] * volume;
         v.position += static_cast<std::size_t>(n);
         i += n;
     }
@@ -219,6 +220,12 @@ bool AudioMixer::muted() const {
 void AudioMixer::setMuted(bool muted) {
     lock();
     mixer_.setMuted(muted);
+    unlock();
+}
+
+void AudioMixer::setVolumes(float music, float sounds) {
+    lock();
+    mixer_.setVolumes(music, sounds);
     unlock();
 }
 

@@ -14,6 +14,7 @@
 #include "host/audio.h"
 #include "host/log.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -54,6 +55,11 @@ public:
     int activeVoices() const;
     void setMuted(bool muted) { muted_ = muted; }
     bool muted() const { return muted_; }
+    // The player's volumes (0..1): music tracks take the first, every other clip the second.
+    void setVolumes(float music, float sounds) {
+        musicVolume_ = std::clamp(music, 0.0f, 1.0f);
+        soundVolume_ = std::clamp(sounds, 0.0f, 1.0f);
+    }
     // Writes `frames` mono samples, clamped to -1..1; silence while muted (voices still run,
     // so music picks up where it would be when unmuted).
     void mix(float* out, int frames);
@@ -70,6 +76,7 @@ private:
     std::array<Voice, kMaxVoices> voices_{};
     std::array<float, 1024> block_{};  // a music track's samples, a block at a time
     bool muted_ = false;
+    float musicVolume_ = 1.0f, soundVolume_ = 1.0f;
 };
 
 class AudioMixer final : public host::Audio {
@@ -86,6 +93,7 @@ public:
     void stopLoop(const void* source) override;
     bool muted() const override;
     void setMuted(bool muted) override;
+    void setVolumes(float music, float sounds) override;
 
     // Opens the default audio device, once; what plays already is heard from then on.
     // Looking for a device can take a tenth of a second where there is none, so the window

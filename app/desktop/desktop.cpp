@@ -175,6 +175,7 @@ bool readDesktopOptions(const CommandLine& line, DesktopOptions& o) {
     o.clock = line.options.clock;
     o.scene = line.options.scene;
     o.waitForSave = line.options.waitForSave;
+    o.language = line.options.language;
     if (line.script) {
         if (*line.script == "-") {
             std::cerr << "zigroll: the window reads its script from a file (--script FILE)\n";

@@ -27,6 +27,7 @@ struct DesktopOptions {
     std::uint64_t seed = 0;
     std::optional<host::DateTime> clock;  // a simulated wall clock from this time
     std::optional<std::string> scene;     // else the game's start scene
+    std::optional<std::string> language;  // --lang
     std::optional<std::string> script;
     std::optional<std::string> screenshotFile;
     std::optional<int> frames;

@@ -44,9 +44,10 @@ host::Vec2 courseKeyJoystick(bool up, bool down, bool left, bool right, host::Ve
 }
 
 const char* steeringHint(KeySteering steering, bool touch) {
-    if (touch) return "Drag to steer";
-    return steering == KeySteering::Course ? "LEFT / RIGHT or A / D roll along the course"
-                                           : "Arrows or WASD steer: hold two for a diagonal";
+    if (touch) return host::markText("Drag to steer");
+    return steering == KeySteering::Course
+               ? host::markText("LEFT / RIGHT or A / D roll along the course")
+               : host::markText("Arrows or WASD steer: hold two for a diagonal");
 }
 
 host::Vec2 stickJoystick(std::int16_t axisX, std::int16_t axisY, float deadZone) {

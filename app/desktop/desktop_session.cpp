@@ -12,6 +12,7 @@
 #include "app/headless/game_setup.h"
 #include "content/content.h"
 #include "host/physics.h"
+#include "runtime/languages.h"
 #include "runtime/seeded_random.h"
 #include "runtime/system_clock.h"
 
@@ -19,6 +20,7 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#include <cstdlib>
 #include <ctime>
 #include <exception>
 
@@ -90,6 +92,9 @@ bool DesktopSession::open(const DesktopOptions& options, std::string& error) {
     }
     services.random = std::make_unique<runtime::SeededRandom>(options.seed);
     services.log = std::make_unique<ForwardingLog>(log_);
+    services.language = app::chooseLanguage(
+        options.language, *services.store,
+        runtime::systemLanguage([](const char* name) { return std::getenv(name); }), log_);
     // An exact run stays silent: it is for pictures and measurements.
     // The device is opened after the first frame (see frame()).
     auto audio = std::make_unique<desktop::AudioMixer>(log_, false);
@@ -240,9 +245,9 @@ void DesktopSession::draw() {
         drawn_ = view_->draw(
             *engine_,
             [&](ImDrawList& list, const desktop::Letterbox& box, desktop::UiFonts fonts) {
-                if (state.muted) desktop::paintMuteBadge(list, box, fonts);
-                if (paused) desktop::paintPauseCard(state, list, box, fonts);
-                if (notice) saveNotice_.paint(list, box, fonts);
+                if (state.muted) desktop::paintMuteBadge(list, box, fonts, engine_->texts());
+                if (paused) desktop::paintPauseCard(state, list, box, fonts, engine_->texts());
+                if (notice) saveNotice_.paint(list, box, fonts, engine_->texts());
             },
             always);
     } else {
@@ -354,7 +359,7 @@ void DesktopSession::showSteeringHint() {
     host::Text* t = o ? o->getComponent<host::Text>() : nullptr;
     if (!t) return;
     hintTouch_ = input_.touchSteering();
-    t->setText(desktop::steeringHint(input_.steering(), hintTouch_));
+    t->setText(std::string(engine_->texts().text(desktop::steeringHint(input_.steering(), hintTouch_))));
     hint_ = *t;
 }
 

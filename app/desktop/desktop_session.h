@@ -31,8 +31,10 @@ public:
     using SteadyClock = std::chrono::steady_clock;
 
     // Shown when the save could not be read and was set aside.
-    static constexpr const char* kUnreadableSave = "The saved game could not be read";
-    static constexpr const char* kUnreadableSaveDetail = "It is kept aside; a new game starts";
+    static constexpr const char* kUnreadableSave =
+        host::markText("The saved game could not be read");
+    static constexpr const char* kUnreadableSaveDetail =
+        host::markText("It is kept aside; a new game starts");
     // Frames a notice that needs reading stays up.
     static constexpr int kLongNoticeFrames = 480;
 

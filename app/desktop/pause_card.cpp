@@ -28,21 +28,27 @@ std::optional<host::Rect> pauseActionRect(const PauseCardState& state, PauseActi
     return std::nullopt;
 }
 
-const char* muteCaption(bool muted) { return muted ? "SOUND: OFF" : "SOUND: ON"; }
+const char* muteCaption(bool muted) {
+    return muted ? host::markText("SOUND: OFF") : host::markText("SOUND: ON");
+}
 
-const char* vibrationCaption(bool on) { return on ? "VIBRATION: ON" : "VIBRATION: OFF"; }
+const char* vibrationCaption(bool on) {
+    return on ? host::markText("VIBRATION: ON") : host::markText("VIBRATION: OFF");
+}
 
 const char* pauseFootnote(const PauseCardState& state) {
-    return state.touch ? "Tap RESUME to play on" : "Esc or P resumes";
+    return state.touch ? host::markText("Tap RESUME to play on") : host::markText("Esc or P resumes");
 }
 
 const char* keysCaption(KeySteering steering) {
-    return steering == KeySteering::Course ? "KEYS: ALONG THE COURSE" : "KEYS: SCREEN ARROWS";
+    return steering == KeySteering::Course ? host::markText("KEYS: ALONG THE COURSE")
+                                           : host::markText("KEYS: SCREEN ARROWS");
 }
 
-void paintMuteBadge(ImDrawList& draw, const Letterbox& box, UiFonts fonts) {
+void paintMuteBadge(ImDrawList& draw, const Letterbox& box, UiFonts fonts,
+                    const host::Texts& texts) {
     const host::Rect& r = MuteBadgeLayout::kBadge;
-    ReferencePainter p(draw, box, fonts);
+    ReferencePainter p(draw, box, fonts, texts);
     p.rect(r, imRgba(0.05f, 0.06f, 0.12f, 0.7f), r.height * 0.5f);
     // A speaker, struck through.
     const float cx = r.x + 40, cy = r.y + r.height * 0.5f;
@@ -58,9 +64,9 @@ void paintMuteBadge(ImDrawList& draw, const Letterbox& box, UiFonts fonts) {
 }
 
 void paintPauseCard(const PauseCardState& state, ImDrawList& draw, const Letterbox& box,
-                    UiFonts fonts) {
+                    UiFonts fonts, const host::Texts& texts) {
     using L = PauseCardLayout;
-    ReferencePainter p(draw, box, fonts);
+    ReferencePainter p(draw, box, fonts, texts);
     draw.AddRectFilled(ImVec2(box.x, box.y), ImVec2(box.x + box.width, box.y + box.height),
                        imRgba(0.02f, 0.03f, 0.08f, 0.6f));
     const std::vector<PauseAction> actions = pauseActions(state);

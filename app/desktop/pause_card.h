@@ -7,6 +7,7 @@
 #include "app/desktop/letterbox.h"
 #include "app/desktop/ui_painter.h"
 #include "host/math.h"
+#include "host/texts.h"
 #include "host/ui.h"
 
 #include <optional>
@@ -65,9 +66,10 @@ const char* pauseFootnote(const PauseCardState& state);
 struct MuteBadgeLayout {
     static constexpr host::Rect kBadge{30, 170, 300, 64};
 };
-void paintMuteBadge(ImDrawList& draw, const Letterbox& box, UiFonts fonts);
+void paintMuteBadge(ImDrawList& draw, const Letterbox& box, UiFonts fonts,
+                    const host::Texts& texts);
 
 void paintPauseCard(const PauseCardState& state, ImDrawList& draw, const Letterbox& box,
-                    UiFonts fonts);
+                    UiFonts fonts, const host::Texts& texts);
 
 }  // namespace desktop

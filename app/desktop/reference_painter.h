@@ -5,6 +5,7 @@
 #include "app/desktop/letterbox.h"
 #include "app/desktop/ui_painter.h"
 #include "host/math.h"
+#include "host/texts.h"
 
 #include <imgui.h>
 
@@ -21,8 +22,9 @@ inline ImU32 imRgba(float r, float g, float b, float a = 1.0f) {
 
 class ReferencePainter {
 public:
-    ReferencePainter(ImDrawList& draw, const Letterbox& box, UiFonts fonts)
-        : draw_(draw), box_(box), fonts_(fonts) {}
+    // Texts are given in English and drawn in the language of `texts`.
+    ReferencePainter(ImDrawList& draw, const Letterbox& box, UiFonts fonts, const host::Texts& texts)
+        : draw_(draw), box_(box), fonts_(fonts), texts_(texts) {}
 
     ImVec2 at(float x, float y) const {
         const host::Vec2 p = box_.toWindow({x, y});
@@ -35,7 +37,8 @@ public:
     }
 
     // Text centred on the reference point (cx, cy), `size` reference pixels tall.
-    void text(std::string_view t, float cx, float cy, float size, ImU32 color, bool bold) {
+    void text(std::string_view english, float cx, float cy, float size, ImU32 color, bool bold) {
+        const std::string_view t = texts_.text(english);
         ImFont* font = bold && fonts_.bold ? fonts_.bold : fonts_.regular;
         if (!font || t.empty()) return;
         const float s = std::max(1.0f, px(size));
@@ -49,6 +52,7 @@ public:
     ImDrawList& draw_;
     const Letterbox& box_;
     UiFonts fonts_;
+    const host::Texts& texts_;
 };
 
 }  // namespace desktop

@@ -21,9 +21,10 @@ void SaveNotice::announce(const char* text, const char* detail, bool bad, int fr
     framesLeft_ = frames;
 }
 
-void SaveNotice::paint(ImDrawList& draw, const Letterbox& box, UiFonts fonts) const {
+void SaveNotice::paint(ImDrawList& draw, const Letterbox& box, UiFonts fonts,
+                       const host::Texts& texts) const {
     if (!showing()) return;
-    ReferencePainter p(draw, box, fonts);
+    ReferencePainter p(draw, box, fonts, texts);
     const host::Rect card{90, 150, 900, detail_ ? 190.0f : 130.0f};
     p.rect(card, bad_ ? imRgba(0.78f, 0.22f, 0.25f, 0.94f) : imRgba(0.30f, 0.62f, 0.36f, 0.94f),
            36);

@@ -4,6 +4,8 @@
 // save health, and counts its time in frames, so exact runs show it the same each time.
 #pragma once
 
+#include "host/texts.h"
+
 #include "app/desktop/letterbox.h"
 #include "app/desktop/ui_painter.h"
 #include "runtime/sqlite_store.h"
@@ -19,9 +21,9 @@ class SaveNotice {
 public:
     // How long a notice stays up: five seconds at 60 frames a second.
     static constexpr int kFramesShown = 300;
-    static constexpr const char* kFailing = "Progress could not be saved";
-    static constexpr const char* kFailingDetail = "The game tries again at every save";
-    static constexpr const char* kWorking = "Progress is saved again";
+    static constexpr const char* kFailing = host::markText("Progress could not be saved");
+    static constexpr const char* kFailingDetail = host::markText("The game tries again at every save");
+    static constexpr const char* kWorking = host::markText("Progress is saved again");
 
     // Once a frame, with the store's state.
     void update(const runtime::SqliteStore::SaveHealth& health);
@@ -30,7 +32,8 @@ public:
     bool showing() const { return framesLeft_ > 0; }
     // The notice's main line while it shows.
     const char* text() const { return text_; }
-    void paint(ImDrawList& draw, const Letterbox& box, UiFonts fonts) const;
+    void paint(ImDrawList& draw, const Letterbox& box, UiFonts fonts,
+               const host::Texts& texts) const;
 
 private:
     std::uint64_t seen_ = 0;  // the health's change count last shown

@@ -77,7 +77,7 @@ void UiPainter::paint(host::World& world, ImDrawList& draw, const Letterbox& box
     draw.PushClipRect(ImVec2(box.x, box.y), ImVec2(box.x + box.width, box.y + box.height), false);
     for (host::GameObject* canvas : canvases_) paintObject(*canvas, Look{});
     // An ad on the screen covers everything, the UI included.
-    if (const auto ad = adOnScreen(world)) paintAdCover(*ad, draw, box, fonts);
+    if (const auto ad = adOnScreen(world)) paintAdCover(*ad, draw, box, fonts, world.texts());
     draw.PopClipRect();
     draw_ = nullptr;
 }
@@ -306,6 +306,21 @@ void UiPainter::paintIcon(const std::string& icon, const host::Rect& r, host::Co
                 draw_->AddCircleFilled({c.x + rad * 0.5f * static_cast<float>(k),
                                         c.y + rad * (0.05f + 0.45f * static_cast<float>(row))},
                                        rad * 0.1f, ink, 8);
+    } else if (icon == "gear") {
+        // Eight teeth round a wheel with a hole.
+        const ImU32 metal = col(1, 1, 1);
+        for (int k = 0; k < 8; ++k) {
+            const float a0 = tau * static_cast<float>(k) / 8.0f;
+            const ImVec2 dir(std::cos(a0), std::sin(a0)), side(-dir.y, dir.x);
+            const float w = rad * 0.2f, in = rad * 0.55f, out = rad * 0.98f;
+            const ImVec2 q[4] = {{c.x + dir.x * in - side.x * w, c.y + dir.y * in - side.y * w},
+                                 {c.x + dir.x * out - side.x * w, c.y + dir.y * out - side.y * w},
+                                 {c.x + dir.x * out + side.x * w, c.y + dir.y * out + side.y * w},
+                                 {c.x + dir.x * in + side.x * w, c.y + dir.y * in + side.y * w}};
+            draw_->AddConvexPolyFilled(q, 4, metal);
+        }
+        draw_->AddCircleFilled(c, rad * 0.72f, metal, 32);
+        draw_->AddCircleFilled(c, rad * 0.3f, col(0.1f, 0.12f, 0.2f), 24);
     } else if (icon == "ball") {
         draw_->AddCircleFilled(c, rad, col(1, 1, 1), 32);
         draw_->AddCircleFilled({c.x - rad * 0.3f, c.y - rad * 0.3f}, rad * 0.3f, col(1, 1, 1, 0.5f),
@@ -365,13 +380,14 @@ void UiPainter::paintText(const host::Text& text, const host::Rect& r, const Loo
 // ---- joystick ------------------------------------------------------------------------------
 
 // The base sits where the finger went down and the knob follows the finger, clamped to the
-// base's rim.
+// base's rim. A fixed stick is drawn where it stays, at rest while no finger holds it.
 void UiPainter::paintJoystick(const host::OnScreenJoystick& stick) {
-    if (!stick.touching) return;
-    const host::Vec2 origin = box_.toWindow(stick.touchOrigin);
-    host::Vec2 knob = stick.knob;
-    const host::Vec2 d = knob - stick.touchOrigin;
-    if (glm::length(d) > stick.radius) knob = stick.touchOrigin + glm::normalize(d) * stick.radius;
+    if (!stick.touching && !stick.fixed) return;
+    const host::Vec2 base = stick.touching ? stick.touchOrigin : stick.fixedCentre;
+    const host::Vec2 origin = box_.toWindow(base);
+    host::Vec2 knob = stick.touching ? stick.knob : base;
+    const host::Vec2 d = knob - base;
+    if (glm::length(d) > stick.radius) knob = base + glm::normalize(d) * stick.radius;
     const host::Vec2 k = box_.toWindow(knob);
     const float r = stick.radius * box_.scale;
     draw_->AddCircleFilled(ImVec2(origin.x, origin.y), r, toU32({0, 0, 0, 0.22f}), 48);

@@ -21,6 +21,9 @@ options:
                     start of the simulated wall clock (default: the time now); it then
                     moves with the simulated frames
   --scene NAME      start in this scene instead of the game's first one
+  --lang LANG       show the game in this language: en, de, es or pt_BR (default: the
+                    player's choice in the settings, else in a window the system's
+                    locale, LANG / LC_MESSAGES, else English)
   --script FILE|-   the script to run
   --wait            when another copy of the game has the save open, wait until it
                     closes (without it the second copy says so and ends at once)
@@ -123,6 +126,10 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
             line.options.scene = *v;
         } else if (a == "--wait") {
             line.options.waitForSave = true;
+        } else if (a == "--lang") {
+            const std::string* v = value();
+            if (!v || v->empty()) return fail("--lang needs a language (en, de, es, pt_BR)");
+            line.options.language = *v;
         } else if (a == "--script") {
             const std::string* v = value();
             if (!v || v->empty()) return fail("--script needs a file, or - for standard input");

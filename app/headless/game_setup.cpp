@@ -2,6 +2,7 @@
 
 #include "app/headless/exit_signals.h"
 #include "runtime/data_dir.h"
+#include "runtime/languages.h"
 #include "runtime/sqlite_store.h"
 
 #include <chrono>
@@ -72,6 +73,20 @@ OpenedStore openGameStore(const std::optional<std::string>& dataDir, host::Log& 
         opened.error = std::string("cannot open the store: ") + e.what();
     }
     return opened;
+}
+
+std::string chooseLanguage(const std::optional<std::string>& flag, host::Store& store,
+                           std::optional<std::string_view> systemLocale, host::Log& log) {
+    if (flag) {
+        if (runtime::isGameLanguage(*flag)) return *flag;
+        if (const auto l = runtime::languageForLocale(*flag); !l.empty()) return std::string(l);
+        log.warning("--lang \"" + flag->substr(0, 40) +
+                    "\" is no language of the game (en, de, es, pt_BR); the game shows English");
+        return "en";
+    }
+    (void)store;
+    if (systemLocale) return std::string(*systemLocale);
+    return "en";
 }
 
 bool loadStartScene(runtime::Engine& engine, const std::string& scene, std::string& error) {

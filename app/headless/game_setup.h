@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace app {
 
@@ -46,6 +47,13 @@ struct OpenedStore {
 // by another program fails here. A refused start writes nothing.
 OpenedStore openGameStore(const std::optional<std::string>& dataDir, host::Log& log,
                           SaveLocking locking = SaveLocking::Skip);
+
+// The language a run shows: --lang (a locale name such as "de_DE.UTF-8" or "pt-BR" does as
+// well), else the player's pick stored in the settings, else, when `systemLocale` is given
+// (the window), the language it names, else English. An unknown --lang logs a warning and
+// shows English.
+std::string chooseLanguage(const std::optional<std::string>& flag, host::Store& store,
+                           std::optional<std::string_view> systemLocale, host::Log& log);
 
 // Loads `scene` at once; false, with `error` naming the scenes there are, if it is unknown.
 bool loadStartScene(runtime::Engine& engine, const std::string& scene, std::string& error);

@@ -33,6 +33,9 @@ std::unique_ptr<HeadlessSession> HeadlessSession::open(const HeadlessOptions& op
     services.clock = std::move(clock);
     services.random = std::make_unique<runtime::SeededRandom>(options.seed);
     services.log = std::make_unique<ForwardingLog>(session->log_);
+    // A script's output never depends on the host's locale: English unless asked.
+    services.language = chooseLanguage(options.language, *services.store, std::nullopt,
+                                       session->log_);
     session->engine_ = std::make_unique<runtime::Engine>(std::move(services));
 
     runtime::Engine& engine = *session->engine_;

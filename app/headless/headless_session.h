@@ -25,6 +25,7 @@ struct HeadlessOptions {
     std::optional<host::DateTime> clock;  // --clock; else the real time at start
     std::optional<std::string> scene;     // --scene; else the game's start scene
     bool waitForSave = false;             // --wait: wait while another copy holds the save
+    std::optional<std::string> language;  // --lang; else the player's pick, else English
 };
 
 class HeadlessSession final : public DriverHost {

@@ -18,10 +18,12 @@
 #include <SDL.h>
 #include <emscripten.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -44,10 +46,12 @@ void reportScriptExit(int code) {
     EM_ASM({ Module.zigrollScriptExit = $0; }, code);
 }
 
-constexpr const char* kNoStorage = "Progress will not be kept on this device";
-constexpr const char* kNoStorageDetail = "This browser does not let the game store it";
-constexpr const char* kOtherTabSaved = "Progress was saved in another tab";
-constexpr const char* kOtherTabSavedDetail = "This tab saves no more: reload it to play on";
+constexpr const char* kNoStorage = host::markText("Progress will not be kept on this device");
+constexpr const char* kNoStorageDetail =
+    host::markText("This browser does not let the game store it");
+constexpr const char* kOtherTabSaved = host::markText("Progress was saved in another tab");
+constexpr const char* kOtherTabSavedDetail =
+    host::markText("This tab saves no more: reload it to play on");
 
 // How long the device vibrates (ms) for a sound the game plays: a fall, a star, a purchase.
 int vibrationFor(const std::string& clip) {
@@ -81,6 +85,16 @@ int start(int argc, char** argv) {
                   << '\n';
         return 2;
     }
+    // The browser's preferred languages in order, as gettext's LANGUAGE list: the page's
+    // LANG names only the first of them.
+    char languages[256] = {};
+    EM_ASM(
+        {
+            var l = (typeof navigator == 'object' && navigator.languages) || [];
+            stringToUTF8(l.join(':').split('-').join('_'), $0, $1);
+        },
+        languages, sizeof languages);
+    if (languages[0]) setenv("LANGUAGE", languages, 1);
     app::DesktopOptions options;
     if (!app::readDesktopOptions(*parsed.line, options)) return 2;
     options.dataDir = kDataDir;

@@ -100,12 +100,7 @@ void ChallengeLevelController::openEnergyAdsPanel() {
     const int left =
         std::max(0, max - AdsInfo::getAdsInfo(world(), Constants::ADS_CODE::Energy_AD).Count);
     if (host::Text* t = EnergyAdInfoText.get()) {
-        std::string text = "Do you want to earn 1 Energy (";
-        text += std::to_string(left);
-        text += "/";
-        text += std::to_string(max);
-        text += " )?";
-        t->setText(std::move(text));
+        t->setText(host::tr(world(), "Do you want to earn 1 Energy (%d/%d )?", {left, max}));
     }
     world().time().setTimeScale(0.0f);
     // Without its button the offer says why, in the main scene's message panel, as the

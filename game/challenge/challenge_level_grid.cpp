@@ -71,7 +71,7 @@ void ChallengeLevelGrid::lateUpdate() {
         shownFirst_ = first;
         shownLast_ = last;
         shownCount_ = index;
-        t->setText(index == 0 ? "" : "Levels " + std::to_string(first) + "-" + std::to_string(last) +
-                                         " of " + std::to_string(index));
+        t->setText(index == 0 ? ""
+                              : host::tr(world(), "Levels %d-%d of %d", {first, last, index}));
     }
 }

@@ -31,8 +31,8 @@ int wholeSeconds(float seconds) { return static_cast<int>(std::trunc(seconds)); 
 
 }  // namespace
 
-std::string LevelService::levelTitle(int level) {
-    return std::string(Constants::LEVEL) + " " + std::to_string(level);
+std::string LevelService::levelTitle(host::World& world, int level) {
+    return host::tr(world, "Level %d", {level});
 }
 
 int LevelService::runCoins(int earnCoin, int stars, int ballType) {
@@ -107,7 +107,7 @@ bool LevelService::setLevelInfo() {
 void LevelService::StartGame() {
     starCount = 0;
     if (world().time().timeScale() < 1.0f) world().time().setTimeScale(1.0f);
-    setLabel(LevelTxt, levelTitle(GameContext::selectedChallengeLevel));
+    setLabel(LevelTxt, levelTitle(world(), GameContext::selectedChallengeLevel));
     setLabel(InGameStarText, std::to_string(starCount) + starCountPrefix);
     gemCount = 0;
     if (host::GameObject* ball = PlayerObject.get()) ball->setPosition(kBallStart);
@@ -173,7 +173,7 @@ void LevelService::FinishGame() {
 }
 
 void LevelService::setPopupLevelTitles() {
-    const std::string title = levelTitle(GameContext::selectedChallengeLevel);
+    const std::string title = levelTitle(world(), GameContext::selectedChallengeLevel);
     setLabel(LevelIDText, title);
     setLabel(FailLevelIDText, title);
 }
@@ -236,7 +236,7 @@ void LevelService::backToMainMenu() {
 void LevelService::playAgain() {
     if (!energy_clock::spend(world(), GameEngine::playerInfo)) {
         for (const auto& info : PlayAgainInfoTexts)
-            setLabel(info, "No energy left: it comes back in the challenge menu.");
+            setLabel(info, host::tr(world(), "No energy left: it comes back in the challenge menu."));
         return;
     }
     isGamePlay = false;

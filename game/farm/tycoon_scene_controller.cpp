@@ -125,7 +125,8 @@ void TycoonSceneController::openBuildingInfoPanel(host::GameObject& Tycoon) {
     currentSelectedTrainingCamp = Tycoon.parent();
     const std::string farmName = Tycoon.parent() ? Tycoon.parent()->name() : std::string();
     if (host::Text* t = TrainingCampInfoTxt.get())
-        t->setText(farmName + "  Lv." + std::to_string(building->TycoonLevel));
+        t->setText(host::tr(world(), "%s  Lv.%d",
+                            {world().texts().text(farmName), building->TycoonLevel}));
 
     std::string body;
     if (Tycoon.name() == "Tycoon0") {
@@ -134,19 +135,18 @@ void TycoonSceneController::openBuildingInfoPanel(host::GameObject& Tycoon) {
         setShownButton(Collect2xBtn, false);
         setShownButton(PurchaseTycoonBtn, true);
         setPressable(PurchaseTycoonBtn, playerInfo.coin >= building->upgradePrice);
-        body += "Purchase Price: <b>" + std::to_string(building->upgradePrice) + "</b> coin.\n";
+        body += host::tr(world(), "Purchase Price: <b>%d</b> coin.\n", {building->upgradePrice});
     } else {
-        body += "While you were away\nYou earned <b>" + std::to_string(building->earningCoin) +
-                "/" + std::to_string(building->maxCoin) + "</b> coin.\n";
-        body +=
-            "Earning Coin Per Minute: <b>" + std::to_string(building->coinPerMinutes) + "</b>\n";
+        body += host::tr(world(), "While you were away\nYou earned <b>%d/%d</b> coin.\n",
+                         {building->earningCoin, building->maxCoin});
+        body += host::tr(world(), "Earning Coin Per Minute: <b>%d</b>\n", {building->coinPerMinutes});
         if (building->TycoonLevel < kMaxTycoonLevel) {
             setShownButton(UpgradeBtn, true);
-            body += "Upgrade Price: <b>" + std::to_string(building->upgradePrice) + "</b> coin.\n";
+            body += host::tr(world(), "Upgrade Price: <b>%d</b> coin.\n", {building->upgradePrice});
             setPressable(UpgradeBtn, playerInfo.coin >= building->upgradePrice);
         } else {
             setShownButton(UpgradeBtn, false);
-            body += "Tycoon Level: Max\n";
+            body += host::tr(world(), "Tycoon Level: Max\n");
         }
         setShownButton(CollectBtn, true);
         // The daily counter is asked first, as the offer has always been checked.

@@ -71,13 +71,12 @@ void GameEngine::StartGame() {
     setShown(mainPlatform, false);
     if (world().time().timeScale() < 1.0f) world().time().setTimeScale(1.0f);
     if (GameContext::levelMode == Constants::NORMAL_LEVEL) {
-        const std::string label =
-            std::string(Constants::LEVEL) + " " + std::to_string(playerInfo.level);
-        setLabel(LevelTxt, playerInfo.level % 5 == 0 ? "BOSS " + label : label);
+        const int level = playerInfo.level;
+        setLabel(LevelTxt, level % 5 == 0 ? host::tr(world(), "BOSS Level %d", {level})
+                                          : host::tr(world(), "Level %d", {level}));
         setNormalMode();
     } else if (GameContext::levelMode == Constants::HARD_LEVEL) {
-        setLabel(LevelTxt,
-                 std::string(Constants::LEVEL) + " " + std::to_string(playerInfo.hardLevel));
+        setLabel(LevelTxt, host::tr(world(), "Level %d", {playerInfo.hardLevel}));
         setHardMode();
     }
     if (host::GameObject* ball = PlayerObject.get()) ball->setPosition(kBallStart);

@@ -136,8 +136,10 @@ public:
     void CloseNewShopPanel();
     void openTycoonPlay();
     // Why an offer has no watch button.
-    static constexpr const char* kNoWatchesLeft = "That's all 5 for today. Come back tomorrow!";
-    static constexpr const char* kNoAdReady = "No ad is ready yet. Try again in a moment.";
+    static constexpr const char* kNoWatchesLeft =
+        host::markText("That's all 5 for today. Come back tomorrow!");
+    static constexpr const char* kNoAdReady =
+        host::markText("No ad is ready yet. Try again in a moment.");
     // What a tap on a locked challenge card says; {level} is the normal level whose pass
     // unlocks it.
     // Hard mode opens with the pass of normal level 20.

@@ -15,18 +15,9 @@ using flow::setShown;
 
 namespace {
 
-// "(r/5 )": the watches of the offer still open today.
-std::string remainingText(host::World& world, const char* adCode) {
-    const int left =
-        Constants::ADS_CODE::DAILY_MAX_AD_COUNT - AdsInfo::getAdsInfo(world, adCode).Count;
-    // Appended piece by piece: g++ 12 at -O3 takes "(" + std::to_string(...) for an
-    // overlapping copy and stops the release build (-Werror=restrict).
-    std::string text = "(";
-    text += std::to_string(left);
-    text += "/";
-    text += std::to_string(Constants::ADS_CODE::DAILY_MAX_AD_COUNT);
-    text += " )?";
-    return text;
+// The watches of the offer still open today, as the question ends: "(r/5 )?".
+int watchesLeft(host::World& world, const char* adCode) {
+    return Constants::ADS_CODE::DAILY_MAX_AD_COUNT - AdsInfo::getAdsInfo(world, adCode).Count;
 }
 
 }  // namespace
@@ -63,14 +54,20 @@ void GameEngine::checkAdsAddEvent() {
 }
 
 void GameEngine::openGemAdsPanel() {
+    const int left = watchesLeft(world(), Constants::ADS_CODE::GEM_AD);
     openOffer(GemAdsPanel, GemAddBtn, GemAdInfoText, Constants::ADS_CODE::GEM_AD,
-              "Do you want to earn 2 Gem ");
+              host::tr(world(), "Do you want to earn 2 Gem (%d/%d )?",
+                       {left, Constants::ADS_CODE::DAILY_MAX_AD_COUNT}));
 }
 
 void GameEngine::openCoinAdsPanel() {
+    const int coins = satAdd(0, scaled(3, playerInfo.level, 50));
+    const int left = watchesLeft(world(), Constants::ADS_CODE::COIN_AD);
+    // English says "Coin" for any count; the translations have their plural forms.
     openOffer(CoinAdsPanel, CoinAddBtn, CoinAdInfoText, Constants::ADS_CODE::COIN_AD,
-              "Do you want to earn " + std::to_string(satAdd(0, scaled(3, playerInfo.level, 50))) +
-                  " Coin ");
+              host::trn(world(), "Do you want to earn %d Coin (%d/%d )?",
+                        "Do you want to earn %d Coin (%d/%d )?", coins,
+                        {coins, left, Constants::ADS_CODE::DAILY_MAX_AD_COUNT}));
 }
 
 // The watch button shows only while the offer has watches left today and an ad is loaded;
@@ -84,7 +81,7 @@ void GameEngine::openOffer(const host::Ref<host::GameObject>& panel,
     const bool loaded = ads && ads->checkRewardedAd();
     setShown(watch, watchesLeft && loaded);
     setShown(panel, true);
-    if (host::Text* t = info.get()) t->setText(question + remainingText(world(), adCode));
+    if (host::Text* t = info.get()) t->setText(question);
     world().time().setTimeScale(0.0f);
     playClick();
     // Without its button the offer says why; the message waits while time stands still.

@@ -1,4 +1,5 @@
 #include "game/flow/player_info_panel_controller.h"
+#include "host/world.h"
 
 void PlayerInfoPanelController::onEnable() { restartWait(); }
 
@@ -14,7 +15,8 @@ host::Routine PlayerInfoPanelController::hideLater() {
 
 void PlayerInfoPanelController::show(const host::Ref<host::GameObject>& panel,
                                      const host::Ref<host::Text>& text, std::string message) {
-    if (host::Text* t = text.get()) t->setText(std::move(message));
+    // A message is given in English and shown in the player's language.
+    if (host::Text* t = text.get()) t->setText(std::string(t->world().texts().text(message)));
     host::GameObject* p = panel.get();
     if (!p) return;
     if (!p->activeSelf()) {

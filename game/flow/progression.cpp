@@ -85,17 +85,17 @@ void GameEngine::updatePlayerLevel() {
     Player& p = playerInfo;
     std::string info;
     if (GameContext::levelMode == Constants::NORMAL_LEVEL) {
-        if (host::Text* t = LevelTextTitle.get()) t->setText("LEVEL " + std::to_string(p.level));
+        if (host::Text* t = LevelTextTitle.get()) t->setText(host::tr(world(), "LEVEL %d", {p.level}));
         if (p.level % kChallengeUnlockEvery == 0) {
             if (p.unlockedChallengeLevels.empty()) challengeUnlockedFirstTime = true;
             const int n = static_cast<int>(p.unlockedChallengeLevels.size()) + 1;
             p.unlockedChallengeLevels.push_back(n);
-            info += "** Challenge " + std::to_string(n) + " Unlocked! **";
+            info += host::tr(world(), "** Challenge %d Unlocked! **", {n});
             Level::updateLevelLock(world(), n);
         }
         if (p.level == kHardUnlockLevel) {
             hardUnlockedFirstTime = true;
-            info += "\n** Hard Mode Unlocked ! **";
+            info += "\n" + host::tr(world(), "** Hard Mode Unlocked ! **");
             setShown(hardLevelModeImage, true);
         }
         p.level = satAdd(p.level, 1);
@@ -104,7 +104,7 @@ void GameEngine::updatePlayerLevel() {
             Constants::DAILY_REWARD::DAILY_NORMAL_LEVEL_QUEST_TASK);
     } else if (GameContext::levelMode == Constants::HARD_LEVEL) {
         if (host::Text* t = LevelTextTitle.get())
-            t->setText("HARD LEVEL " + std::to_string(p.hardLevel));
+            t->setText(host::tr(world(), "HARD LEVEL %d", {p.hardLevel}));
         p.hardLevel = satAdd(p.hardLevel, 1);
         DailyRewardInfo::checkDailyReward(world(),
                                           Constants::DAILY_REWARD::DAILY_HARD_LEVEL_QUEST_TASK_NAME,

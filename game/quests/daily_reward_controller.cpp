@@ -63,9 +63,10 @@ void DailyRewardController::checkTaskComplete(const DailyRewardInfo& info, const
         if (claimBtn) claimBtn->interactable = info.playerStatus >= goal;
         if (completeLine && completeLine->activeSelf()) completeLine->setActive(false);
     }
+    // "Normal (2/5)": the quest's name, then its progress.
     if (infoText)
-        infoText->setText(label + "(" + std::to_string(info.playerStatus) + "/" +
-                          std::to_string(goal) + ")");
+        infoText->setText(host::tr(world(), "%s(%d/%d)",
+                                   {world().texts().text(label), info.playerStatus, goal}));
 }
 
 void DailyRewardController::markClaimed(host::Button* claimBtn, host::GameObject* completeLine) {

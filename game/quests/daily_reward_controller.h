@@ -9,6 +9,7 @@
 #include "host/component.h"
 #include "host/game_object.h"
 #include "host/slot.h"
+#include "host/texts.h"
 #include "host/ui.h"
 
 #include <string>
@@ -22,7 +23,7 @@ public:
     host::Ref<host::GameObject> dailyNormalTaskCompleteLine;
     host::Ref<host::Button> dailyNormalTaskClaimBtn;
     host::Ref<host::Text> dailyNormalTaskClaimBtnText;
-    std::string dailyNormalTaskText = "Normal ";
+    std::string dailyNormalTaskText = host::markText("Normal ");
 
     // Hard levels passed.
     DailyRewardInfo dailyHardTaskInfo;
@@ -31,7 +32,7 @@ public:
     host::Ref<host::GameObject> dailyHardTaskCompleteLine;
     host::Ref<host::Button> dailyHardTaskClaimBtn;
     host::Ref<host::Text> dailyHardTaskClaimBtnText;
-    std::string dailyHardTaskText = "Hard ";
+    std::string dailyHardTaskText = host::markText("Hard ");
 
     // Challenge levels passed.
     DailyRewardInfo dailyChallengeTaskInfo;
@@ -40,7 +41,7 @@ public:
     host::Ref<host::GameObject> dailyChallengeTaskCompleteLine;
     host::Ref<host::Button> dailyChallengeTaskClaimBtn;
     host::Ref<host::Text> dailyChallengeTaskClaimBtnText;
-    std::string dailyChallengeTaskText = "Challenge ";
+    std::string dailyChallengeTaskText = host::markText("Challenge ");
 
     // Rewarded ads watched.
     DailyRewardInfo dailyAdsWatchTaskInfo;
@@ -49,7 +50,7 @@ public:
     host::Ref<host::GameObject> dailyAdsWatchTaskCompleteLine;
     host::Ref<host::Button> dailyAdsWatchTaskClaimBtn;
     host::Ref<host::Text> dailyAdsWatchTaskClaimBtnText;
-    std::string dailyAdsWatchTaskText = "Ads Watch ";
+    std::string dailyAdsWatchTaskText = host::markText("Ads Watch ");
 
     // Showing the panel refreshes it.
     void onEnable() override;

@@ -64,11 +64,11 @@ bool NewShopPanelController::isOwned(host::World& world, int itemId) {
 
 std::string NewShopPanelController::coinBonusLabel(int ballType) {
     switch (ballType) {
-        case 3: return "Coin x1.3";
-        case 4: return "Coin x1.2";
-        case 5: return "Coin x1.7";
-        case 6: return "Coin x2";
-        case 7: return "Coin x1.5";
+        case 3: return host::markText("Coin x1.3");
+        case 4: return host::markText("Coin x1.2");
+        case 5: return host::markText("Coin x1.7");
+        case 6: return host::markText("Coin x2");
+        case 7: return host::markText("Coin x1.5");
         default: return "";
     }
 }
@@ -137,9 +137,9 @@ void NewShopPanelController::setSelectedPlayerTypeInfos() {
     seenCoin_ = GameEngine::playerInfo.coin;
     seenGem_ = GameEngine::playerInfo.gem;
     if (!info) return;
-    setLabel(ItemName, info->ItemName);
+    setLabel(ItemName, std::string(world().texts().text(info->ItemName)));
     if (const PlayerJoystickMain* c = selectedBallPlayerJoystick.get())
-        setLabel(ItemSpeed, "Speed : " + shortText(c->maxSpeed));
+        setLabel(ItemSpeed, host::tr(world(), "Speed : %s", {shortText(c->maxSpeed)}));
 
     ballTypeKey = ownershipKey(info->ItemID);
     isPurchased = isOwned(world(), info->ItemID);
@@ -184,7 +184,7 @@ void NewShopPanelController::checkItemHasExtraAttribute() {
         setLabel(ItemExtraAttribute, "");
         return;
     }
-    setLabel(ItemExtraAttribute, label);
+    setLabel(ItemExtraAttribute, std::string(world().texts().text(label)));
 }
 
 void NewShopPanelController::checkArrowButtonsActive() {
