@@ -18,7 +18,7 @@ using namespace kit;
 
 const host::Color kInk = rgba(0.17f, 0.20f, 0.28f);
 const host::Color kClaimGreen = rgba(0.30f, 0.72f, 0.40f);
-const char* const kHardModeOpensText = "Hard mode opens after level 20";
+const char* const kHardModeOpensText = host::markText("Hard mode opens after level 20");
 
 struct RowRefs {
     host::GameObject* row = nullptr;

@@ -22,13 +22,9 @@
 
 using flow::setShown;
 
-std::string GameEngine::challengeLockedText(int levelID) {
+std::string GameEngine::challengeLockedText(const host::Texts& texts, int levelID) {
     // Challenge N opens with the pass of normal level 10 x N.
-    std::string text = kChallengeLocked;
-    const std::string level =
-        std::to_string(static_cast<long long>(levelID) * kChallengeUnlockEvery);
-    text.replace(text.find("{level}"), 7, level);
-    return text;
+    return host::tr(texts, kChallengeLocked, {static_cast<long long>(levelID) * kChallengeUnlockEvery});
 }
 
 void GameEngine::OpenChallengeLevel(int levelID) {
@@ -38,7 +34,7 @@ void GameEngine::OpenChallengeLevel(int levelID) {
     const auto& unlocked = p.unlockedChallengeLevels;
     if (std::find(unlocked.begin(), unlocked.end(), levelID) == unlocked.end()) {
         // Refused, but not in silence: the player learns what opens it.
-        OpenPlayerInfoPanel(challengeLockedText(levelID));
+        OpenPlayerInfoPanel(challengeLockedText(world().texts(), levelID));
         return;
     }
     const std::optional<ChallengeLevelInfo::Settings> settings =

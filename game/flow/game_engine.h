@@ -140,8 +140,6 @@ public:
         host::markText("That's all 5 for today. Come back tomorrow!");
     static constexpr const char* kNoAdReady =
         host::markText("No ad is ready yet. Try again in a moment.");
-    // What a tap on a locked challenge card says; {level} is the normal level whose pass
-    // unlocks it.
     // Hard mode opens with the pass of normal level 20.
     static bool hardModeOpen() { return playerInfo.level > 20; }
     // The level just passed (the counter has moved on) was a boss level: every fifth normal one.
@@ -150,8 +148,10 @@ public:
                (playerInfo.level - 1) % 5 == 0;
     }
     static constexpr int kChallengeUnlockEvery = 10;  // a challenge for every tenth level
-    static constexpr const char* kChallengeLocked = "Pass level {level} to unlock this challenge.";
-    static std::string challengeLockedText(int levelID);
+    // What a tap on a locked challenge card says: %d is the normal level whose pass unlocks it.
+    static constexpr const char* kChallengeLocked =
+        host::markText("Pass level %d to unlock this challenge.");
+    static std::string challengeLockedText(const host::Texts& texts, int levelID);
     // Opens challenge level `levelID` from its card: unlocked only, bought on the first
     // opening, one unit of energy each time (the energy offer at none), then "GamePlay".
     void OpenChallengeLevel(int levelID);
