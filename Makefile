@@ -33,9 +33,15 @@ test: sanitize web
 	@cd $(SANITIZE) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 900
 
-bench: release
+# The browser bench sets this build beside the one of BEFORE (a commit; make bench BEFORE=main~3).
+BEFORE ?= HEAD~1
+
+bench: release web
 	@for b in $(RELEASE)/bench/*_bench; do echo "== $$b"; $$b; done
 	@echo "== window cost (Zigroll beside Neverball)"; python3 bench/window_cost/window_cost.py --build $(RELEASE)
+	@echo "== browser on an emulated phone (this build beside $(BEFORE))"
+	@scripts/web-build-at.sh $(BEFORE) build/web-before $(JOBS)
+	@node bench/web/phone_bench.mjs --site $(WEB) --before build/web-before
 
 format:
 	@find host runtime game content app tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i

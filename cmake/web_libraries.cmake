@@ -8,9 +8,20 @@ set(ZIGROLL_WEB_DEPS ${CMAKE_SOURCE_DIR}/build/web-deps CACHE PATH
 set(web_src ${ZIGROLL_WEB_DEPS}/src)
 
 # The game catches exceptions (a failing hook is logged and the frame goes on): catching is
-# off by default under emscripten.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# off by default under emscripten. The browser's own exception handling, not emscripten's
+# JavaScript one, which sends every call that may throw out to JavaScript and back (a tenth
+# of the wasm, and a third of the game's start on a phone's CPU).
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
+# Optimised for speed with link-time optimisation, the libraries that do little each frame
+# for size. Measured on an emulated phone at 4x CPU (the game's own work a play frame, mean):
+# -O2 and -O3 with LTO alike (2.2 ms, a 3.0 and a 3.1 MB wasm), -Os with LTO 20 % slower
+# (2.7 ms) for a 2.0 MB wasm; without LTO, and with the link at -O0 as before, 3.5 MB.
+set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE "-O2")
+add_compile_options(-flto)
+add_link_options(-flto)
 # Its C++ library lacks floating-point std::to_chars and std::from_chars: they are supplied
 # before every C++ file (app/web/std_charconv.h), so the game's code stays as it is.
 add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:-include${CMAKE_SOURCE_DIR}/app/web/std_charconv.h>")
@@ -61,7 +72,7 @@ file(GLOB web_sdl_sources
 add_library(web_sdl2 STATIC ${web_sdl_sources})
 target_include_directories(web_sdl2 SYSTEM PUBLIC ${web_src}/libsdl2/include)
 target_include_directories(web_sdl2 PRIVATE ${web_src}/libsdl2/src)
-target_compile_options(web_sdl2 PRIVATE -w)
+target_compile_options(web_sdl2 PRIVATE -w -Os)
 add_library(PkgConfig::ZR_SDL2 ALIAS web_sdl2)
 
 # Bullet from its all-in-one sources.
@@ -79,7 +90,8 @@ add_library(web_sqlite STATIC ${web_src}/sqlite-amalg/sqlite3.c)
 target_include_directories(web_sqlite SYSTEM PUBLIC ${web_src}/sqlite-amalg)
 target_compile_definitions(web_sqlite PRIVATE SQLITE_THREADSAFE=0 SQLITE_OMIT_LOAD_EXTENSION
                            SQLITE_DEFAULT_MEMSTATUS=0 SQLITE_DQS=0)
-target_compile_options(web_sqlite PRIVATE -w)
+# SQLite and SDL run a little a frame at most: built for size (see the flags above).
+target_compile_options(web_sqlite PRIVATE -w -Os)
 add_library(SQLite::SQLite3 ALIAS web_sqlite)
 
 # Dear ImGui with its SDL2 platform and OpenGL3 renderer back-ends (WebGL2 under emscripten).

@@ -146,11 +146,10 @@ void DesktopSession::frame(float seconds, bool playerInput) {
     if (manualClock_) manualClock_->advance(seconds);
     if (drawn_ && (!quit_ || exact_)) window_.present();
     const double spent = secondsSince(begin);
-    if (frames_ == 0) {
-        firstFrameSeconds_ = secondsSince(started_);
-        // The picture first, then the sound: finding no audio device can take a while.
-        if (!exact_) audio_->openDevice();
-    }
+    if (frames_ == 0) firstFrameSeconds_ = secondsSince(started_);
+    // The picture first, then the sound: finding no audio device can take a while. A browser
+    // shows a frame only once its frame function returns: there the device opens a frame later.
+    if (frames_ == (desktop::kGlEs ? 1 : 0) && !exact_) audio_->openDevice();
     // Again after a frame that compiled a program from its text (one linked when first
     // needed): the compiler it brought back is let go as well.
     const int compiled = desktop::programCacheCounts().compiled;
@@ -307,6 +306,7 @@ desktop::PauseCardState DesktopSession::pauseCardState() const {
     state.touch = input_.touchSteering();
     state.canQuit = canQuit_;
     state.vibration = vibration_;
+    state.sharper = sharper_;
     return state;
 }
 
@@ -321,6 +321,20 @@ void DesktopSession::toggleVibration() {
     engine_->store().save();
 }
 
+void DesktopSession::offerSharper(std::function<void(bool)> changed) {
+    sharper_ = engine_->store().getInt(kSharperKey, 0) != 0;
+    sharperChanged_ = std::move(changed);
+    if (sharperChanged_) sharperChanged_(*sharper_);
+}
+
+void DesktopSession::toggleSharper() {
+    if (!sharper_) return;
+    sharper_ = !*sharper_;
+    engine_->store().setInt(kSharperKey, *sharper_ ? 1 : 0);
+    engine_->store().save();
+    if (sharperChanged_) sharperChanged_(*sharper_);
+}
+
 void DesktopSession::pressPauseCard(host::Vec2 p) {
     const std::optional<desktop::PauseAction> action = desktop::pauseActionAt(pauseCardState(), p);
     if (!action) return;
@@ -333,6 +347,7 @@ void DesktopSession::pressPauseCard(host::Vec2 p) {
                             : desktop::KeySteering::Course);
             break;
         case desktop::PauseAction::Vibration: toggleVibration(); break;
+        case desktop::PauseAction::Sharper: toggleSharper(); break;
         case desktop::PauseAction::Quit:
             if (canQuit_) quit_ = true;
             break;

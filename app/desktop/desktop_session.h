@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -103,6 +104,10 @@ public:
     void offerVibration();
     // Whether a pulse is felt now: offered and on.
     bool vibrationOn() const { return vibration_.value_or(false); }
+    // The screen has more pixels than the game draws by default: the pause card offers to
+    // draw them all (remembered, off at first); `changed` hears each choice.
+    void offerSharper(std::function<void(bool)> changed);
+    bool sharperOn() const { return sharper_.value_or(false); }
     // Game frames run so far (a paused frame is none).
     long gameFrames() const { return frames_; }
     // Frames drawn so far: a frame whose picture is the one already shown is not drawn.
@@ -129,6 +134,7 @@ private:
     void pumpEvents(bool playerInput);
     void toggleMute();
     void toggleVibration();
+    void toggleSharper();
     // Names the keys on the tap-to-start panel, once per scene.
     void showSteeringHint();
     // Tells the key steering how the ball rolls.
@@ -157,6 +163,8 @@ private:
     bool exact_ = false, quit_ = false, paused_ = false, canQuit_ = true;
     std::optional<bool> vibration_;  // set when the device can vibrate
     bool away_ = false;  // the window has lost the focus
+    std::optional<bool> sharper_;    // set when the screen has pixels to spare
+    std::function<void(bool)> sharperChanged_;
     host::Ref<host::Text> hint_;
     host::Ref<host::RigidBody> ball_;
     long hintLookedAt_ = -1;

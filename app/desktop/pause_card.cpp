@@ -8,6 +8,7 @@ std::vector<PauseAction> pauseActions(const PauseCardState& state) {
     std::vector<PauseAction> actions{PauseAction::Resume, PauseAction::Mute};
     if (!state.touch) actions.push_back(PauseAction::Keys);
     if (state.vibration) actions.push_back(PauseAction::Vibration);
+    if (state.sharper) actions.push_back(PauseAction::Sharper);
     if (state.canQuit) actions.push_back(PauseAction::Quit);
     if (actions.size() > static_cast<std::size_t>(PauseCardLayout::kSlots))
         actions.resize(PauseCardLayout::kSlots);
@@ -35,6 +36,8 @@ const char* muteCaption(bool muted) {
 const char* vibrationCaption(bool on) {
     return on ? host::markText("VIBRATION: ON") : host::markText("VIBRATION: OFF");
 }
+
+const char* sharperCaption(bool on) { return on ? "SHARPER: ON" : "SHARPER: OFF"; }
 
 const char* pauseFootnote(const PauseCardState& state) {
     return state.touch ? host::markText("Tap RESUME to play on") : host::markText("Esc or P resumes");
@@ -94,6 +97,11 @@ void paintPauseCard(const PauseCardState& state, ImDrawList& draw, const Letterb
             case PauseAction::Vibration: {
                 const bool on = state.vibration.value_or(false);
                 control(r, vibrationCaption(on), on ? blue : grey, 48);
+                break;
+            }
+            case PauseAction::Sharper: {
+                const bool on = state.sharper.value_or(false);
+                control(r, sharperCaption(on), on ? blue : grey, 48);
                 break;
             }
             case PauseAction::Quit: control(r, "QUIT", imRgba(0.78f, 0.22f, 0.25f), 52); break;

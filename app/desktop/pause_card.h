@@ -21,7 +21,7 @@ namespace desktop {
 // the screen's axes.
 enum class KeySteering { Course, Screen };
 
-enum class PauseAction { Resume, Mute, Keys, Vibration, Quit };
+enum class PauseAction { Resume, Mute, Keys, Vibration, Sharper, Quit };
 
 struct PauseCardState {
     bool muted = false;
@@ -32,6 +32,9 @@ struct PauseCardState {
     bool canQuit = true;
     // Shown where the device can vibrate: whether it does.
     std::optional<bool> vibration;
+    // Shown where the screen has more pixels than the game draws by default (a phone's
+    // pixel ratio of 3): whether it draws them all.
+    std::optional<bool> sharper;
 };
 
 // Where the card and its controls sit, in the 1080 x 1920 reference space. The controls a
@@ -59,6 +62,7 @@ std::optional<host::Rect> pauseActionRect(const PauseCardState& state, PauseActi
 const char* muteCaption(bool muted);
 const char* keysCaption(KeySteering steering);
 const char* vibrationCaption(bool on);
+const char* sharperCaption(bool on);
 // The line at the card's foot.
 const char* pauseFootnote(const PauseCardState& state);
 

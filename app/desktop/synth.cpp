@@ -194,15 +194,27 @@ void MusicTrack::sum(std::size_t from, float* out, int count) const {
             }
             continue;
         }
+        // Each sample is computed from its index alone (any stretch comes out the same). The
+        // phase is taken within its cycle first, and the second and third harmonics come
+        // from the first (sin 2x = 2 sin x cos x, sin 3x = sin x (3 - 4 sin^2 x)): one sine
+        // and one cosine of a small angle a sample instead of three sines of a large one,
+        // which kept the browser's single thread busy for milliseconds a frame.
+        const double cyclesPerSample = static_cast<double>(n.hz) / kSampleRate;
         for (std::size_t i = first; i < last; ++i) {
             const float t = static_cast<float>(i) / kSampleRate;
             const float attack = std::min(1.0f, t * 400.0f);
             const float release = std::min(1.0f, (n.seconds - t) * 200.0f);
             const float env = attack * release * std::exp(-t * n.decay);
-            const float ph = kTau * n.hz * t;
-            o[i - first] += n.gain * env *
-                            (std::sin(ph) + n.harmonics * std::sin(2.0f * ph) * 0.5f +
-                             n.harmonics * std::sin(3.0f * ph) * 0.25f);
+            const double cycles = cyclesPerSample * static_cast<double>(i);
+            const float ph = kTau * static_cast<float>(cycles - std::floor(cycles));
+            const float s1 = std::sin(ph);
+            float wave = s1;
+            if (n.harmonics != 0.0f) {
+                const float s2 = 2.0f * s1 * std::cos(ph);
+                const float s3 = s1 * (3.0f - 4.0f * s1 * s1);
+                wave += n.harmonics * (s2 * 0.5f + s3 * 0.25f);
+            }
+            o[i - first] += n.gain * env * wave;
         }
     }
 }

@@ -25,13 +25,24 @@
   }
   Module.zigrollDownload = { total: total, got: got };
 
+  // The wasm is compiled as it streams in, while its bytes are counted (and kept for the
+  // offline cache) from a second branch of the same download.
+  var compiled = null;
   // One file, read as it streams in; its bytes, checked against the size the build wrote.
   function load(name) {
     var file = build.files[name];
     return fetch(file.name).then(function (response) {
       if (!response.ok) throw new Error(file.name + ': ' + response.status);
       if (!response.body || !response.body.getReader) return response.arrayBuffer();
-      var reader = response.body.getReader(), parts = [], length = 0;
+      var body = response.body;
+      if (name === 'zigroll.wasm' && WebAssembly.compileStreaming && body.tee) {
+        var branches = body.tee();
+        body = branches[1];
+        compiled = WebAssembly.compileStreaming(
+          new Response(branches[0], { headers: { 'Content-Type': 'application/wasm' } }));
+        compiled.catch(function () {});  // a damaged download is reported by its size below
+      }
+      var reader = body.getReader(), parts = [], length = 0;
       function next() {
         return reader.read().then(function (step) {
           if (step.done) return;
@@ -95,7 +106,20 @@
 
   progress(true);
   Promise.all(names.map(load)).then(function (loaded) {
-    Module.wasmBinary = loaded[1];
+    if (compiled) {
+      // emscripten hands over its imports; the module compiled while it downloaded.
+      Module.instantiateWasm = function (imports, done) {
+        compiled.then(function (module) { return WebAssembly.instantiate(module, imports).then(function (instance) {
+          done(instance, module);
+        }); }).catch(function (e) {
+          console.warn('zigroll: ' + e);
+          fail('The game did not download completely: reload the page');
+        });
+        return {};
+      };
+    } else {
+      Module.wasmBinary = loaded[1];
+    }
     var data = loaded[2];
     Module.getPreloadedPackage = function () { var d = data; data = null; return d; };
     Module.locateFile = function (path) {

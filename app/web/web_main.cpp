@@ -122,6 +122,10 @@ int start(int argc, char** argv) {
         session.assumeTouch();
         if (EM_ASM_INT({ return Module.zigrollPage.canVibrate ? 1 : 0; })) session.offerVibration();
     }
+    // A screen with more pixels than the game draws by default (library_pixel_ratio.js):
+    // the pause card offers them, and the page follows the choice.
+    if (EM_ASM_INT({ return Module.zigrollScreenHasSparePixels() ? 1 : 0; }))
+        session.offerSharper([](bool on) { EM_ASM({ Module.zigrollSetSharper($0 !== 0); }, on ? 1 : 0); });
     // No lasting storage here (private browsing, storage blocked): said at once.
     if (EM_ASM_INT({ return Module.zigrollStorage.unavailable ? 1 : 0; }))
         session.announce(kNoStorage, kNoStorageDetail, true, app::DesktopSession::kLongNoticeFrames);

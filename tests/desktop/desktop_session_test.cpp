@@ -122,29 +122,34 @@ TEST(PauseCard, ShowsTheControlsOfItsDevice) {
     struct Case {
         const char* device;
         bool touch, canQuit;
-        std::optional<bool> vibration;
+        std::optional<bool> vibration, sharper;
         std::vector<A> actions;
         const char* footnote;
     };
     const Case cases[] = {
-        {"desktop window", false, true, {}, {A::Resume, A::Mute, A::Keys, A::Quit}, "Esc or P resumes"},
-        {"desktop page", false, false, {}, {A::Resume, A::Mute, A::Keys}, "Esc or P resumes"},
-        {"phone page", true, false, true, {A::Resume, A::Mute, A::Vibration}, "Tap RESUME to play on"},
-        {"tablet page, no vibration", true, false, {}, {A::Resume, A::Mute}, "Tap RESUME to play on"},
+        {"desktop window", false, true, {}, {}, {A::Resume, A::Mute, A::Keys, A::Quit}, "Esc or P resumes"},
+        {"desktop page", false, false, {}, {}, {A::Resume, A::Mute, A::Keys}, "Esc or P resumes"},
+        {"phone page", true, false, true, {}, {A::Resume, A::Mute, A::Vibration}, "Tap RESUME to play on"},
+        {"phone page, a sharp screen", true, false, true, false,
+         {A::Resume, A::Mute, A::Vibration, A::Sharper}, "Tap RESUME to play on"},
+        {"tablet page, no vibration", true, false, {}, {}, {A::Resume, A::Mute}, "Tap RESUME to play on"},
     };
     for (const Case& c : cases) {
         desktop::PauseCardState state;
         state.touch = c.touch;
         state.canQuit = c.canQuit;
         state.vibration = c.vibration;
+        state.sharper = c.sharper;
         EXPECT_EQ(desktop::pauseActions(state), c.actions) << c.device;
         EXPECT_STREQ(desktop::pauseFootnote(state), c.footnote) << c.device;
         for (std::size_t i = 0; i < c.actions.size(); ++i)
             EXPECT_EQ(desktop::pauseActionAt(state, desktop::PauseCardLayout::slot(static_cast<int>(i)).center()),
                       c.actions[i])
                 << c.device << ", slot " << i;
+        // The last slot is QUIT's where the card can quit, else the fourth control's if any.
         EXPECT_EQ(desktop::pauseActionAt(state, desktop::PauseCardLayout::kQuit.center()),
-                  c.canQuit ? std::optional<A>(A::Quit) : std::nullopt)
+                  c.canQuit ? std::optional<A>(A::Quit)
+                            : c.actions.size() > 3 ? std::optional<A>(c.actions[3]) : std::nullopt)
             << c.device;
     }
 }
@@ -175,6 +180,27 @@ TEST_F(DesktopSessionTest, APageNeverQuitsAndItsVibrationChoiceIsRemembered) {
     app::DesktopSession& again = openSession();
     again.offerVibration();
     EXPECT_FALSE(again.vibrationOn());
+}
+
+TEST_F(DesktopSessionTest, ASharpScreensChoiceIsOffAtFirstTellsThePageAndIsRemembered) {
+    canQuit_ = false;
+    app::DesktopSession& s = openSession();
+    s.assumeTouch();
+    std::vector<bool> told;
+    s.offerSharper([&told](bool on) { told.push_back(on); });
+    EXPECT_FALSE(s.sharperOn());
+    s.key(SDLK_p, true);
+    const auto sharper = desktop::pauseActionRect(s.pauseCardState(), desktop::PauseAction::Sharper);
+    ASSERT_TRUE(sharper);
+    s.pressPauseCard(sharper->center());
+    EXPECT_TRUE(s.sharperOn());
+    EXPECT_EQ(told, (std::vector<bool>{false, true})) << "the page hears the stored choice, then each change";
+    EXPECT_EQ(s.engine().store().getInt(app::kSharperKey, -1), 1);
+    app::DesktopSession& again = openSession();
+    told.clear();
+    again.offerSharper([&told](bool on) { told.push_back(on); });
+    EXPECT_TRUE(again.sharperOn());
+    EXPECT_EQ(told, std::vector<bool>{true});
 }
 
 TEST_F(DesktopSessionTest, APausedWindowDrawsItsCardOnceAndAgainWhenItChanges) {

@@ -638,6 +638,17 @@ async function installAndOffline(chromiumPath) {
     }, [firstBuild.version, [...loaded].filter((u) => !u.endsWith('/sw.js'))]);
     check(loaded.size >= 4 && missing.length === 0, 'the service worker keeps every file the page loaded',
           `${loaded.size} loaded, not kept: ${missing.join(' ')}`);
+    // A screen at pixel ratio 3 is drawn at twice the page's size, all of it when the player
+    // asks for it (the pause card's SHARPER).
+    const buffer = () => page.evaluate(() => [Module.canvas.width, Module.canvas.height].join(' x '));
+    const capped = await buffer();
+    await page.evaluate(() => Module.zigrollSetSharper(true));
+    await page.waitForFunction(() => Module.canvas.width === 1170);
+    const sharp = await buffer();
+    await page.evaluate(() => Module.zigrollSetSharper(false));
+    await page.waitForFunction(() => Module.canvas.width === 780);
+    check(capped === '780 x 1688' && sharp === '1170 x 2532' && await page.evaluate(() => Module.zigrollScreenHasSparePixels()),
+          'a pixel ratio 3 screen is drawn at 2, at 3 when asked', `${capped}, sharper ${sharp}`);
     await run(page, lines, 'tap TapToStartClick\nframes 30');
     await storageIdle(page);
 

@@ -1,0 +1,207 @@
+// The browser build on an emulated phone (390 x 844 at pixel ratio 3, touch, headless
+// chromium with its software GL), this build and the build before it side by side in one
+// run, each served by scripts/serve-web:
+//   files            raw and as sent (compressed where the build wrote siblings)
+//   first visit      emulated 4G (9 Mbps down, 85 ms latency), CPU at 1x and 4x: the first
+//                    frame after navigation starts, and the bytes it took
+//   loading text     the total the loading text counts, against all the game's files
+//   play at 4x       the game's own main-thread work a frame (mean, 95th percentile, worst)
+//   play at ratio 1  the frame interval at 4x CPU on a pixel ratio 1 screen (fps)
+//   installable      Chromium's installability errors
+//   offline          a repeat visit with the server gone: the first frame at 4x
+//   node bench/web/phone_bench.mjs --site build/web --before build/web-before
+import { createRequire } from 'node:module';
+import { spawn, spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+
+const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
+const { chromium } = createRequire(path.join(root, 'tests/web/package.json'))('playwright-core');
+const option = (name, fallback) => {
+  const i = process.argv.indexOf(name);
+  return i > 0 && i + 1 < process.argv.length ? process.argv[i + 1] : fallback;
+};
+const sites = [['before', option('--before', null)], ['this', option('--site', path.join(root, 'build/web'))]]
+  .filter(([, dir]) => dir && fs.existsSync(path.join(dir, 'index.html')));
+const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+const FOUR_G = { offline: false, latency: 85, downloadThroughput: 9e6 / 8, uploadThroughput: 9e6 / 8 };
+const PLAY_MS = Number(option('--play-ms', 5000));
+// How long the start screen runs before play is measured (the music is made meanwhile).
+const SETTLE_MS = Number(option('--settle-ms', 3000));
+// --only work: just the play figures (to compare compiler settings).
+const ONLY = option('--only', null);
+
+function chromiumPath() {
+  if (process.env.ZIGROLL_CHROMIUM) return process.env.ZIGROLL_CHROMIUM;
+  const r = spawnSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'], { encoding: 'utf8' });
+  return fs.realpathSync(r.stdout.trim());
+}
+
+async function serveWeb(dir) {
+  const child = spawn(path.join(root, 'scripts/serve-web'), ['--dir', dir, '--port', '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+  const line = await new Promise((resolve) => {
+    let text = '';
+    child.stdout.on('data', (d) => { text += d; if (text.includes('\n')) resolve(text.split('\n')[0]); });
+  });
+  const gone = new Promise((resolve) => child.on('exit', resolve));
+  return { url: line.match(/at (\S+)$/)[1], stop: () => { child.kill('SIGTERM'); return gone; } };
+}
+
+async function launch(contextOptions) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zigroll-bench-'));
+  const args = ['--headless', '--disable-gpu', '--enable-unsafe-swiftshader', '--no-first-run', '--disable-quic',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-default-browser-check',
+    '--remote-debugging-pipe', `--user-data-dir=${profile}`, 'about:blank'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const context = await chromium.launchPersistentContext('', {
+    executablePath: chromiumPath(), args, ignoreDefaultArgs: true, headless: true, timeout: 120000, ...contextOptions });
+  context.setDefaultTimeout(120000);
+  return { context, close: async () => { await context.close(); fs.rmSync(profile, { recursive: true, force: true }); } };
+}
+
+// A page with its DevTools session: CPU `rate`, network `net`, bytes counted.
+async function open(context, rate, net) {
+  const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate });
+  await cdp.send('Network.enable');
+  if (net) await cdp.send('Network.emulateNetworkConditions', net);
+  const bytes = { sum: 0 };
+  cdp.on('Network.loadingFinished', (e) => { bytes.sum += e.encodedDataLength; });
+  // The loading text's last count "(N/M)".
+  await page.addInitScript(() => {
+    window.zigrollBenchCount = null;
+    new MutationObserver(() => {
+      const m = /\((\d+)\/(\d+)\)/.exec((document.getElementById('status') || {}).textContent || '');
+      if (m) window.zigrollBenchCount = Number(m[2]);
+    }).observe(document, { subtree: true, childList: true, characterData: true });
+  });
+  return { page, cdp, bytes };
+}
+
+async function firstFrame(page, url) {
+  await page.goto(url);
+  await page.waitForFunction(() => window.Module && (Module.zigrollFirstFrame || Module.zigrollFailed));
+  return page.evaluate(() => Module.zigrollFirstFrame || null);
+}
+
+const quantile = (xs, q) => { const s = [...xs].sort((a, b) => a - b); return s[Math.min(s.length - 1, Math.floor(s.length * q))]; };
+const mean = (xs) => xs.reduce((a, b) => a + b, 0) / xs.length;
+
+// The game's own work a frame while a level is played (the page's own record when the build
+// keeps one, else the game's logged mean and worst).
+async function playWork(page) {
+  await page.evaluate(() => { Module.zigrollWork = []; Module.ccall('zigroll_run', 'number', ['string'], ['tap TapToStartClick\njoystick 0 0.4']); });
+  const logged = [];
+  const onLog = (m) => { if (/desktop: [0-9]+ frames/.test(m.text())) logged.push(m.text()); };
+  page.on('console', onLog);
+  await page.waitForTimeout(PLAY_MS);
+  const work = await page.evaluate(() => Module.zigrollWork);
+  await page.evaluate(() => Module._zigroll_log_timings());
+  await page.waitForTimeout(200);
+  page.off('console', onLog);
+  if (work.length) return { mean: mean(work), p95: quantile(work, 0.95), worst: Math.max(...work), frames: work.length };
+  const m = /mean ([0-9.]+) ms, max ([0-9.]+) ms/.exec(logged[0] || '');
+  return m ? { mean: Number(m[1]), p95: null, worst: Number(m[2]), frames: null } : null;
+}
+
+async function frameIntervals(page) {
+  await page.evaluate(() => Module.ccall('zigroll_run', 'number', ['string'], ['tap TapToStartClick\njoystick 0 0.4']));
+  return page.evaluate((ms) => new Promise((resolve) => {
+    const times = []; let last = performance.now(); const end = last + ms;
+    const step = (t) => { times.push(t - last); last = t; if (t < end) requestAnimationFrame(step); else resolve(times); };
+    requestAnimationFrame(step);
+  }), PLAY_MS);
+}
+
+function files(dir) {
+  const out = { raw: 0, sent: 0, list: [] };
+  for (const name of fs.readdirSync(dir)) {
+    if (/\.(br|gz|tmp-\d+)$/.test(name) || name === 'build.json' || name === 'sw.js') continue;
+    const raw = fs.statSync(path.join(dir, name)).size;
+    const sib = ['.br', '.gz'].map((s) => path.join(dir, name + s)).filter((f) => fs.existsSync(f)).map((f) => fs.statSync(f).size);
+    out.raw += raw; out.sent += Math.min(raw, ...sib);
+    out.list.push(`${name.replace(/\.[0-9a-f]{10}\./, '.')} ${(raw / 1024).toFixed(0)}/${(Math.min(raw, ...sib) / 1024).toFixed(0)}`);
+  }
+  return out;
+}
+
+async function measure(label, dir) {
+  const r = { label, files: files(dir) };
+  const server = await serveWeb(dir);
+  try {
+    for (const rate of ONLY === 'work' ? [4] : [1, 4]) {
+      const { context, close } = await launch(PHONE);
+      try {
+        const { page, cdp, bytes } = await open(context, rate, FOUR_G);
+        r[`first${rate}x`] = await firstFrame(page, server.url);
+        r[`bytes${rate}x`] = bytes.sum;
+        if (rate !== 4) continue;
+        r.counted = await page.evaluate(() => window.zigrollBenchCount);
+        await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+        await page.waitForTimeout(SETTLE_MS);  // past the start screen's first seconds
+        r.work = await playWork(page);
+        if (ONLY === 'work') continue;
+        r.installErrors = (await cdp.send('Page.getInstallabilityErrors')).installabilityErrors.map((e) => e.errorId);
+        const worker = await page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller,
+          null, { timeout: 15000 }).then(() => true, () => false);
+        if (worker) {
+          // A repeat visit in a new tab, the network off.
+          await page.waitForTimeout(1000);
+          await page.close();
+          const again = await open(context, 4, { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+          await context.setOffline(true);
+          r.offline = await firstFrame(again.page, server.url).catch(() => null);
+        } else {
+          r.offline = null;
+        }
+      } finally {
+        await close();
+      }
+    }
+    if (ONLY !== 'work') {
+      const { context, close } = await launch({ ...PHONE, deviceScaleFactor: 1 });
+      try {
+        const { page } = await open(context, 4, null);
+        await firstFrame(page, server.url);
+        await page.waitForTimeout(3000);
+        const t = await frameIntervals(page);
+        r.ratio1 = { mean: mean(t), p95: quantile(t, 0.95), fps: 1000 / mean(t) };
+      } finally {
+        await close();
+      }
+    }
+  } finally {
+    await server.stop();
+  }
+  return r;
+}
+
+const ms = (v) => (v == null ? '-' : `${(v / 1000).toFixed(2)} s`);
+const f1 = (v) => (v == null ? '-' : v.toFixed(1));
+const rows = [
+  ['files, raw / as sent', (r) => `${(r.files.raw / 1048576).toFixed(2)} / ${(r.files.sent / 1048576).toFixed(2)} MB`],
+  ['first visit 4G, 1x CPU: first frame', (r) => ms(r.first1x)],
+  ['first visit 4G, 4x CPU: first frame', (r) => ms(r.first4x)],
+  ['first visit: bytes over the network', (r) => `${(r.bytes4x / 1048576).toFixed(2)} MB`],
+  ['loading text counts', (r) => (r.counted == null ? '-' : `${r.counted} bytes`)],
+  ['play 4x: game work mean / p95 / worst', (r) => (r.work ? `${f1(r.work.mean)} / ${f1(r.work.p95)} / ${f1(r.work.worst)} ms` : '-')],
+  ['play at ratio 1, 4x: frame mean / p95', (r) => `${f1(r.ratio1.mean)} / ${f1(r.ratio1.p95)} ms (${r.ratio1.fps.toFixed(0)} fps)`],
+  ['installability errors', (r) => (r.installErrors.length ? r.installErrors.join(', ') : 'none')],
+  ['repeat visit offline, 4x: first frame', (r) => (r.offline == null ? 'fails' : ms(r.offline))],
+];
+
+if (!sites.length) {
+  console.error('web bench: no site (make web; --before DIR for the build before)');
+  process.exit(2);
+}
+const results = [];
+for (const [label, dir] of sites) {
+  process.stdout.write(`web bench: measuring ${label} (${dir})\n`);
+  results.push(await measure(label, dir));
+}
+const width = Math.max(...rows.map(([n]) => n.length));
+console.log(`${''.padEnd(width)}  ${results.map((r) => r.label.padEnd(26)).join('')}`);
+for (const [name, cell] of ONLY === 'work' ? rows.filter(([n]) => /game work/.test(n)) : rows) console.log(`${name.padEnd(width)}  ${results.map((r) => cell(r).padEnd(26)).join('')}`);
+for (const r of results) console.log(`files (${r.label}, KB raw/sent): ${r.files.list.join(', ')}`);
