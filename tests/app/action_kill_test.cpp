@@ -61,8 +61,10 @@ std::vector<ActionCase> cases() {
                  {{"PlayerInfo", Profile{.coin = 130}.json()}},
                  "frames 2\ntap-object North/Tycoon0\n",
                  "tap PurchaseTycoonBtn\n",
+                 // The new building's clock starts with the purchase.
                  {{"PlayerInfo", "coin", "130", "30"},
-                  {"TrainingFarmInfo1", "TycoonLevel", "(none)", "1"}}});
+                  {"TrainingFarmInfo1", "TycoonLevel", "(none)", "1"},
+                  {"Tycoon101", "LastCollectDate", "(none)", kCollected}}});
     c.push_back({"FarmUpgrade",
                  options("TycoonPlay"),
                  farmWithBuilding(400),
@@ -70,7 +72,8 @@ std::vector<ActionCase> cases() {
                  "tap UpgradeBtn\n",
                  // The building's 50 waiting coins come with the upgrade.
                  {{"PlayerInfo", "coin", "400", "150"},
-                  {"TrainingFarmInfo1", "TycoonLevel", "1", "2"}}});
+                  {"TrainingFarmInfo1", "TycoonLevel", "1", "2"},
+                  {"Tycoon102", "LastCollectDate", "(none)", kCollected}}});
     c.push_back({"FarmCollect",
                  options("TycoonPlay"),
                  farmWithBuilding(0),
@@ -124,6 +127,14 @@ std::vector<ActionCase> cases() {
                   {"PlayerInfo", "unlockedChallengeLevels", "[]", "[1]"},
                   {"Level1", "isLocked", "(none)", "false"},
                   {"DailyNormalLevelQuest", "playerStatus", "(none)", "1"}}});
+    c.push_back({"HardLevelPass",
+                 options(),
+                 {{"PlayerInfo", Profile{.level = 25, .hardLevel = 3, .coin = 5}.json()}},
+                 "frames 2\ntap levelModeChanged\nframes 2\ntap TapToStartClick\nframes 2\n",
+                 "move Player @Finish 0 0.5 0\nframes 3\n",
+                 {{"PlayerInfo", "hardLevel", "3", "4"},
+                  {"PlayerInfo", "level", "25", "25"},
+                  {"DailyHardLevelQuest", "playerStatus", "(none)", "1"}}});
     c.push_back({"ChallengeOpeningBuysAndSpendsEnergy",
                  options(),
                  {{"PlayerInfo", Profile{.level = 11, .coin = 100, .unlocked = "[1]"}.json()},
