@@ -20,12 +20,22 @@
 // Decoding rejects a member of the wrong kind, an integer outside its field's range and a
 // number too large for a float; the error names the member.
 //
-// fromJsonChecked is the forgiving decoder for stored records: each top-level member that
-// is missing, of the wrong kind or out of range takes its default (an integer outside its
-// range takes the nearest limit), a member named twice keeps its first value, and a text
-// cut by a NUL byte is read up to it. Every such change is reported as one line, so that
-// the caller can log it, keep the original aside and store the mended record.
+// fromJsonChecked is the forgiving decoder for stored records, member by member:
+//   - a value of another kind that still reads as what the field means is taken: "3", 3.0
+//     and "3e0" for the integer 3, "true" or 1 for true, "2.5" for the float 2.5;
+//   - an integer outside its field's range takes the nearest limit;
+//   - a member that is missing, or whose value means nothing for its field, takes its
+//     default (and is named in `reading.defaulted`, for the record's own repair rules);
+//   - a member named twice keeps its first value (the later top-level ones are kept in
+//     `reading.repeats`, for rules that must not charge or pay twice);
+//   - a top-level text member holding bytes that are not UTF-8 takes its default alone;
+//   - a text that goes wrong part way (cut short, a stray byte) keeps the members read
+//     before the fault; a text cut by a NUL byte is read up to it.
+// Every such change is reported as one line, so that the caller can log it, keep the
+// original aside and store the mended record.
 #pragma once
+
+#include "host/number_text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -234,11 +244,25 @@ inline std::string shownValue(const Json& j) {
 struct FirstWinsBuilder : nlohmann::json_sax<Json> {
     Json& root;
     std::vector<std::string>& duplicates;
+    // The later values of a repeated top-level member whose value is a single one (not an
+    // object or a list), by member name.
+    std::vector<std::pair<std::string, Json>>& repeats;
     std::vector<Json*> open;  // the containers being filled, innermost last
     Json* slot = nullptr;     // in an object, the member the next value fills
     int skipping = 0;         // > 0 while inside a repeated member's value: its depth + 1
+    std::string capture;      // the repeated top-level member being skipped, if any
+    std::string pendingKey;   // a top-level member named but not yet given a value
+    std::size_t errorAt = 0;  // where the text went wrong, when it did
 
-    FirstWinsBuilder(Json& r, std::vector<std::string>& d) : root(r), duplicates(d) {}
+    FirstWinsBuilder(Json& r, std::vector<std::string>& d,
+                     std::vector<std::pair<std::string, Json>>& rep)
+        : root(r), duplicates(d), repeats(rep) {}
+
+    // After a fault: a member named just before it has no value, so it is not there at all.
+    void dropPending() {
+        if (!pendingKey.empty() && root.is_object()) root.erase(pendingKey);
+        pendingKey.clear();
+    }
 
     // Where the next value goes; null while a repeat is skipped.
     Json* place(Json value) {
@@ -256,17 +280,25 @@ struct FirstWinsBuilder : nlohmann::json_sax<Json> {
     }
     bool scalar(Json value) {
         if (skipping > 0) {
-            if (skipping == 1) skipping = 0;
+            if (skipping == 1) {
+                skipping = 0;
+                if (!capture.empty() && repeats.size() < 20)
+                    repeats.emplace_back(std::move(capture), std::move(value));
+                capture.clear();
+            }
             return true;
         }
+        if (open.size() == 1) pendingKey.clear();
         place(std::move(value));
         return true;
     }
     bool enter(Json value) {
         if (skipping > 0) {
             ++skipping;
+            capture.clear();
             return true;
         }
+        if (open.size() == 1) pendingKey.clear();
         open.push_back(place(std::move(value)));
         return true;
     }
@@ -300,20 +332,92 @@ struct FirstWinsBuilder : nlohmann::json_sax<Json> {
                                      (open.size() > 1 ? " (nested)" : "") +
                                      " appears more than once; the first is read");
             skipping = 1;
+            if (open.size() == 1) capture = name;
             return true;
         }
         slot = &it->second;
+        if (open.size() == 1) pendingKey = name;
         return true;
     }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    bool parse_error(std::size_t position, const std::string&,
+                     const nlohmann::detail::exception&) override {
+        errorAt = position;
         return false;
     }
 };
+
+// How a value of another kind than its field's was read.
+enum class Reading { No, AsMeant, NearestLimit };
+
+// Reads a value that the strict decode refused but that still stands for a value of the
+// field: a whole number written as a real or a text, a flag written as 0/1 or as text, a
+// number written as text; an integer past the field's range gives the nearest limit.
+template <class V>
+Reading readAsMeant(const Json& j, V& out) {
+    if constexpr (std::is_same_v<V, bool>) {
+        std::optional<std::int64_t> v;
+        if (j.is_number_float()) {
+            v = wholeNumberOf(j.get<double>());
+        } else if (j.is_number_unsigned()) {
+            if (j.get<std::uint64_t>() <= 1) v = static_cast<std::int64_t>(j.get<std::uint64_t>());
+        } else if (j.is_number_integer()) {
+            v = j.get<std::int64_t>();
+        } else if (j.is_string()) {
+            const std::string_view t = trimmedText(j.get_ref<const std::string&>());
+            if (t == "true") v = 1;
+            if (t == "false") v = 0;
+            if (!v) v = readsAsInteger(t);
+        }
+        if (!v || (*v != 0 && *v != 1)) return Reading::No;
+        out = *v == 1;
+        return Reading::AsMeant;
+    } else if constexpr (std::is_integral_v<V>) {
+        std::optional<std::int64_t> v;
+        if (j.is_number_unsigned()) {
+            const auto u = j.get<std::uint64_t>();
+            v = u > static_cast<std::uint64_t>(INT64_MAX) ? INT64_MAX
+                                                          : static_cast<std::int64_t>(u);
+        } else if (j.is_number_integer()) {
+            v = j.get<std::int64_t>();
+        } else if (j.is_number_float()) {
+            const double d = j.get<double>();
+            v = wholeNumberOf(d);
+            if (!v && std::isfinite(d) && d == std::trunc(d)) v = d < 0 ? INT64_MIN : INT64_MAX;
+        } else if (j.is_string()) {
+            v = readsAsInteger(j.get_ref<const std::string&>());
+        }
+        if (!v) return Reading::No;
+        using L = std::numeric_limits<V>;
+        bool inRange = true;
+        if (*v < 0 && (std::is_unsigned_v<V> || *v < static_cast<std::int64_t>(L::min()))) {
+            out = L::min();
+            inRange = false;
+        } else if (*v > 0 &&
+                   static_cast<std::uint64_t>(*v) > static_cast<std::uint64_t>(L::max())) {
+            out = L::max();
+            inRange = false;
+        } else {
+            out = static_cast<V>(*v);
+        }
+        return inRange ? Reading::AsMeant : Reading::NearestLimit;
+    } else if constexpr (std::is_floating_point_v<V>) {
+        if (!j.is_string()) return Reading::No;
+        const std::optional<double> d = readsAsNumber(j.get_ref<const std::string&>());
+        if (!d) return Reading::No;
+        if (std::is_same_v<V, float> && std::fabs(*d) >= 0x1.ffffffp127) return Reading::No;
+        out = static_cast<V>(*d);
+        return Reading::AsMeant;
+    } else {
+        return Reading::No;
+    }
+}
 
 // Fills the top-level members of a record one by one, collecting a line per change.
 struct CheckedReader {
     const Json& in;
     std::vector<std::string>& problems;
+    std::vector<std::string>& defaulted;
+    bool badUtf8 = false;  // the text held bytes that are not UTF-8 (now U+FFFD)
     std::unordered_set<std::string> seen;
     template <class V>
     void operator()(const char* name, V& value) {
@@ -322,23 +426,41 @@ struct CheckedReader {
         if (it == in.end()) {
             problems.push_back(std::string("member \"") + name +
                                "\" is missing; it takes its default");
+            defaulted.push_back(name);
             return;
         }
-        std::string inner;
-        if (decode(*it, value, inner)) return;
-        if constexpr (std::is_integral_v<V> && !std::is_same_v<V, bool>) {
-            // A whole number past the field's range is read as the nearest one it can hold.
-            if (it->is_number_integer()) {
-                const bool high = it->is_number_unsigned() || it->template get<std::int64_t>() > 0;
-                value = high ? std::numeric_limits<V>::max() : std::numeric_limits<V>::min();
-                problems.push_back(std::string("member \"") + name + "\" holds " + shownValue(*it) +
-                                   ", outside its range; read as " + std::to_string(value));
+        if constexpr (std::is_same_v<V, std::string>) {
+            if (badUtf8 && it->is_string() &&
+                it->template get_ref<const std::string&>().find(kReplacementCharacter) !=
+                    std::string::npos) {
+                problems.push_back(std::string("member \"") + name +
+                                   "\" holds text that is not valid UTF-8; it takes its default");
+                defaulted.push_back(name);
                 return;
             }
+        }
+        // Into a copy: a nested record that fails part way must not leave half its members.
+        V read = value;
+        std::string inner;
+        if (decode(*it, read, inner)) {
+            value = std::move(read);
+            return;
+        }
+        switch (readAsMeant(*it, value)) {
+            case Reading::AsMeant:
+                problems.push_back(std::string("member \"") + name + "\" holds " + shownValue(*it) +
+                                   ", read as " + shownValue(encode(value)));
+                return;
+            case Reading::NearestLimit:
+                problems.push_back(std::string("member \"") + name + "\" holds " + shownValue(*it) +
+                                   ", outside its range; read as " + shownValue(encode(value)));
+                return;
+            case Reading::No: break;
         }
         problems.push_back(std::string("member \"") + name + "\" holds " + shownValue(*it) +
                            ", which it cannot (" + (inner.empty() ? "wrong type" : inner) +
                            "); it takes its default");
+        defaulted.push_back(name);
     }
 };
 
@@ -378,12 +500,40 @@ Decoded<T> fromJson(std::string_view text) {
     return out;
 }
 
-// Result of the forgiving decode: a record unless the text is no JSON object at all, and
-// one line per member that was not taken as it stood.
+// What the forgiving decode saw beside the record, for a record's own repair rules.
+struct RecordReading {
+    std::vector<std::string> defaulted;  // members that took their default (missing or unusable)
+    // The later values of top-level members named more than once (the record holds the first).
+    std::vector<std::pair<std::string, json_detail::Json>> repeats;
+
+    bool tookDefault(std::string_view name) const {
+        for (const std::string& d : defaulted)
+            if (d == name) return true;
+        return false;
+    }
+    // The later values of a repeated member that read as a V (strictly or as meant).
+    template <class V>
+    std::vector<V> laterValues(std::string_view name) const {
+        std::vector<V> out;
+        for (const auto& [member, json] : repeats) {
+            if (member != name) continue;
+            V v{};
+            std::string where;
+            if (json_detail::decode(json, v, where) ||
+                json_detail::readAsMeant(json, v) != json_detail::Reading::No)
+                out.push_back(v);
+        }
+        return out;
+    }
+};
+
+// Result of the forgiving decode: a record unless the text holds no JSON object with at
+// least one member read, and one line per member that was not taken as it stood.
 template <class T>
 struct CheckedDecode {
     std::optional<T> record;
     std::vector<std::string> problems;
+    RecordReading reading;
     std::string error;  // why there is no record (empty text gives none, no error)
 };
 
@@ -397,13 +547,26 @@ CheckedDecode<T> fromJsonChecked(std::string_view text) {
                                std::to_string(text.size() - nul) + " bytes) is ignored");
         text = text.substr(0, nul);
     }
+    std::size_t badBytes = 0;
+    const std::optional<std::string> repaired = repairedUtf8(text, &badBytes);
+    if (repaired) {
+        out.problems.push_back("the text holds " + std::to_string(badBytes) +
+                               " bytes that are not valid UTF-8");
+        text = *repaired;
+    }
     std::vector<std::string> duplicates;
     Json j;
-    json_detail::FirstWinsBuilder builder(j, duplicates);
-    if (!Json::sax_parse(text.begin(), text.end(), &builder)) j = Json(Json::value_t::discarded);
-    if (j.is_discarded()) {
-        out.error = text.empty() ? "no text before the NUL byte" : "not valid JSON";
-        return out;
+    json_detail::FirstWinsBuilder builder(j, duplicates, out.reading.repeats);
+    if (!Json::sax_parse(text.begin(), text.end(), &builder)) {
+        // What was read before the fault is kept, if it is the start of a record.
+        builder.dropPending();
+        if (!j.is_object() || j.empty()) {
+            out.error = text.empty() ? "no text before the NUL byte" : "not valid JSON";
+            return out;
+        }
+        out.problems.push_back("the text is not valid JSON from byte " +
+                               std::to_string(builder.errorAt) +
+                               " on; the members before it are read");
     }
     if (!j.is_object()) {
         out.error = "not a JSON object";
@@ -411,7 +574,8 @@ CheckedDecode<T> fromJsonChecked(std::string_view text) {
     }
     out.problems.insert(out.problems.end(), duplicates.begin(), duplicates.end());
     T record{};
-    json_detail::CheckedReader reader{j, out.problems, {}};
+    json_detail::CheckedReader reader{
+        j, out.problems, out.reading.defaulted, repaired.has_value(), {}};
     T::fields(record, reader);
     for (const auto& [name, value] : j.items())
         if (reader.seen.count(name) == 0)

@@ -1,6 +1,7 @@
 #include "runtime/sqlite_store.h"
 
 #include "host/kept_aside.h"
+#include "host/number_text.h"
 #include "runtime/system_clock.h"
 
 #include <sqlite3.h>
@@ -9,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstdio>
@@ -123,9 +125,33 @@ std::string valueAsText(sqlite3_stmt* stmt, int column) {
     }
 }
 
+// What an entry whose kind does not match its value still stands for. The value's own type
+// decides, not the kind column: an integer is an integer (beyond 32 bits, the nearest
+// limit); a real or a text that reads as a whole number is that number ("1", "1.0"); any
+// other text (a blob's bytes, a fraction) stays a text, which the entry's reader judges
+// (an ownership entry holding anything but 0 counts as bought).
+MemoryStore::Value readingOf(sqlite3_stmt* stmt, int column) {
+    const auto clamp32 = [](std::int64_t v) {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+    };
+    switch (sqlite3_column_type(stmt, column)) {
+        case SQLITE_INTEGER: return clamp32(sqlite3_column_int64(stmt, column));
+        case SQLITE_FLOAT: {
+            const double d = sqlite3_column_double(stmt, column);
+            if (const auto whole = host::wholeNumberOf(d)) return clamp32(*whole);
+            return valueAsText(stmt, column);
+        }
+        default: {
+            std::string text = columnText(stmt, column);
+            if (const auto whole = host::readsAsInteger(text)) return clamp32(*whole);
+            return text;
+        }
+    }
+}
+
 // Reads every entry into `out`. A file we did not write (another schema) is as unreadable as
-// garbage. A single entry whose value does not match its kind goes to `bad` instead, so
-// that it alone is set aside.
+// garbage. A single entry whose value does not match its kind goes to `bad` as well, so that
+// its original is kept aside while what it still stands for loads.
 std::optional<OpenError> loadAll(sqlite3* db, bool create, MemoryStore& out,
                                  std::vector<SqliteStore::BadRow>& bad) {
     std::string count;
@@ -139,28 +165,38 @@ std::optional<OpenError> loadAll(sqlite3* db, bool create, MemoryStore& out,
     if (check != "ok") return OpenError{"integrity check failed: " + check};
 
     Statement s;
-    int rc =
-        sqlite3_prepare_v2(db, "SELECT rowid, key, kind, value FROM entries", -1, &s.stmt, nullptr);
+    int rc = sqlite3_prepare_v2(db, "SELECT rowid, key, kind, value FROM entries ORDER BY rowid",
+                                -1, &s.stmt, nullptr);
     if (rc != SQLITE_OK) return errorOf(db, rc);
     while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW) {
         const std::string key = columnText(s.stmt, 1);
         const std::string kind = columnText(s.stmt, 2);
         const int type = sqlite3_column_type(s.stmt, 3);
-        if (kind == kKindInt && type == SQLITE_INTEGER) {
+        const bool textKey = sqlite3_column_type(s.stmt, 1) == SQLITE_TEXT;
+        if (textKey && kind == kKindInt && type == SQLITE_INTEGER) {
             const sqlite3_int64 v = sqlite3_column_int64(s.stmt, 3);
             if (v >= INT32_MIN && v <= INT32_MAX) {
                 out.set(key, static_cast<std::int32_t>(v));
                 continue;
             }
-        } else if (kind == kKindText && type == SQLITE_TEXT &&
-                   sqlite3_column_type(s.stmt, 1) == SQLITE_TEXT) {
+        } else if (textKey && kind == kKindText && type == SQLITE_TEXT) {
             out.set(key, columnText(s.stmt, 3));
             continue;
         }
         bad.push_back({sqlite3_column_int64(s.stmt, 0), key, valueAsText(s.stmt, 3),
-                       "kind \"" + kind + "\" with " + typeName(type) + " value"});
+                       "kind \"" + kind + "\" with " + typeName(type) + " value" +
+                           (textKey ? "" : " under a key that is not text"),
+                       readingOf(s.stmt, 3)});
     }
     if (rc != SQLITE_DONE) return errorOf(db, rc);
+    // Only a key stored as something other than text can meet a key read before: a sound
+    // entry stays, else the first one read; the other is kept aside only.
+    for (SqliteStore::BadRow& row : bad) {
+        if (out.hasKey(row.key))
+            row.reading.reset();
+        else
+            out.set(row.key, *row.reading);
+    }
     return std::nullopt;
 }
 
@@ -357,10 +393,9 @@ SqliteStore::ReadResult SqliteStore::openReadOnly(const fs::path& dir) {
         if (hotJournal()) error = readThroughCopy(file, store->cache_, bad);
     }
     if (!error) {
-        // Shown as they would be kept aside; nothing is written here.
-        const std::string stamp = host::keptAsideStamp(SystemClock().now());
-        for (const BadRow& row : bad)
-            store->cache_.set(row.key + std::string(host::kKeptAsideMark) + stamp, row.text);
+        // Shown as the game would read them and keep them aside; nothing is written here.
+        const host::DateTime now = SystemClock().now();
+        for (const BadRow& row : bad) host::keepAside(store->cache_, row.key, row.text, now);
     }
     if (error) {
         result.status = ReadStatus::Unreadable;
@@ -414,13 +449,24 @@ void SqliteStore::keepBadRowsAside(std::vector<BadRow> rows) {
     const host::DateTime now = SystemClock().now();
     for (const BadRow& row : rows) {
         const std::string aside = host::keepAside(*this, row.key, row.text, now, log_);
+        // The old row goes and, where the value still stands for something, the same key is
+        // written again in its proper kind.
         dropRows_.push_back(row.rowid);
-        if (log_)
-            log_->warning("saved entry \"" + row.key + "\" cannot be read (" + row.what +
-                          "); it was kept aside as \"" + aside +
-                          "\" and the rest of the save loads");
+        if (row.reading) queue(row.key, *row.reading);
+        if (!log_) continue;
+        if (row.reading)
+            log_->warning("saved entry \"" + row.key + "\" holds " + row.what + " (" + row.text +
+                          "); it is read as " +
+                          (std::holds_alternative<std::int32_t>(*row.reading)
+                               ? "the integer " + MemoryStore::toText(*row.reading)
+                               : "a text") +
+                          ", the original kept aside as \"" + aside + "\"");
+        else
+            log_->warning("saved entry \"" + row.key + "\" is stored twice (" + row.what +
+                          "); the first is read and this one kept aside as \"" + aside + "\"");
     }
-    // The copy and the removal of the row go to the disk together, before play begins.
+    // The copies, the removed rows and the entries written again go to the disk together,
+    // before play begins.
     save();
 }
 

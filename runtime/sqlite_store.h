@@ -92,11 +92,15 @@ public:
     void setAfterCommit(std::function<void()> hook) { afterCommit_ = std::move(hook); }
 
     // An entry found unreadable when the store opened.
+    // An entry whose stored kind does not match its value. The original is kept aside;
+    // `reading` is what the value still stands for (an integer, or a text), stored back in
+    // its proper kind, or none when the key is a repeat and the entry is only kept aside.
     struct BadRow {
         std::int64_t rowid = 0;
         std::string key;
         std::string text;  // the value written out as text
         std::string what;  // its kind and column type, for the log
+        std::optional<MemoryStore::Value> reading;
     };
 
 private:

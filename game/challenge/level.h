@@ -47,7 +47,19 @@ struct Level {
     // (logged). Callers test for the key first where their rules say so.
     static std::optional<Level> load(host::World& world, int level);
     // The record as the menu, the opening and the run use it: none when the key is absent;
-    // a text that does not decode (logged with what it read) counts as a level that was
-    // bought and never passed, so a paid level is never sold again and no star is invented.
-    static std::optional<Level> loadInUse(host::World& world, int level);
+    // otherwise read member by member and mended so that a bought level is never sold again
+    // and no star is paid twice (each change logged, the text kept aside):
+    //   - isPurchased missing or unreadable, or any copy of a repeated one true: bought;
+    //     a record that shows play (passed, failed, stars) is bought too;
+    //   - StarCount above 3: 3; below 0 or unreadable: the stars the profile has already
+    //     paid for this level (`totalStar` less the stars recorded for every other level,
+    //     0 to 3); a repeated one: its highest value; stars recorded mean passed;
+    //   - isPassed unreadable: passed when stars or a best score are recorded; bestScore
+    //     below 0 or unreadable: 0;
+    //   - a record with nothing usable in it (no JSON, an integer, an empty text): bought,
+    //     and passed with the stars the profile has paid for it, if any.
+    static std::optional<Level> loadInUse(host::World& world, int level, int totalStar);
+    // The stars `totalStar` leaves for this level once every other level's recorded stars
+    // are taken off, 0 to 3.
+    static int starsPaidFor(host::World& world, int level, int totalStar);
 };

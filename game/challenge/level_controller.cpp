@@ -94,7 +94,7 @@ void LevelController::setLevelInitialProps() {
         return;
     }
     setShown(LockFrame, false);
-    level = Level::loadInUse(world(), LevelID);
+    level = Level::loadInUse(world(), LevelID, GameEngine::playerInfo.totalStar);
     setLabel(LevelEarnCoinText, earnCoin);
     if (!level) {
         setShown(PurchasePanel, true);

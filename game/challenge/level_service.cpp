@@ -185,7 +185,8 @@ void LevelService::updateLevelStarCount(bool isFail) {
     // The gems, the coins, the quest's step and the stars that earned them go to the disk
     // together: stars paid but not recorded would be paid again by the next run.
     host::SaveScope oneCommit(world().store());
-    const std::optional<Level> stored = Level::loadInUse(world(), level);
+    const std::optional<Level> stored =
+        Level::loadInUse(world(), level, GameEngine::playerInfo.totalStar);
     if (!stored) return;  // never unlocked: nothing is recorded and nothing is paid
     const Level& r = *stored;
     if (isFail) {

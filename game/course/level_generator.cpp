@@ -82,7 +82,8 @@ void LevelGenerator::getLevel(int levelMode, int level) {
         // A course that does not decode or cannot be played is logged and kept aside by the
         // load, and comes back as none.
         auto info = DataController<LevelInfo>::LoadChecked(
-            w, key, [&](LevelInfo& course, std::vector<std::string>& changes) {
+            w, key,
+            [&](LevelInfo& course, const host::RecordReading&, std::vector<std::string>& changes) {
                 const std::optional<std::string> problem = courseProblem(course.levelPattern);
                 if (problem) changes.push_back("the course " + *problem);
                 return !problem;

@@ -1,5 +1,6 @@
 #include "game/farm/training_farm_controller.h"
 
+#include "game/farm/tycoon_controller.h"
 #include "game/state/data_controller.h"
 #include "host/world.h"
 
@@ -12,8 +13,14 @@ void TrainingFarmController::getTrainingFarmInfo() {
             if (host::GameObject* first = tycoonList.front().get()) first->setActive(true);
         return;
     }
-    trainingFarmInfo = TrainingFarmInfo::getTrainingFarmLevel(w, trainingFarmID);
-    // A record that does not decode was logged by the load; the farm then stands at level 0.
+    // The building ids by level tell the load the farm's top level and the levels it has shown.
+    std::vector<int> buildingIds;
+    for (const auto& t : tycoonList) {
+        const host::GameObject* o = t.get();
+        const TycoonController* building = o ? o->getComponent<TycoonController>() : nullptr;
+        buildingIds.push_back(building ? building->TycoonID : -1);
+    }
+    trainingFarmInfo = TrainingFarmInfo::getTrainingFarmLevel(w, trainingFarmID, buildingIds);
     int level = trainingFarmInfo ? trainingFarmInfo->TycoonLevel : 0;
     const int last = static_cast<int>(tycoonList.size()) - 1;
     if (last >= 0 && (level < 0 || level > last)) {

@@ -22,9 +22,8 @@ public:
 
     void start() override { getTrainingFarmInfo(); }
 
-    // Reads the stored level and shows its building. A level with no building in the list
-    // (a damaged save) is logged and the nearest building there is shown instead; the record
-    // itself is left as it stands.
+    // Reads the stored level (mended by the load when it is damaged: never below the levels
+    // this farm has shown, never above its last building) and shows its building.
     void getTrainingFarmInfo();
     // Hides every building and shows tycoonList[tycoonLevel].
     void openActiveTycoon();

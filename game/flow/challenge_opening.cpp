@@ -44,7 +44,7 @@ void GameEngine::OpenChallengeLevel(int levelID) {
                             " has no template; it cannot be opened");
         return;
     }
-    if (const std::optional<Level> record = Level::loadInUse(world(), levelID)) {
+    if (const std::optional<Level> record = Level::loadInUse(world(), levelID, p.totalStar)) {
         if (record->isLocked) return;
         if (!record->isPurchased) {
             int* wallet = nullptr;
@@ -62,7 +62,8 @@ void GameEngine::OpenChallengeLevel(int levelID) {
                 // The payment is written first and made durable by the purchase record's save:
                 // one commit holds both, so neither survives a crash without the other.
                 world().store().setString(Constants::PLAYER_INFO, host::toJson(p));
-                // Under the level's own key: a record that names another level must not buy that one.
+                // Under the level's own key: a record that names another level must not buy that
+                // one.
                 Level::updateLevelPurchase(world(), levelID);
                 refreshCoinText();
             }

@@ -1,6 +1,7 @@
 #include "game/shop/new_shop_panel_controller.h"
 
 #include "game/flow/game_engine.h"
+#include "game/state/ball_ownership.h"
 #include "game/state/constants.h"
 #include "game/state/game_context.h"
 #include "host/ui.h"
@@ -43,23 +44,13 @@ std::string shortText(float v) {
 }  // namespace
 
 std::string NewShopPanelController::ownershipKey(int itemId) {
-    return std::string(Constants::PLAYER_INFO) + Constants::SHOP_ITEM_INFO + std::to_string(itemId);
+    return ball_ownership::keyOf(itemId);
 }
 
 bool NewShopPanelController::isOwned(host::World& world, int itemId) {
+    // Ball 0 is owned by the rule of the shop, not by an entry: asked here, it is the entry.
     const std::string key = ownershipKey(itemId);
-    host::Store& store = world.store();
-    if (!store.hasKey(key)) return false;
-    // Two fallbacks tell an integer entry from a text one.
-    const int a = store.getInt(key, 0);
-    if (a != 0 || store.getInt(key, 1) == 0) return a != 0;
-    const std::string text = store.getString(key);
-    int value = 0;
-    const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (r.ec == std::errc{} && r.ptr == text.data() + text.size()) return value != 0;
-    world.log().warning("the ownership entry " + key + " holds the text \"" + text +
-                        "\" instead of a number; the ball counts as bought");
-    return true;
+    return world.store().hasKey(key) && ball_ownership::isOwned(world, itemId);
 }
 
 std::string NewShopPanelController::coinBonusLabel(int ballType) {

@@ -4,9 +4,8 @@
 // restarting the run with the new ball (GameEngine::restartGameWithPlayer).
 //
 // Ownership: the integer entry "PlayerInfoShopItemInfo<N>" of the store, 1 once ball N is
-// bought; ball 0 is always owned. An entry holding a text counts as owned unless the text
-// reads as the number 0 (it exists and holds something other than 0), so a damaged entry
-// never makes the player pay for a ball twice; it is logged and left in place.
+// bought; ball 0 is always owned. A damaged entry never makes the player pay for a ball
+// twice (game/state/ball_ownership.h).
 //
 // Guards beyond the plain rules: a ball in play without a display ball (a type this build
 // does not know) starts browsing at ball 0; a ball priced in an unknown currency cannot be

@@ -7,7 +7,9 @@
 #include "game/state/game_clock.h"
 #include "game/state/saturating.h"
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -15,16 +17,51 @@ std::string todayText(host::World& world) { return GameClock::today(world).toTex
 
 }  // namespace
 
+std::optional<AdsInfo> AdsInfo::loadAdsInfo(host::World& world, std::string_view _name) {
+    constexpr int kMax = Constants::ADS_CODE::DAILY_MAX_AD_COUNT;
+    auto mend = [&](AdsInfo& info, const host::RecordReading& reading,
+                    std::vector<std::string>& changes) {
+        int count = info.Count;
+        for (const int later : reading.laterValues<int>("Count")) count = std::max(count, later);
+        if (count > info.Count)
+            changes.push_back("\"Count\" is stored more than once; its highest value " +
+                              std::to_string(count) + " is read");
+        if (count > kMax) {
+            changes.push_back("\"Count\" was " + std::to_string(count) + "; set to " +
+                              std::to_string(kMax) + ", the daily limit");
+            count = kMax;
+        } else if (count < 0 || reading.tookDefault("Count")) {
+            changes.push_back(
+                "\"Count\" was " +
+                (reading.tookDefault("Count") ? std::string("unreadable") : std::to_string(count)) +
+                "; set to " + std::to_string(kMax) + ": the day's watches count as used");
+            count = kMax;
+        }
+        info.Count = count;
+        if (!host::DateTime::parse(info.LastUpdateDate)) {
+            // The count may be today's: taking it as such can only withhold a watch.
+            changes.push_back("\"LastUpdateDate\" \"" + info.LastUpdateDate +
+                              "\" is no date; the count is taken as today's");
+            info.LastUpdateDate = todayText(world);
+        }
+        return true;
+    };
+    auto rebuild = [&](std::vector<std::string>& said) {
+        AdsInfo used;
+        used.Name = std::string(_name);
+        used.Count = kMax;
+        used.LastUpdateDate = todayText(world);
+        said.push_back("the day's watches count as used");
+        return used;
+    };
+    return DataController<AdsInfo>::LoadChecked(world, _name, mend, rebuild);
+}
+
 AdsInfo AdsInfo::getAdsInfo(host::World& world, std::string_view _name) {
-    // A text that does not decode is logged by the load and handled as a missing record.
-    std::optional<AdsInfo> loaded = DataController<AdsInfo>::LoadChecked(world, _name);
+    std::optional<AdsInfo> loaded = loadAdsInfo(world, _name);
     const std::optional<host::DateTime> date =
         loaded ? host::DateTime::parse(loaded->LastUpdateDate) : std::nullopt;
     if (!loaded || !date) {
-        if (loaded && !loaded->LastUpdateDate.empty())
-            world.log().warning("ad counter \"" + std::string(_name) +
-                                "\" has an unreadable date \"" + loaded->LastUpdateDate +
-                                "\"; it starts again from 0");
         AdsInfo fresh;
         fresh.Name = std::string(_name);
         fresh.Count = 0;

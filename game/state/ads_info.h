@@ -6,11 +6,16 @@
 // an offer is still available and counts a watch.
 //
 // Only making, resetting and counting store the record; reading today's counter stores
-// nothing. A date text that does not parse counts as no date: the counter starts afresh.
+// nothing. A damaged counter never hands out a watch twice: its Count stays within 0 to
+// DAILY_MAX_AD_COUNT, one that cannot be read (or is below 0, or the whole record) counts
+// the day's watches as used, a repeated one reads as its highest value, and a date that is
+// missing or does not parse takes the count as today's. Each change is logged and the text
+// kept aside.
 #pragma once
 
 #include "host/world.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +36,8 @@ struct AdsInfo {
 
     // Today's counter of the offer: made, or reset on another day, and then stored.
     static AdsInfo getAdsInfo(host::World& world, std::string_view _name);
+    // The stored counter, mended (above); none when the key is absent.
+    static std::optional<AdsInfo> loadAdsInfo(host::World& world, std::string_view _name);
     // Stamps LastUpdateDate with today and stores the record under _name.
     static void saveAdsInfo(host::World& world, std::string_view _name, AdsInfo& adsInfo);
 };

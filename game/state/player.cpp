@@ -1,6 +1,7 @@
 #include "game/state/player.h"
 
 #include "game/flow/game_engine.h"
+#include "game/state/ball_ownership.h"
 #include "game/state/constants.h"
 #include "game/state/data_controller.h"
 #include "game/state/game_clock.h"
@@ -19,11 +20,13 @@ void Player::updatePlayer(host::World& world, const Player& _playerInfo) {
 }
 
 std::optional<Player> Player::loadPlayer(host::World& world, int ballTypes) {
-    return DataController<Player>::LoadChecked(world, Constants::PLAYER_INFO,
-                                               [&](Player& p, std::vector<std::string>& changes) {
-                                                   mendPlayer(p, ballTypes, changes);
-                                                   return true;
-                                               });
+    return DataController<Player>::LoadChecked(
+        world, Constants::PLAYER_INFO,
+        [&](Player& p, const host::RecordReading&, std::vector<std::string>& changes) {
+            mendPlayer(p, ballTypes, changes,
+                       [&](int type) { return ball_ownership::isOwned(world, type); });
+            return true;
+        });
 }
 
 namespace {
@@ -48,7 +51,8 @@ std::string listText(const std::vector<int>& list) {
 
 }  // namespace
 
-void Player::mendPlayer(Player& p, int ballTypes, std::vector<std::string>& changes) {
+void Player::mendPlayer(Player& p, int ballTypes, std::vector<std::string>& changes,
+                        const std::function<bool(int)>& owned) {
     auto atLeast = [&](const char* name, int& field, int low) {
         if (field >= low) return;
         changes.push_back(std::string("\"") + name + "\" was " + std::to_string(field) +
@@ -78,6 +82,10 @@ void Player::mendPlayer(Player& p, int ballTypes, std::vector<std::string>& chan
     if (p.type < 0 || (ballTypes > 0 && p.type >= ballTypes)) {
         changes.push_back("\"type\" was " + std::to_string(p.type) +
                           ", no ball of that type; set to 0, the default ball");
+        p.type = 0;
+    } else if (p.type != 0 && owned && !owned(p.type)) {
+        changes.push_back("\"type\" was " + std::to_string(p.type) +
+                          ", a ball that has not been bought; set to 0, the default ball");
         p.type = 0;
     }
     // The unlocked challenge levels are 1, 2, ..., n in the order of unlocking, one per tenth

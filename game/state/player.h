@@ -9,6 +9,7 @@
 
 #include "host/world.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,6 +65,8 @@ struct Player {
 
     // The repair rules of a loaded profile; one line per field changed, with the old value.
     // (A lastEnergySpendDate that does not parse is left to the energy clock, which counts
-    // it as no date.)
-    static void mendPlayer(Player& p, int ballTypes, std::vector<std::string>& changes);
+    // it as no date.) `owned` says whether a ball type has been bought; a `type` naming one
+    // that has not becomes 0, the default ball, so no coin bonus is had without the ball.
+    static void mendPlayer(Player& p, int ballTypes, std::vector<std::string>& changes,
+                           const std::function<bool(int)>& owned = {});
 };

@@ -194,11 +194,12 @@ struct RecordWorld {
         switch (kind) {
             case 0:
                 (void)host::fromJson<Player>(text);
-                return DataController<Player>::LoadChecked(*engine, "K",
-                                                           [](Player& p, auto& changes) {
-                                                               Player::mendPlayer(p, 8, changes);
-                                                               return true;
-                                                           })
+                return DataController<Player>::LoadChecked(
+                           *engine, "K",
+                           [](Player& p, const host::RecordReading&, auto& changes) {
+                               Player::mendPlayer(p, 8, changes);
+                               return true;
+                           })
                     .has_value();
             case 1:
                 (void)host::fromJson<LevelInfo>(text);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -267,6 +268,123 @@ TEST(JsonRecord, CheckedDecodeKeepsTheFirstOfRepeatedMembersAtEveryDepth) {
     EXPECT_EQ(d.problems.size(), 3u);
     for (const std::string& p : d.problems)
         EXPECT_NE(p.find("appears more than once"), std::string::npos) << p;
+}
+
+}  // namespace
+
+namespace {
+
+struct Stored {
+    int n = 0;
+    bool b = false;
+    float f = 0;
+    std::string s = "default";
+    std::vector<int> list;
+    template <class Self, class Visit>
+    static void fields(Self& s, Visit& v) {
+        v("n", s.n);
+        v("b", s.b);
+        v("f", s.f);
+        v("s", s.s);
+        v("list", s.list);
+    }
+    bool operator==(const Stored&) const = default;
+};
+
+// Member by member: a value of another kind that still reads as what the field means is
+// taken, one that does not takes its default (and is named as defaulted), a byte that is not
+// UTF-8 costs only the text member that holds it, and a text that goes wrong part way keeps
+// the members before the fault. Each change is one line.
+TEST(JsonRecord, CheckedDecodeTakesWhatStillReadsAsMeantAndDefaultsTheRest) {
+    struct Case {
+        std::string text;
+        Stored expected;
+        std::vector<std::string> defaulted;  // besides the members the text leaves out
+        std::string linePart;                // a part of one reported line
+    };
+    const Stored all{.n = 4, .b = true, .f = 1.5f, .s = "x", .list = {1}};
+    auto with = [&](auto change) {
+        Stored r = all;
+        change(r);
+        return r;
+    };
+    const std::string rest = R"("b":true,"f":1.5,"s":"x","list":[1])";
+    const std::vector<Case> cases = {
+        {R"({"n":"3",)" + rest + "}", with([](Stored& r) { r.n = 3; }), {}, "read as 3"},
+        {R"({"n":3.0,)" + rest + "}", with([](Stored& r) { r.n = 3; }), {}, "read as 3"},
+        {R"({"n":" -7 ",)" + rest + "}", with([](Stored& r) { r.n = -7; }), {}, "read as -7"},
+        {R"({"n":"3e2",)" + rest + "}", with([](Stored& r) { r.n = 300; }), {}, "read as 300"},
+        {R"({"n":4294967296,)" + rest + "}",
+         with([](Stored& r) { r.n = INT32_MAX; }),
+         {},
+         "outside its range"},
+        {R"({"n":"-99999999999",)" + rest + "}",
+         with([](Stored& r) { r.n = INT32_MIN; }),
+         {},
+         "outside its range"},
+        {R"({"n":1e300,)" + rest + "}",
+         with([](Stored& r) { r.n = INT32_MAX; }),
+         {},
+         "outside its range"},
+        {R"({"n":3.5,)" + rest + "}", with([](Stored& r) { r.n = 0; }), {"n"}, "cannot"},
+        {R"({"n":"three",)" + rest + "}", with([](Stored& r) { r.n = 0; }), {"n"}, "cannot"},
+        {R"({"n":null,)" + rest + "}", with([](Stored& r) { r.n = 0; }), {"n"}, "cannot"},
+        {R"({"n":true,)" + rest + "}", with([](Stored& r) { r.n = 0; }), {"n"}, "cannot"},
+        {R"({"n":4,"b":1,"f":1.5,"s":"x","list":[1]})", all, {}, "read as true"},
+        {R"({"n":4,"b":"false","f":1.5,"s":"x","list":[1]})",
+         with([](Stored& r) { r.b = false; }),
+         {},
+         "read as false"},
+        {R"({"n":4,"b":2,"f":1.5,"s":"x","list":[1]})",
+         with([](Stored& r) { r.b = false; }),
+         {"b"},
+         "cannot"},
+        {R"({"n":4,"b":true,"f":"1.5","s":"x","list":[1]})", all, {}, "read as 1.5"},
+        {R"({"n":4,"b":true,"f":1.5,"s":5,"list":[1]})",
+         with([](Stored& r) { r.s = "default"; }),
+         {"s"},
+         "cannot"},
+        {"{\"n\":4,\"b\":true,\"f\":1.5,\"s\":\"x\xff\",\"list\":[1]}",
+         with([](Stored& r) { r.s = "default"; }),
+         {"s"},
+         "\"s\" holds text that is not valid UTF-8"},
+        {R"({"n":4,"b":true,"f":1.5,"s":"x","list":[1,"2"]})",
+         with([](Stored& r) { r.list = {}; }),
+         {"list"},
+         "cannot"},
+        // Cut short, or spoilt part way: what came before the fault is read.
+        {R"({"n":4,"b":true,"f":1.5,"s":"x","list":[1)", all, {}, "not valid JSON from byte"},
+        {R"({"n":4,"b":tr)", Stored{.n = 4}, {}, "not valid JSON from byte"},
+        {R"({"n":4,"s":)", Stored{.n = 4}, {}, "not valid JSON from byte"},
+        {R"({"n":4,"b":true,"f":1.5,"s":"x","list":[1]}x)", all, {}, "not valid JSON from byte"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto d = host::fromJsonChecked<Stored>(c.text);
+        ASSERT_TRUE(d.record.has_value()) << d.error;
+        EXPECT_EQ(*d.record, c.expected);
+        for (const std::string& name : c.defaulted)
+            EXPECT_TRUE(d.reading.tookDefault(name)) << name;
+        const auto lines = std::count_if(d.problems.begin(), d.problems.end(), [&](const auto& p) {
+            return p.find(c.linePart) != std::string::npos;
+        });
+        EXPECT_EQ(lines, 1) << c.linePart;
+    }
+    // Nothing of an object is left: no record.
+    for (const char* text : {"{", "{\"n\":", "{not json", "[1]", "\"text\""})
+        EXPECT_FALSE(host::fromJsonChecked<Stored>(text).record.has_value()) << text;
+}
+
+// The record holds the first of a repeated member; the later ones are there for the
+// record's own rules (the highest of several star counts, say).
+TEST(JsonRecord, CheckedDecodeKeepsTheLaterValuesOfARepeatedMember) {
+    const auto d = host::fromJsonChecked<Stored>(
+        R"({"n":1,"n":3,"n":"5","n":"x","b":false,"b":true,"s":"a"})");
+    ASSERT_TRUE(d.record.has_value());
+    EXPECT_EQ(d.record->n, 1);
+    EXPECT_EQ(d.reading.laterValues<int>("n"), (std::vector<int>{3, 5}));
+    EXPECT_EQ(d.reading.laterValues<bool>("b"), (std::vector<bool>{true}));
+    EXPECT_TRUE(d.reading.laterValues<std::string>("s").empty());
 }
 
 }  // namespace

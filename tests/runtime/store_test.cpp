@@ -18,6 +18,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -356,21 +357,29 @@ TEST(SqliteStore, UnreadableDatabaseIsSetAsideAndAFreshStoreUsed) {
     }
 }
 
-// One entry that does not match its kind is kept aside alone; every other entry loads.
-TEST(SqliteStore, OneBadEntryIsKeptAsideAloneAndTheRestLoads) {
+// An entry whose stored kind does not match its value loads as what the value stands for
+// (an integer, a whole number written as text or real, else a text), is written back in its
+// proper kind, and its original is kept aside; every other entry loads as it was.
+TEST(SqliteStore, AnEntryOfTheWrongKindLoadsAsWhatItMeansAndIsKeptAside) {
     struct Case {
         const char* name;
         const char* row;   // VALUES of the bad row, under key 'bad'
         const char* kept;  // the text kept aside
+        std::variant<std::int32_t, std::string> read;
     };
     const Case cases[] = {
-        {"a blob under int", "('bad', 'int', x'00ff')", "x'00ff'"},
-        {"a blob under text", "('bad', 'text', x'41')", "x'41'"},
-        {"text under int", "('bad', 'int', 'seven')", "seven"},
-        {"an integer under text", "('bad', 'text', 12)", "12"},
-        {"an integer outside 32 bits", "('bad', 'int', 4294967296)", "4294967296"},
-        {"a real", "('bad', 'int', 2.5)", "2.5"},
-        {"an unknown kind", "('bad', 'blob', 'x')", "x"},
+        {"a blob under int", "('bad', 'int', x'00ff')", "x'00ff'", std::string("\0\xff", 2)},
+        {"a blob under text", "('bad', 'text', x'41')", "x'41'", std::string("A")},
+        {"a blob of digits", "('bad', 'int', x'31')", "x'31'", 1},
+        {"text under int", "('bad', 'int', 'seven')", "seven", std::string("seven")},
+        {"digits under int", "('bad', 'int', ' 7')", " 7", 7},
+        {"an integer under text", "('bad', 'text', 12)", "12", 12},
+        {"an integer outside 32 bits", "('bad', 'int', 4294967296)", "4294967296", INT32_MAX},
+        {"an integer below 32 bits", "('bad', 'int', -4294967296)", "-4294967296", INT32_MIN},
+        {"a real", "('bad', 'int', 2.5)", "2.5", std::string("2.5")},
+        {"a whole real", "('bad', 'int', 1.0)", "1", 1},
+        {"an unknown kind", "('bad', 'blob', 'x')", "x", std::string("x")},
+        {"a key that is no text", "(x'626164', 'int', 3)", "3", 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -386,10 +395,18 @@ TEST(SqliteStore, OneBadEntryIsKeptAsideAloneAndTheRestLoads) {
 
         RecordingLog log;
         auto s = SqliteStore::open(dir.path(), log);
+        auto expectRead = [&](host::Store& store) {
+            if (const auto* i = std::get_if<std::int32_t>(&c.read)) {
+                EXPECT_EQ(store.getInt("bad", 0), *i);
+                EXPECT_EQ(store.getInt("bad", 1), *i);
+            } else {
+                EXPECT_EQ(store.getString("bad"), std::get<std::string>(c.read));
+            }
+        };
         EXPECT_FALSE(s->setAside()) << "the file stays where it is";
         EXPECT_EQ(s->getString("PlayerInfo"), R"({"coin":83})");
         EXPECT_EQ(s->getInt("playTime", 0), 12);
-        EXPECT_FALSE(s->hasKey("bad"));
+        expectRead(*s);
         std::string asideKey;
         for (const auto& [key, value] : s->entries())
             if (key.starts_with("bad.unreadable-")) {
@@ -400,11 +417,11 @@ TEST(SqliteStore, OneBadEntryIsKeptAsideAloneAndTheRestLoads) {
         EXPECT_NE(log.all(host::LogLevel::Warning).find(asideKey), std::string::npos);
         s.reset();
 
-        // The copy was made durable with the row's removal: the next open is clean.
+        // The copy was made durable with the entry written back: the next open is clean.
         RecordingLog again;
         auto reopened = SqliteStore::open(dir.path(), again);
         EXPECT_EQ(reopened->getString(asideKey), c.kept);
-        EXPECT_FALSE(reopened->hasKey("bad"));
+        expectRead(*reopened);
         EXPECT_TRUE(again.lines.empty());
     }
 }

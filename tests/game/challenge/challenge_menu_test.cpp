@@ -296,11 +296,35 @@ TEST_F(ChallengeMenuTest, OpeningChecksTheUnlockThePriceAndTheEnergy) {
     const Case cases[] = {
         {"not unlocked", {1}, 500, 5, true, false, 500, 5, false, "2025-03-01 09:00:00"},
         {"a coin short", {1, 2}, 99, 5, true, false, 99, 5, false, "2025-03-01 09:00:00"},
-        {"bought with its price, a full bar starts the clock", {1, 2}, 100, 5, true, true, 0, 4,
-         true, "2025-03-01 12:00:00"},
-        {"a bar not full keeps its clock", {1, 2}, 130, 3, true, true, 30, 2, true,
+        {"bought with its price, a full bar starts the clock",
+         {1, 2},
+         100,
+         5,
+         true,
+         true,
+         0,
+         4,
+         true,
+         "2025-03-01 12:00:00"},
+        {"a bar not full keeps its clock",
+         {1, 2},
+         130,
+         3,
+         true,
+         true,
+         30,
+         2,
+         true,
          "2025-03-01 09:00:00"},
-        {"no record: opened without a payment", {1, 2}, 20, 5, false, true, 20, 4, false,
+        {"no record: opened without a payment",
+         {1, 2},
+         20,
+         5,
+         false,
+         true,
+         20,
+         4,
+         false,
          "2025-03-01 12:00:00"},
     };
     for (const Case& c : cases) {
@@ -367,7 +391,12 @@ TEST_F(ChallengeMenuTest, BadTemplatesAndRecordsChargeNothingTwice) {
     EXPECT_EQ(engine_->sceneName(), "GamePlay");
     EXPECT_EQ(stored().coin, 1000);
     EXPECT_EQ(stored().gem, 50);
-    EXPECT_EQ(engine_->store().getString("Level2"), "not json") << "left as it was";
+    // The record now says so, and the text as it stood is kept aside.
+    EXPECT_TRUE(Level::load(*engine_, 2)->isPurchased);
+    bool keptAside = false;
+    for (const auto& [key, value] : engine_->store().entries())
+        keptAside |= key.starts_with("Level2.unreadable-") && value == "not json";
+    EXPECT_TRUE(keptAside);
 }
 
 TEST_F(ChallengeMenuTest, CardsShowEachStateAfterRealRuns) {

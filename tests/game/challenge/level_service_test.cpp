@@ -17,6 +17,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -373,16 +374,72 @@ TEST_F(ChallengeRunTest, BadRecordsAndMissingTemplatesAreLoggedAndChargeNothing)
     EXPECT_TRUE(log_->contains("challenge level 99 has no template"));
     EXPECT_FALSE(store_->hasKey("Level99"));
 
-    // A record that does not decode counts as bought and never passed; a pass writes a
-    // sound record, and the old text is in the log.
+    // A record that does not say it was bought counts as bought; with no star paid for it
+    // yet, a pass pays its star and writes a sound record, the old text kept aside.
     store_->setString("Level1", "{\"ID\":\"one\"}");
     enter(1);
     tapStart();
     LevelService::updateStarCount();
     finish(false);
-    EXPECT_TRUE(log_->contains("{\"ID\":\"one\"}"));
+    EXPECT_TRUE(log_->contains("Level1"));
+    bool keptAside = false;
+    for (const auto& [key, value] : store_->entries())
+        keptAside |= key.starts_with("Level1.unreadable-") && value == "{\"ID\":\"one\"}";
+    EXPECT_TRUE(keptAside);
     EXPECT_EQ(record(), (Level{1, false, 1, true, true, false, record().bestScore}));
     EXPECT_EQ(stored().gem, 1);
+}
+
+// Level 1 was passed with 3 stars (the profile has paid 3 gems for them) and its record was
+// damaged since: a 3-star pass pays no gem again, a failed run keeps the stars, and the
+// coins of each run are paid once.
+TEST_F(ChallengeRunTest, ADamagedRecordNeverPaysTheStarsOfALevelTwice) {
+    const std::string head = R"({"ID":1,"isLocked":false,)";
+    const std::vector<std::string> damaged = {
+        "{}",
+        "{not json",
+        head + R"("StarCount":-5,"isPurchased":true,"isPassed":true,"bestScore":9})",
+        head + R"("StarCount":null,"isPurchased":true,"isPassed":true,"bestScore":9})",
+        head + R"("StarCount":3,"isPassed":true,"bestScore":9})",
+        head + R"("StarCount":3,"isPurchased":true,"isPassed":false,"bestScore":9})",
+        head + R"("StarCount":0,"StarCount":3,"isPurchased":true,"isPassed":true})",
+        head + R"("StarCount":"3","isPurchased":true,"isPassed":"true","bestScore":9})",
+    };
+    const int earn = content::challengeLevelDefs().front().earnCoin;
+    for (const std::string& text : damaged) {
+        SCOPED_TRACE(text);
+        SetUp();
+        Player p;
+        p.coin = 10;
+        p.gem = 3;
+        p.totalStar = 3;
+        p.energy = 4;
+        p.lastEnergySpendDate = "2025-03-01 09:55:00";
+        p.unlockedChallengeLevels = {1};
+        Player::updatePlayer(*engine_, p);
+        store_->setString("Level1", text);
+
+        enter();
+        tapStart();
+        finish(true);
+        EXPECT_EQ(record().StarCount, 3) << "a failed run keeps the stars";
+        EXPECT_TRUE(record().isPurchased);
+
+        enter();
+        tapStart();
+        for (int i = 0; i < 3; ++i) LevelService::updateStarCount();
+        finish(false);
+        EXPECT_EQ(stored().gem, 3);
+        EXPECT_EQ(stored().totalStar, 3);
+        EXPECT_EQ(stored().coin, 10 + LevelService::runCoins(earn, 3, 0));
+        EXPECT_EQ(record().StarCount, 3);
+        EXPECT_FALSE(shown("EarnedGemItem"));
+        bool keptAside = false;
+        for (const auto& [key, value] : store_->entries())
+            keptAside |= key.starts_with("Level1.unreadable-") && value == text;
+        EXPECT_TRUE(keptAside);
+        EXPECT_TRUE(log_->contains("Level1"));
+    }
 }
 
 }  // namespace

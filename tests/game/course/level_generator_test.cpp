@@ -348,7 +348,8 @@ TEST_F(CourseTest, DamagedOrUnplayableStoredCourseIsKeptAsideAndReplacedByANewOn
     const Case cases[] = {
         {"unknown ground type", changed([](auto& c) { c[2].floorType = "LavaGround"; }),
          "unknown ground type \"LavaGround\""},
-        {"not JSON", "{\"levelPattern\":[", "does not decode"},
+        {"not JSON", "{\"levelPattern\":[", "not valid JSON from byte"},
+        {"no JSON object", "[]", "does not decode"},
         {"wrong member type", R"({"levelPattern":"StartGround"})", "holds no pieces"},
         {"no pieces", R"({"levelPattern":[]})", "holds no pieces"},
         {"finish at NaN", changed([](auto& c) { c[3].floorPositionInfo.x = std::nanf(""); }),

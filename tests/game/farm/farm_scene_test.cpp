@@ -434,24 +434,60 @@ TEST_F(FarmScene, TheBackControlClearsTheChallengePanelFlagAndOpensTheMainScene)
     EXPECT_FALSE(GameContext::isChallengePanelOpened);
 }
 
-TEST_F(FarmScene, DamagedFarmRecordsShowTheNearestBuildingAndAreKept) {
-    profile(0);
-    farmLevel(1, 12);
-    farmLevel(2, -3);
-    store_->setString("TrainingFarmInfo3", "{\"TrainingFarmID\":3,\"TycoonLevel\":");
-    boot();
-    EXPECT_EQ(levelsShown("North"), std::vector<int>{10});
-    EXPECT_EQ(levelsShown("East"), std::vector<int>{0});
-    EXPECT_EQ(levelsShown("South"), std::vector<int>{0});
-    EXPECT_TRUE(log_->contains("farm 1 is stored at level 12"));
-    EXPECT_TRUE(log_->contains("farm 2 is stored at level -3"));
-    EXPECT_TRUE(log_->contains("TrainingFarmInfo3"));
-    // The records stand as they were until the player buys or upgrades there.
-    EXPECT_EQ(store_->getString("TrainingFarmInfo1"), "{\"TrainingFarmID\":1,\"TycoonLevel\":12}");
-    EXPECT_EQ(store_->getString("TrainingFarmInfo3"), "{\"TrainingFarmID\":3,\"TycoonLevel\":");
-    // The level-10 building shown for farm 1 offers no upgrade.
-    scene().openBuildingInfoPanel(object("North/Tycoon10"));
-    EXPECT_FALSE(shown("UpgradeBtn"));
+// Hostile values in the record of a bought farm that has reached level 3: the farm shows the
+// level it has reached (or its last building), the next press upgrades from there and never
+// sells the farm again, nothing else of the save moves, and the record is mended once with
+// its text kept aside.
+TEST_F(FarmScene, ADamagedFarmRecordNeverChargesForALevelTwice) {
+    struct Case {
+        std::string level;  // the TycoonLevel member as stored; empty: no member at all
+        int shown;
+    };
+    const Case cases[] = {
+        {"\"3\"", 3},       {"3.0", 3}, {"null", 3},      {"true", 3}, {"false", 3},
+        {"-5", 3},          {"2.5", 3}, {"\"three\"", 3}, {"", 3},     {"1,\"TycoonLevel\":3", 3},
+        {"2147483648", 10}, {"12", 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        for (const auto& [key, value] : store_->entries()) store_->removeKey(key);
+        log_->lines.clear();
+        profile(1000);
+        const std::string stored = c.level.empty()
+                                       ? "{\"TrainingFarmID\":1}"
+                                       : "{\"TrainingFarmID\":1,\"TycoonLevel\":" + c.level + "}";
+        store_->setString("TrainingFarmInfo1", stored);
+        for (int level = 0; level <= 3; ++level) collectedAt(100 + level, kStart);
+        farmLevel(2, 2);
+        for (int level = 0; level <= 2; ++level) collectedAt(200 + level, kStart);
+        const std::string east = store_->getString("TrainingFarmInfo2");
+        boot();
+
+        EXPECT_EQ(levelsShown("North"), std::vector<int>{c.shown});
+        EXPECT_EQ(levelsShown("East"), std::vector<int>{2});
+        EXPECT_TRUE(log_->contains("TrainingFarmInfo1"));
+        bool keptAside = false;
+        for (const auto& [key, value] : store_->entries())
+            keptAside |= key.starts_with("TrainingFarmInfo1.unreadable-") && value == stored;
+        EXPECT_TRUE(keptAside);
+        EXPECT_EQ(store_->getString("TrainingFarmInfo1"),
+                  "{\"TrainingFarmID\":1,\"TycoonLevel\":" + std::to_string(c.shown) + "}");
+
+        const std::string at = path("North", c.shown);
+        tapBuilding(at);
+        if (c.shown < 10) {
+            const int price = building(at).upgradePrice;
+            EXPECT_FALSE(shown("PurchaseTycoonBtn"));
+            ASSERT_TRUE(pressable("UpgradeBtn"));
+            tapButton("UpgradeBtn");
+            EXPECT_EQ(storedCoins(), 1000 - price);
+            EXPECT_EQ(store_->getString("TrainingFarmInfo1"),
+                      "{\"TrainingFarmID\":1,\"TycoonLevel\":" + std::to_string(c.shown + 1) + "}");
+        } else {
+            EXPECT_FALSE(shown("UpgradeBtn"));
+            EXPECT_EQ(storedCoins(), 1000);
+        }
+        EXPECT_EQ(store_->getString("TrainingFarmInfo2"), east);
+    }
 }
 
 TEST_F(FarmScene, WithoutAProfileTheSceneHandsOverToTheMainScene) {

@@ -60,6 +60,7 @@ TEST_F(MainScene, StoredProfileIsLoadedAndItsBallSpawned) {
                   .lastEnergySpendDate = "2025-02-01 08:00:00",
                   .unlockedChallengeLevels = {1, 2}};
     storeProfile(*store_, stored);
+    store_->setInt("PlayerInfoShopItemInfo5", 1);
     boot();
 
     EXPECT_EQ(GameEngine::playerInfo, stored);
@@ -85,7 +86,7 @@ TEST_F(MainScene, BallTypeWithoutATemplateIsMendedToTheDefaultBall) {
               type0.getComponent<host::MeshRenderer>()->color);
     EXPECT_EQ(GameEngine::playerInfo.type, 0);
     EXPECT_EQ(Player::loadPlayer(*engine_)->type, 0) << "the mended profile is stored";
-    EXPECT_EQ(store_->getString("PlayerInfo.unreadable-20250301-100000"), original);
+    EXPECT_EQ(store_->getString("PlayerInfo.unreadable-20250301-100000-n1"), original);
     EXPECT_EQ(text("LevelTxt"), "Level 7");
 }
 
@@ -94,7 +95,7 @@ TEST_F(MainScene, ProfileThatIsNoRecordIsKeptAsideAndReplacedByAFreshOne) {
     boot();
 
     EXPECT_TRUE(log_->contains("PlayerInfo"));
-    EXPECT_EQ(store_->getString("PlayerInfo.unreadable-20250301-100000"), R"({"coin":)");
+    EXPECT_EQ(store_->getString("PlayerInfo.unreadable-20250301-100000-n1"), R"({"coin":)");
     EXPECT_EQ(GameEngine::playerInfo, Player{.lastEnergySpendDate = "2025-03-01 10:00:00"});
     EXPECT_EQ(Player::loadPlayer(*engine_).value(), GameEngine::playerInfo);
     EXPECT_EQ(text("LevelTxt"), "Level 1");

@@ -172,6 +172,7 @@ TEST_F(MainScene, ThirtiethLevelUnlocksChallengeThreeWithoutAMask) {
 TEST_F(MainScene, HardPassUnlocksNothingAndPaysTheNormalBandTimesTheFactors) {
     DataController<Player>::SaveData(*store_, "PlayerInfo",
                                      Player{.level = 40, .hardLevel = 10, .coin = 100, .type = 6});
+    store_->setInt("PlayerInfoShopItemInfo6", 1);
     GameContext::levelMode = Constants::HARD_LEVEL;
     boot();
     pass();

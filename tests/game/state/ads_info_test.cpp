@@ -87,6 +87,11 @@ TEST_F(AdsInfoTest, StoredCountersOfOtherDaysAndUnreadableRecords) {
     };
     const std::string fresh =
         R"({"Name":"CoinAd","Count":0,"LastUpdateDate":"2024-03-10 00:00:00"})";
+    auto today = [](int count) {
+        return R"({"Name":"CoinAd","Count":)" + std::to_string(count) +
+               R"(,"LastUpdateDate":"2024-03-10 00:00:00"})";
+    };
+    const std::string day = R"("LastUpdateDate":"2024-03-10 08:15:00")";
     const Case cases[] = {
         {"yesterday, used up",
          R"({"Name":"CoinAd","Count":5,"LastUpdateDate":"2024-03-09 00:00:00"})", true, fresh,
@@ -95,15 +100,28 @@ TEST_F(AdsInfoTest, StoredCountersOfOtherDaysAndUnreadableRecords) {
         {"a day still to come",
          R"({"Name":"CoinAd","Count":5,"LastUpdateDate":"2024-03-12 00:00:00"})", false,
          R"({"Name":"CoinAd","Count":5,"LastUpdateDate":"2024-03-10 00:00:00"})", true},
-        {"empty date", R"({"Name":"CoinAd","Count":5,"LastUpdateDate":""})", true, fresh, false},
-        {"date that does not parse", R"({"Name":"CoinAd","Count":5,"LastUpdateDate":"10/03/2024"})",
-         true, fresh, true},
-        {"text that does not decode", "{not json", true, fresh, true},
         // Reads of today's counter store nothing: the text stays byte for byte.
-        {"today, used up", R"({"Name":"CoinAd","Count":5,"LastUpdateDate":"2024-03-10 08:15:00"})",
-         false, R"({"Name":"CoinAd","Count":5,"LastUpdateDate":"2024-03-10 08:15:00"})", false},
-        {"today, two left", R"({"Name":"CoinAd","Count":3,"LastUpdateDate":"2024-03-10 08:15:00"})",
-         true, R"({"Name":"CoinAd","Count":3,"LastUpdateDate":"2024-03-10 08:15:00"})", false},
+        {"today, used up", R"({"Name":"CoinAd","Count":5,)" + day + "}", false,
+         R"({"Name":"CoinAd","Count":5,)" + day + "}", false},
+        {"today, two left", R"({"Name":"CoinAd","Count":3,)" + day + "}", true,
+         R"({"Name":"CoinAd","Count":3,)" + day + "}", false},
+        // Damage never hands out a watch twice: a date that cannot be read takes the count
+        // as today's, a count that cannot be read (or the whole record) uses the day up.
+        {"empty date", R"({"Name":"CoinAd","Count":5,"LastUpdateDate":""})", false, today(5), true},
+        {"date that does not parse", R"({"Name":"CoinAd","Count":5,"LastUpdateDate":"10/03/2024"})",
+         false, today(5), true},
+        {"no date", R"({"Name":"CoinAd","Count":2})", true, today(2), true},
+        {"text that does not decode", "{not json", false, today(5), true},
+        {"a negative count", R"({"Name":"CoinAd","Count":-1000,)" + day + "}", false,
+         R"({"Name":"CoinAd","Count":5,)" + day + "}", true},
+        {"a count past the limit", R"({"Name":"CoinAd","Count":9,)" + day + "}", false,
+         R"({"Name":"CoinAd","Count":5,)" + day + "}", true},
+        {"a count as text", R"({"Name":"CoinAd","Count":"4",)" + day + "}", true,
+         R"({"Name":"CoinAd","Count":4,)" + day + "}", true},
+        {"a count that is no number", R"({"Name":"CoinAd","Count":null,)" + day + "}", false,
+         R"({"Name":"CoinAd","Count":5,)" + day + "}", true},
+        {"a repeated count", R"({"Name":"CoinAd","Count":1,"Count":5,)" + day + "}", false,
+         R"({"Name":"CoinAd","Count":5,)" + day + "}", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,6 +130,11 @@ TEST_F(AdsInfoTest, StoredCountersOfOtherDaysAndUnreadableRecords) {
         EXPECT_EQ(AdsUtil::checkAdAvailable(world(), AC::COIN_AD), c.available);
         EXPECT_EQ(stored(AC::COIN_AD), c.after);
         EXPECT_EQ(!log_->lines.empty(), c.warns);
+        bool keptAside = false;
+        for (const auto& [key, value] : store_->entries())
+            keptAside |= key.starts_with("CoinAd.unreadable-") && value == c.text;
+        // A sound counter of a day still to come is no damage: nothing is kept aside.
+        EXPECT_EQ(keptAside, c.warns && std::string(c.name) != "a day still to come");
     }
 }
 
