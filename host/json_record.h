@@ -551,7 +551,8 @@ CheckedDecode<T> fromJsonChecked(std::string_view text) {
     const std::optional<std::string> repaired = repairedUtf8(text, &badBytes);
     if (repaired) {
         out.problems.push_back("the text holds " + std::to_string(badBytes) +
-                               " bytes that are not valid UTF-8");
+                               (badBytes == 1 ? " byte that is" : " bytes that are") +
+                               " not valid UTF-8");
         text = *repaired;
     }
     std::vector<std::string> duplicates;

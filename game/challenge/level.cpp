@@ -72,6 +72,7 @@ std::optional<Level> Level::loadInUse(host::World& world, int level, int totalSt
     auto mend = [&](Level& r, const host::RecordReading& reading,
                     std::vector<std::string>& changes) {
         const std::string n = std::to_string(level);
+        if (reading.tookDefault("ID")) r.ID = level;  // (the decode has said so)
         int stars = r.StarCount;
         for (const int later : reading.laterValues<int>("StarCount"))
             stars = std::max(stars, later);

@@ -35,6 +35,7 @@ std::optional<TrainingFarmInfo> TrainingFarmInfo::getTrainingFarmLevel(
     auto mend = [&](TrainingFarmInfo& info, const host::RecordReading& reading,
                     std::vector<std::string>& changes) {
         const bool damaged = !changes.empty();
+        if (reading.tookDefault("TrainingFarmID")) info.TrainingFarmID = _trainingFarmID;
         int level = info.TycoonLevel;
         const std::string was = reading.tookDefault("TycoonLevel")
                                     ? std::string("unreadable")
@@ -90,6 +91,7 @@ host::DateTime TycoonInfo::getTycoonLastCollectDate(host::World& world, int _tyc
     const host::DateTime now = GameClock::now(world);
     auto mend = [&](TycoonInfo& info, const host::RecordReading& reading,
                     std::vector<std::string>& changes) {
+        if (reading.tookDefault("TycoonID")) info.TycoonID = _tycoonID;
         // Of several dates the latest pays the least.
         for (const std::string& later : reading.laterValues<std::string>("LastCollectDate")) {
             const auto date = host::DateTime::parse(later);

@@ -21,6 +21,7 @@ std::optional<AdsInfo> AdsInfo::loadAdsInfo(host::World& world, std::string_view
     constexpr int kMax = Constants::ADS_CODE::DAILY_MAX_AD_COUNT;
     auto mend = [&](AdsInfo& info, const host::RecordReading& reading,
                     std::vector<std::string>& changes) {
+        if (reading.tookDefault("Name")) info.Name = std::string(_name);
         int count = info.Count;
         for (const int later : reading.laterValues<int>("Count")) count = std::max(count, later);
         if (count > info.Count)
@@ -76,7 +77,8 @@ AdsInfo AdsInfo::getAdsInfo(host::World& world, std::string_view _name) {
         // Counted on a day the game's clock has not reached: a clock that ran ahead. The
         // count belongs to today (a day never switches backwards, so it is not reset).
         world.log().warning("ad counter \"" + std::string(_name) + "\" is dated " +
-                            loaded->LastUpdateDate + ", a day still to come; its count stands "
+                            loaded->LastUpdateDate +
+                            ", a day still to come; its count stands "
                             "for today");
         saveAdsInfo(world, _name, *loaded);
     }

@@ -133,6 +133,7 @@ TEST_F(LevelRecordTest, ADamagedRecordNeverSellsABoughtLevelOrPaysItsStarsTwice)
         EXPECT_EQ(r->isPurchased, c.purchased);
         EXPECT_EQ(r->isPassed, c.passed);
         EXPECT_EQ(r->StarCount, c.stars);
+        EXPECT_EQ(r->ID, 3);
         bool keptAside = false;
         for (const auto& [key, value] : store_->entries())
             keptAside |= key.starts_with("Level3.unreadable-") && value == before;

@@ -1,9 +1,10 @@
 // The ball shop in the running game, through the automation driver, on a fresh data
 // folder: the owned default ball, the arrows' ends, a purchase that the next launch keeps,
-// and a purchase button that cannot be pressed.
+// a purchase button that cannot be pressed, and ownership entries damaged in the save.
 #include "app/zigroll_process.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <string>
 
@@ -76,6 +77,54 @@ tap purchaseBtn
                        "pressable"),
         std::string::npos)
         << again.err;
+}
+
+// Ownership entries written into the save as the wrong kind (a real, a blob, an integer
+// past 32 bits, an unknown kind) still say "bought": those balls are offered for play, never
+// for sale, the one in play keeps its place, the coins stay, and the entries are written
+// back as integers with their originals kept aside.
+TEST(ShopScript, OwnershipEntriesOfTheWrongKindStayBought) {
+    apptest::TempDir data;
+    ASSERT_EQ(runGameScript(data, "frames 2\n").exitCode, 0);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((data.path() / "save.db").c_str(), &db), SQLITE_OK);
+    const char* plant =
+        "INSERT OR REPLACE INTO entries VALUES ('PlayerInfoShopItemInfo1', 'int', 1.0);"
+        "INSERT OR REPLACE INTO entries VALUES ('PlayerInfoShopItemInfo2', 'text', x'31');"
+        "INSERT OR REPLACE INTO entries VALUES ('PlayerInfoShopItemInfo3', 'int', 4294967296);"
+        "INSERT OR REPLACE INTO entries VALUES ('PlayerInfoShopItemInfo4', 'blob', 'x');"
+        "UPDATE entries SET value = replace(replace(value, '\"coin\":0', '\"coin\":1000'),"
+        " '\"type\":0', '\"type\":3') WHERE key = 'PlayerInfo';";
+    EXPECT_EQ(sqlite3_exec(db, plant, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+
+    const auto r = runGameScript(data, R"(frames 2
+expect text CoinText "1000"
+tap OpenNewShopPanel
+expect text ItemName "Honey"
+expect unpressable selectBtn
+tap LeftArrow
+expect text ItemName "Leaf"
+expect active selectBtn
+expect inactive purchaseBtn
+tap LeftArrow
+expect text ItemName "Ocean"
+expect active selectBtn
+tap RightArrow
+tap RightArrow
+tap RightArrow
+expect text ItemName "Candy"
+expect active selectBtn
+tap RightArrow
+expect active purchaseBtn
+expect text CoinText "1000"
+expect store PlayerInfoShopItemInfo1 "1"
+expect store PlayerInfoShopItemInfo3 "2147483647"
+)");
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    for (const char* key : {"PlayerInfoShopItemInfo1", "PlayerInfoShopItemInfo2",
+                            "PlayerInfoShopItemInfo3", "PlayerInfoShopItemInfo4"})
+        EXPECT_NE(r.err.find(std::string("\"") + key + "\" holds"), std::string::npos) << key;
 }
 
 }  // namespace
