@@ -5,6 +5,7 @@
 #include "app/headless/exit_signals.h"
 #include "app/headless/headless_session.h"
 #include "app/headless/store_commands.h"
+#include "app/replay/replay_commands.h"
 
 #ifdef ZIGROLL_HAS_DESKTOP
 #include "app/desktop/desktop.h"
@@ -59,6 +60,14 @@ int main(int argc, char** argv) {
                 return app::runStoreDump(line.options.dataDir, std::cout, std::cerr);
             case app::CommandLine::Mode::StoreGet:
                 return app::runStoreGet(line.storeKey, line.options.dataDir, std::cout, std::cerr);
+            case app::CommandLine::Mode::Replay:
+                return app::runReplayFile(line.replayFile, std::cout, std::cerr);
+            case app::CommandLine::Mode::ReplayExport:
+                return app::runReplayExport(line.storeKey, line.replayFile, line.options.dataDir,
+                                            std::cout, std::cerr);
+            case app::CommandLine::Mode::ReplayImport:
+                return app::runReplayImport(line.replayFile, line.options.dataDir, std::cout,
+                                            std::cerr);
             case app::CommandLine::Mode::Desktop: app::installExitSignals(); return runWindow(line);
         }
     } catch (const app::Interrupted& e) {

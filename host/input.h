@@ -35,9 +35,21 @@ public:
         pointerPosition_ = position;
     }
     void setPointerPressedOnUi(bool onUi) { pressedOnUi_ = onUi; }
-    void setJoystick(Vec2 v) {
-        joystick_ = {v.x < -1 ? -1 : (v.x > 1 ? 1 : v.x), v.y < -1 ? -1 : (v.y > 1 ? 1 : v.y)};
+    // Each axis is clamped to [-1, 1] and snapped to whole steps of 1 / kStickSteps, from
+    // every source alike, so that a run is described exactly by the steps the game read (a
+    // recorded run plays back bit for bit). A step is finer than a pixel of the on-screen
+    // stick; NaN reads as rest.
+    static constexpr int kStickSteps = 256;
+    static int stickStep(float v) {
+        if (!(v == v)) return 0;
+        const float c = v < -1.0f ? -1.0f : (v > 1.0f ? 1.0f : v);
+        const float s = c * static_cast<float>(kStickSteps);
+        return static_cast<int>(s < 0.0f ? s - 0.5f : s + 0.5f);
     }
+    static float stickValue(int step) {
+        return static_cast<float>(step) / static_cast<float>(kStickSteps);
+    }
+    void setJoystick(Vec2 v) { joystick_ = {stickValue(stickStep(v.x)), stickValue(stickStep(v.y))}; }
     // Called by the runtime at the end of each frame.
     void endFrame() {
         pressedThisFrame_ = false;

@@ -38,6 +38,12 @@ struct GameObjectAccess {
     static void setParentPointer(GameObject& o, GameObject* p) { o.parent_ = p; }
     static void markDestroyPending(GameObject& o) { o.destroyPending_ = true; }
     static void setPersistent(GameObject& o) { o.persistent_ = true; }
+    // Puts back a rotation read from the object earlier, bit for bit (setRotation normalises,
+    // which can move the last bit of a rotation that is already unit length).
+    static void restoreLocalRotation(GameObject& o, Quat q) {
+        o.localRotation_ = q;
+        o.touchTransform();
+    }
 };
 
 }  // namespace host

@@ -34,6 +34,12 @@ std::uint64_t SeededRandom::next() {
     return result;
 }
 
+bool SeededRandom::setState(const State& s) {
+    if (s[0] == 0 && s[1] == 0 && s[2] == 0 && s[3] == 0) return false;
+    state_ = s;
+    return true;
+}
+
 int SeededRandom::range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;
     // Span up to 2^32 - 1 fits in 64 bits; reject the top remainder so every value is equally

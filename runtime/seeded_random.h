@@ -20,6 +20,13 @@ public:
     // The next raw 64 bits of the generator.
     std::uint64_t next();
 
+    // The generator's whole state, so that a recorded run can start again from the draw it
+    // started at. setState refuses the all-zero state (xoshiro never leaves it) and keeps
+    // the current one.
+    using State = std::array<std::uint64_t, 4>;
+    State state() const { return state_; }
+    bool setState(const State& s);
+
 private:
     std::array<std::uint64_t, 4> state_{};
 };

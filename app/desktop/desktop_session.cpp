@@ -10,6 +10,7 @@
 #include "app/driver/ad_network_setup.h"
 #include "app/headless/exit_signals.h"
 #include "app/headless/game_setup.h"
+#include "app/replay/shelf.h"
 #include "content/content.h"
 #include "host/physics.h"
 #include "runtime/languages.h"
@@ -52,6 +53,7 @@ void returnFreedHeap() {
 DesktopSession::~DesktopSession() {
     // Closing the window, the end of a script, SIGINT and SIGTERM all end here: the writes
     // since the last save are made durable once.
+    recorder_.reset();
     if (engine_) engine_->store().save();
     engine_.reset();
 }
@@ -111,6 +113,10 @@ bool DesktopSession::open(const DesktopOptions& options, std::string& error) {
                            : desktop::KeySteering::Course);
 
     content::registerAll(engine_->resources(), engine_->scenes());
+    recorder_ = std::make_unique<replay::Recorder>(*engine_);
+    recorder_->onFinished = [this](const replay::Replay& r, const replay::Score& s) {
+        replay::Shelf(engine_->store(), engine_->log()).keep(r, s);
+    };
     startScene_ = options.scene.value_or(content::startScene());
     view_ = std::make_unique<desktop::GameView>(window_);
     engine_->setRenderCallback([this] { draw(); });
@@ -142,6 +148,7 @@ void DesktopSession::frame(float seconds, bool playerInput) {
     }
     drawn_ = false;
     engine_->runFrame(seconds);
+    if (recorder_) recorder_->afterFrame();
     audio_->advance();
     if (manualClock_) manualClock_->advance(seconds);
     if (drawn_ && (!quit_ || exact_)) window_.present();

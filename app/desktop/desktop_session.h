@@ -11,6 +11,7 @@
 #include "app/desktop/save_notice.h"
 #include "app/driver/driver.h"
 #include "app/headless/stream_log.h"
+#include "app/replay/recorder.h"
 #include "runtime/engine.h"
 #include "runtime/testing/manual_clock.h"
 
@@ -148,6 +149,7 @@ private:
     desktop::DesktopWindow& window_;
     SteadyClock::time_point started_;
     std::unique_ptr<runtime::Engine> engine_;
+    std::unique_ptr<replay::Recorder> recorder_;  // every run, kept in the save
     runtime::SqliteStore* sqlite_ = nullptr;  // the engine's store
     desktop::SaveNotice saveNotice_;
     runtime::SqliteStore::SaveHealth outerHealth_;

@@ -5,6 +5,7 @@
 #include "app/driver/core_commands.h"
 #include "app/driver/crash_commands.h"
 #include "app/driver/driver.h"
+#include "app/replay/replay_commands.h"
 
 namespace app {
 
@@ -13,6 +14,7 @@ void registerCommandModules(Driver& driver) {
     registerAdsCommands(driver);
     registerBotCommands(driver);
     registerCrashCommands(driver);
+    registerReplayCommands(driver);
 }
 
 }  // namespace app

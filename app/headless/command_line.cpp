@@ -11,6 +11,13 @@ const char* usageText() {
                                           run a script without a window ("-": standard input)
   zigroll store dump [--data-dir DIR]     print every saved key<TAB>value, sorted by key
   zigroll store get KEY [--data-dir DIR]  print one saved value
+  zigroll replay FILE                     play a replay headless: a world fingerprint each
+                                          second and the end state (exit 1 if it diverges)
+  zigroll replay export KEY FILE [--data-dir DIR]
+                                          write a kept replay ("Replay.challenge.2") to FILE
+  zigroll replay import FILE [--data-dir DIR]
+                                          check a replay by playing it, then keep it as the
+                                          ghost of its level
   zigroll --help                          this text
 
 options:
@@ -48,6 +55,7 @@ The whole script is read and checked before its first command runs. Commands:
   bot challenge N [--skill S] [--safe]             (--safe: keeps its line, skips stars)
   crash after-saves N | print saves   (kill the program right after the N-th save from
                                        now, 0: at once; the saves written so far)
+  replay export KEY FILE | replay import FILE | print replays   (the replays kept)
 A button is pressable when a tap would press it now: shown, interactable, not covered.
 NAME is an object's name or a slash path of names ("/Canvas/Label" from a root);
 NAME#K picks the K-th match in tree order ("Star#1", "tap OpenChallengeLevel#3").
@@ -85,6 +93,34 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
             } else {
                 return fail("unexpected \"" + args[i] + "\" after store " + args[1]);
             }
+        }
+        return {line, {}};
+    }
+
+    if (!args.empty() && args[0] == "replay") {
+        std::vector<std::string> words;
+        for (i = 1; i < args.size(); ++i) {
+            if (args[i] == "--data-dir" && i + 1 < args.size()) {
+                line.options.dataDir = args[++i];
+            } else if (args[i] == "--data-dir") {
+                return fail("--data-dir needs a folder");
+            } else {
+                words.push_back(args[i]);
+            }
+        }
+        if (!words.empty() && words[0] == "export") {
+            if (words.size() != 3) return fail("replay export needs a KEY and a FILE");
+            line.mode = CommandLine::Mode::ReplayExport;
+            line.storeKey = words[1];
+            line.replayFile = words[2];
+        } else if (!words.empty() && words[0] == "import") {
+            if (words.size() != 2) return fail("replay import needs a FILE");
+            line.mode = CommandLine::Mode::ReplayImport;
+            line.replayFile = words[1];
+        } else {
+            if (words.size() != 1) return fail("replay needs a FILE (or export KEY FILE, import FILE)");
+            line.mode = CommandLine::Mode::Replay;
+            line.replayFile = words[0];
         }
         return {line, {}};
     }

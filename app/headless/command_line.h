@@ -5,6 +5,9 @@
 //   zigroll --headless [same options] --script FILE|-    a script drives the game, no window
 //   zigroll store dump [--data-dir DIR]                  every saved key and value
 //   zigroll store get KEY [--data-dir DIR]               one saved value
+//   zigroll replay FILE                                  a replay played headless
+//   zigroll replay export KEY FILE [--data-dir DIR]      a kept replay to a file
+//   zigroll replay import FILE [--data-dir DIR]          a replay file into the save
 //   zigroll --help
 #pragma once
 
@@ -17,11 +20,12 @@
 namespace app {
 
 struct CommandLine {
-    enum class Mode { Help, Headless, Desktop, StoreDump, StoreGet };
+    enum class Mode { Help, Headless, Desktop, StoreDump, StoreGet, Replay, ReplayExport, ReplayImport };
     Mode mode = Mode::Desktop;
     HeadlessOptions options;            // --data-dir, --seed, --clock, --scene, --wait
     std::optional<std::string> script;  // --script FILE, or "-" for standard input
-    std::string storeKey;               // store get KEY
+    std::string storeKey;               // store get KEY, replay export KEY
+    std::string replayFile;             // replay FILE, replay export KEY FILE, replay import FILE
     // Options this parser does not know, in order, for the desktop front-end to read
     // (a headless run or a store command rejects them).
     std::vector<std::string> otherArgs;

@@ -3,6 +3,7 @@
 #include "app/driver/command_modules.h"
 #include "app/headless/exit_signals.h"
 #include "app/headless/game_setup.h"
+#include "app/replay/shelf.h"
 #include "content/content.h"
 #include "runtime/seeded_random.h"
 #include "runtime/system_clock.h"
@@ -40,11 +41,16 @@ std::unique_ptr<HeadlessSession> HeadlessSession::open(const HeadlessOptions& op
 
     runtime::Engine& engine = *session->engine_;
     content::registerAll(engine.resources(), engine.scenes());
+    session->recorder_ = std::make_unique<replay::Recorder>(engine);
+    session->recorder_->onFinished = [&engine](const replay::Replay& r, const replay::Score& s) {
+        replay::Shelf(engine.store(), engine.log()).keep(r, s);
+    };
     session->startScene_ = options.scene.value_or(content::startScene());
     return session;
 }
 
 HeadlessSession::~HeadlessSession() {
+    recorder_.reset();
     // Every way out of a run that is not a crash passes here: the end of the script, quit,
     // an error, a signal. The writes since the last save are made durable once.
     if (engine_) engine_->store().save();
@@ -57,6 +63,7 @@ bool HeadlessSession::start(std::string& error) {
 void HeadlessSession::runFrame() {
     stopIfSignalled();
     engine_->runFrame(host::Time::kFixedDeltaTime);
+    if (recorder_) recorder_->afterFrame();
     // The wall clock moves by the frame just simulated; ManualClock gathers the fractions,
     // so sixty frames make exactly one second.
     clock_->advance(1.0 / 60.0);

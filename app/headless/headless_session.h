@@ -5,6 +5,7 @@
 
 #include "app/driver/driver.h"
 #include "app/headless/stream_log.h"
+#include "app/replay/recorder.h"
 #include "host/clock.h"
 #include "runtime/engine.h"
 #include "runtime/save_lock.h"
@@ -71,6 +72,7 @@ private:
     std::unique_ptr<runtime::Engine> engine_;
     runtime::ManualClock* clock_ = nullptr;  // owned by the engine
     runtime::SqliteStore* sqlite_ = nullptr;  // the engine's store, owned by the engine
+    std::unique_ptr<replay::Recorder> recorder_;  // every run, kept in the save
     std::string startScene_;
 };
 

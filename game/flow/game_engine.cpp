@@ -67,6 +67,7 @@ void GameEngine::start() {
 }
 
 void GameEngine::StartGame() {
+    ++runsStarted;
     GameContext::gameMode = Constants::NORMAL_GAME_MODE;
     setShown(mainPlatform, false);
     if (world().time().timeScale() < 1.0f) world().time().setTimeScale(1.0f);

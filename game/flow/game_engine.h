@@ -26,6 +26,7 @@
 #include "host/template.h"
 #include "host/ui.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ public:
     static inline Player playerInfo;
     static inline bool isGamePlay = false;
     static inline bool isDied = false;
+    // Grows by one at every StartGame: a run's recorder sees a new run begin by it (a death
+    // restarts the same course within one frame, so no flag alone shows it).
+    static inline std::uint64_t runsStarted = 0;
     static void resetStatics();
 
     // --- scene references (set by the scene set-up) ---

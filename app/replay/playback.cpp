@@ -1,0 +1,318 @@
+#include "app/replay/playback.h"
+
+#include "app/bot/bot_runner.h"
+#include "content/content.h"
+#include "content/tap_to_start_gate.h"
+#include "game/challenge/level_service.h"
+#include "game/course/level_info.h"
+#include "game/flow/game_engine.h"
+#include "game/state/constants.h"
+#include "game/state/game_context.h"
+#include "game/state/player.h"
+#include "host/input.h"
+#include "runtime/memory_store.h"
+#include "runtime/object_system.h"
+#include "runtime/seeded_random.h"
+#include "runtime/testing/manual_clock.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace replay {
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr const char* kMainScene = "ART_T";
+// A frame in which the world did not step (a menu that stops the clock) is run again with
+// the same stick, up to this many times.
+constexpr int kStandstillFrames = 600;
+
+// The playback's log: its game's warnings are no news to the player.
+struct QuietLog final : host::Log {
+    void write(host::LogLevel, std::string_view) override {}
+};
+
+template <class T>
+T* serviceOf(runtime::Engine& engine) {
+    host::GameObject* manager = engine.findWithTag(Constants::TAGS::GAME_MANAGER);
+    return manager ? manager->getComponent<T>() : nullptr;
+}
+
+}  // namespace
+
+// The game's class-level state as it stood before the playback took it over.
+struct Playback::Saved {
+    Player player = GameEngine::playerInfo;
+    bool gamePlay = GameEngine::isGamePlay;
+    bool died = GameEngine::isDied;
+    std::uint64_t runs = GameEngine::runsStarted;
+    int challenge = GameContext::selectedChallengeLevel;
+    int levelMode = GameContext::levelMode;
+    bool challengePanel = GameContext::isChallengePanelOpened;
+    int gameMode = GameContext::gameMode;
+    int playerType = GameContext::playerType;
+    host::Ref<host::Text> starText = LevelService::InGameStarText;
+    bool levelPlay = LevelService::isGamePlay;
+    bool levelDied = LevelService::isDied;
+    int stars = LevelService::starCount;
+    std::string starPrefix = LevelService::starCountPrefix;
+    int gems = LevelService::gemCount;
+    TapToStartAttempts attempts = TapToStartGate::attempts;
+
+    void restore() const {
+        GameEngine::playerInfo = player;
+        GameEngine::isGamePlay = gamePlay;
+        GameEngine::isDied = died;
+        GameEngine::runsStarted = runs;
+        GameContext::selectedChallengeLevel = challenge;
+        GameContext::levelMode = levelMode;
+        GameContext::isChallengePanelOpened = challengePanel;
+        GameContext::gameMode = gameMode;
+        GameContext::playerType = playerType;
+        LevelService::InGameStarText = starText;
+        LevelService::isGamePlay = levelPlay;
+        LevelService::isDied = levelDied;
+        LevelService::starCount = stars;
+        LevelService::starCountPrefix = starPrefix;
+        LevelService::gemCount = gems;
+        TapToStartGate::attempts = attempts;
+    }
+};
+
+bool Outcome::exact() const {
+    if (!recorded || !finished || divergedAt) return false;
+    // A run cut off by leaving its scene has no end of its own to compare.
+    if (recorded->result == Result::Abandoned) return framesPlayed == recorded->frames.size();
+    return result == recorded->result && endFingerprint == recorded->endFingerprint;
+}
+
+std::string describeEnd(std::optional<Result> result, std::size_t frames) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.2f", static_cast<double>(frames) / 60.0);
+    return std::string(result ? resultName(*result) : "still running") + " after " + seconds +
+           " s";
+}
+
+Playback::Playback(const Replay& r) : replay_(r), saved_(std::make_unique<Saved>()) {
+    outcome_.recorded = &replay_;
+}
+
+Playback::~Playback() {
+    recorder_.reset();
+    engine_.reset();
+    saved_->restore();
+}
+
+std::unique_ptr<Playback> Playback::open(const Replay& r, std::string& error) {
+    std::unique_ptr<Playback> p(new Playback(r));
+    if (!p->standUp(error)) return nullptr;
+    return p;
+}
+
+bool Playback::standUp(std::string& error) {
+    const Replay& r = replay_;
+    if (r.version != kGameVersion) {
+        error = "the replay was recorded by another version of the game (" + r.version +
+                "; this is " + kGameVersion + ")";
+        return false;
+    }
+    GameContext::reset();
+    TapToStartGate::resetStatics();
+    GameEngine::resetStatics();
+    LevelService::resetStatics();
+
+    runtime::EngineServices s;
+    s.store = std::make_unique<runtime::MemoryStore>();
+    s.clock = std::make_unique<runtime::ManualClock>(
+        host::DateTime::fromFields(2026, 1, 1, 12, 0, 0).value());
+    s.random = std::make_unique<runtime::SeededRandom>(0);
+    s.log = std::make_unique<QuietLog>();
+    engine_ = std::make_unique<runtime::Engine>(std::move(s));
+    runtime::Engine& e = *engine_;
+    content::registerAll(e.resources(), e.scenes());
+
+    Player p;
+    p.type = r.ballType;
+    p.lastEnergySpendDate = "2026-01-01 12:00:00";
+    GameContext::playerType = r.ballType;
+    const bool restart = r.start != StartKind::SceneStart;
+    std::string scene;
+    const int mode = r.levelMode == 1 ? Constants::HARD_LEVEL : Constants::NORMAL_LEVEL;
+    // A restart is played as it happened: the scene starts on a level (the same one, or,
+    // when the restart built its course for the first time, the next), and the restart
+    // comes in the same place of a frame as it came in the recording.
+    const int firstLevel = restart && r.freshCourse ? r.level + 1 : r.level;
+    if (r.scene == Scene::Main) {
+        if (mode == Constants::HARD_LEVEL) {
+            p.hardLevel = firstLevel;
+            p.level = 21;  // hard mode is open
+        } else {
+            p.level = firstLevel;
+        }
+        GameContext::levelMode = mode;
+        if (!r.course.empty() && !(restart && r.freshCourse))
+            e.store().setString(LevelInfo::patternKey(mode, r.level), r.course);
+        scene = kMainScene;
+    } else {
+        if (restart) {
+            error = "the replay's challenge run starts in an unknown way";
+            return false;
+        }
+        GameContext::selectedChallengeLevel = r.level;
+        GameContext::gameMode = Constants::CHALLENGE_GAME_MODE;
+        if (!e.resources().load(ChallengeLevelInfo::templatePath(r.level))) {
+            error = "this game has no " + r.title();
+            return false;
+        }
+        scene = Constants::SCENES::GAMEPLAY;
+    }
+    Player::updatePlayer(e, p);
+    GameEngine::playerInfo = p;
+    if (!e.loadSceneNow(scene)) {
+        error = "this game has no scene \"" + scene + "\"";
+        return false;
+    }
+    recorder_ = std::make_unique<Recorder>(e);
+    recorder_->onFinished = [this](const Replay& played, const Score&) {
+        if (!live_) return;  // the scene's own first run, before a restart
+        outcome_.endFingerprint = played.endFingerprint;
+        finishWith(played.result);
+    };
+    auto& random = dynamic_cast<runtime::SeededRandom&>(e.random());
+    const host::Vec2 startStick{host::Input::stickValue(r.startStick.x),
+                                host::Input::stickValue(r.startStick.y)};
+    auto runStartFrame = [&](host::Vec2 stick) {
+        e.input().setJoystick(stick);
+        e.runFrame(kFrame);
+        if (auto* clock = dynamic_cast<runtime::ManualClock*>(&e.clock())) clock->advance(kFrame);
+    };
+    if (!restart) {
+        live_ = true;
+        // The frames before the run: until it stands as it stood when recording began.
+        for (int i = 0; i < 10 && !recorder_->current(); ++i) {
+            runStartFrame(startStick);
+            const bool started = r.scene == Scene::Main ? GameEngine::runsStarted > 0 : [&] {
+                LevelService* l = serviceOf<LevelService>(e);
+                return l && l->PlayerObject.get();
+            }();
+            if (started && !random.setState(r.random)) {
+                error = "the replay's random state cannot be used";
+                return false;
+            }
+            recorder_->afterFrame();
+        }
+    } else {
+        runStartFrame({0.0f, 0.0f});
+        recorder_->afterFrame();
+        // A frame with the ball up in the air, touching nothing: a restart finds it away
+        // from the start piece, as the finish or the fall left it in the recording.
+        if (GameEngine* g = serviceOf<GameEngine>(e))
+            if (host::GameObject* ball = g->PlayerObject.get()) ball->setPosition({0.0f, 40.0f, 0.0f});
+        runStartFrame({0.0f, 0.0f});
+        recorder_->afterFrame();
+        GameEngine* game = serviceOf<GameEngine>(e);
+        host::GameObject* ball = game ? game->PlayerObject.get() : nullptr;
+        host::RigidBody* body = ball ? ball->getComponent<host::RigidBody>() : nullptr;
+        host::GameObject* dieArea = e.findWithTag(Constants::TAGS::DIE_AREA);
+        if (!body || !dieArea || !random.setState(r.random)) {
+            error = "the replay's restart cannot be played here";
+            return false;
+        }
+        const BallState& b = r.ball;
+        host::GameObjectAccess::restoreLocalRotation(
+            *ball, host::Quat{b.rotation[0], b.rotation[1], b.rotation[2], b.rotation[3]});
+        body->setVelocity({b.velocity[0], b.velocity[1], b.velocity[2]});
+        body->setAngularVelocity({b.angularVelocity[0], b.angularVelocity[1], b.angularVelocity[2]});
+        if (mode == Constants::HARD_LEVEL)
+            GameEngine::playerInfo.hardLevel = r.level;
+        else
+            GameEngine::playerInfo.level = r.level;
+        const std::uint64_t runs = GameEngine::runsStarted;
+        if (r.start == StartKind::AfterDeath) {
+            // Into the death area: the next step ends the run and restarts it there.
+            ball->setPosition(dieArea->position());
+        } else {
+            game->StartGame();
+        }
+        runStartFrame(startStick);
+        recorder_->afterFrame();  // ends the scene's own first run, begins the recorded one
+        live_ = true;
+        if (GameEngine::runsStarted == runs) {
+            error = "the replay's restart did not happen here";
+            return false;
+        }
+    }
+    if (!recorder_->current()) {
+        error = "the replay's " + r.title() + " did not start here";
+        return false;
+    }
+    if (courseFingerprint(e) != r.courseFingerprint) {
+        error = "the replay was recorded on another course of " + r.title() +
+                " (its course does not match this game's); not played";
+        return false;
+    }
+    return true;
+}
+
+void Playback::finishWith(std::optional<Result> result) {
+    if (done_) return;
+    done_ = true;
+    outcome_.result = result;
+    outcome_.framesPlayed = next_;
+    outcome_.finished = !outcome_.divergedAt;
+    if (LevelService* l = serviceOf<LevelService>(*engine_))
+        if (host::GameObject* ball = l->PlayerObject.get()) outcome_.ball = ball->position();
+    if (GameEngine* g = serviceOf<GameEngine>(*engine_))
+        if (host::GameObject* ball = g->PlayerObject.get()) outcome_.ball = ball->position();
+    if (!result) outcome_.endFingerprint = worldFingerprint(*engine_);
+}
+
+bool Playback::step() {
+    if (done_) return false;
+    if (next_ >= replay_.frames.size()) {
+        finishWith(std::nullopt);
+        return false;
+    }
+    runtime::Engine& e = *engine_;
+    const Stick s = replay_.frames[next_];
+    const host::Vec2 stick{host::Input::stickValue(s.x), host::Input::stickValue(s.y)};
+    if (replay_.tapFrame && *replay_.tapFrame == next_ &&
+        std::hypot(stick.x, stick.y) <= TapToStartGate::kPressThreshold)
+        bot::BotRunner::press(e, "TapToStartClick");
+    const std::uint64_t before = e.stats().fixedSteps;
+    for (int i = 0; i < kStandstillFrames; ++i) {
+        e.input().setJoystick(stick);
+        e.runFrame(kFrame);
+        if (auto* clock = dynamic_cast<runtime::ManualClock*>(&e.clock())) clock->advance(kFrame);
+        if (e.stats().fixedSteps != before) break;
+        recorder_->afterFrame();
+        if (done_) return false;
+    }
+    ++next_;
+    if (next_ % kCheckEvery == 0) {
+        lastSecond_ = static_cast<std::uint32_t>(worldFingerprint(e));
+        checked_ = next_ / kCheckEvery;
+        if (checked_ <= replay_.seconds.size() && replay_.seconds[checked_ - 1] != 0 &&
+            replay_.seconds[checked_ - 1] != lastSecond_) {
+            outcome_.divergedAt = static_cast<int>(checked_);
+            finishWith(std::nullopt);
+            return false;
+        }
+    }
+    recorder_->afterFrame();
+    if (done_) return false;
+    if (next_ >= replay_.frames.size()) {
+        finishWith(std::nullopt);
+        return false;
+    }
+    return true;
+}
+
+const Outcome& Playback::run() {
+    while (step()) {
+    }
+    return outcome_;
+}
+
+}  // namespace replay

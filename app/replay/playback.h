@@ -1,0 +1,80 @@
+// Playback: a replay played again in a game of its own (an in-memory save that holds only
+// what the run started from, a fixed simulated clock, the recorded random state), frame by
+// frame with the recorded stick. The player's own save is never touched.
+//
+// A playback checks itself as it goes: the world's fingerprint at every whole second and at
+// the end must be the recorded one, and the run must end as it ended. The first mismatch
+// stops it and names the second. A course that does not stand as recorded (another build's
+// levels, a hand-edited course) is refused before the first frame.
+//
+// The game's class-level state (the profile in memory, the run flags, the level mode) is
+// the playback's while it exists, and is put back as it was when it goes, so a playback can
+// run inside a live session (an import is checked that way).
+#pragma once
+
+#include "app/replay/recorder.h"
+#include "app/replay/replay.h"
+#include "runtime/engine.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace replay {
+
+struct Outcome {
+    bool finished = false;             // every frame played (or the run ended on its frame)
+    std::optional<int> divergedAt;     // the whole second whose fingerprint did not match
+    std::optional<Result> result;      // how the played run ended (none: it did not end)
+    std::uint64_t endFingerprint = 0;  // the world after the last frame played
+    std::size_t framesPlayed = 0;
+    host::Vec3 ball{0.0f};
+    // Ended as recorded: every fingerprint and the result matched.
+    bool exact() const;
+    const Replay* recorded = nullptr;
+};
+
+class Playback {
+public:
+    // Null, with `error` saying why, when the replay's start cannot be stood up here.
+    static std::unique_ptr<Playback> open(const Replay& r, std::string& error);
+    ~Playback();
+    Playback(const Playback&) = delete;
+    Playback& operator=(const Playback&) = delete;
+
+    // Plays one recorded frame; false once the replay is over (ended, diverged or done).
+    bool step();
+    // Plays to the end.
+    const Outcome& run();
+    const Outcome& outcome() const { return outcome_; }
+    bool done() const { return done_; }
+    // The second just checked, for a caller printing each one (0 until the first).
+    int secondsChecked() const { return static_cast<int>(checked_); }
+    std::uint32_t lastSecondFingerprint() const { return lastSecond_; }
+
+    runtime::Engine& engine() { return *engine_; }
+    const Replay& replay() const { return replay_; }
+
+private:
+    struct Saved;
+    Playback(const Replay& r);
+    bool standUp(std::string& error);
+    void finishWith(std::optional<Result> result);
+
+    Replay replay_;
+    std::unique_ptr<Saved> saved_;
+    std::unique_ptr<runtime::Engine> engine_;
+    std::unique_ptr<Recorder> recorder_;
+    Outcome outcome_;
+    std::size_t next_ = 0;
+    std::size_t checked_ = 0;
+    std::uint32_t lastSecond_ = 0;
+    bool done_ = false;
+    bool live_ = false;  // the recorded run is the one playing
+};
+
+// "passed after 12.35 s" and the like, for both a recording and a playback.
+std::string describeEnd(std::optional<Result> result, std::size_t frames);
+
+}  // namespace replay

@@ -1,0 +1,247 @@
+#include "app/replay/recorder.h"
+
+#include "game/challenge/level_service.h"
+#include "game/course/level_info.h"
+#include "game/flow/game_engine.h"
+#include "game/state/constants.h"
+#include "game/state/game_context.h"
+#include "host/input.h"
+#include "host/physics.h"
+#include "runtime/seeded_random.h"
+
+#include <vector>
+
+namespace replay {
+
+namespace {
+
+constexpr const char* kMainScene = "ART_T";
+constexpr const char* kPlayTime = "playTime";
+
+template <class Visit>
+void eachActive(runtime::Engine& engine, Visit visit) {
+    std::vector<host::GameObject*> stack;
+    const std::vector<host::GameObject*> roots = engine.roots();
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(*it);
+    while (!stack.empty()) {
+        host::GameObject* o = stack.back();
+        stack.pop_back();
+        if (!o->activeInHierarchy() || o->destroyPending()) continue;
+        visit(*o);
+        for (std::size_t i = o->childCount(); i > 0; --i) stack.push_back(o->child(i - 1));
+    }
+}
+
+void hashVec(Fnv& f, host::Vec3 v) {
+    f.f32(v.x);
+    f.f32(v.y);
+    f.f32(v.z);
+}
+
+void hashQuat(Fnv& f, host::Quat q) {
+    f.f32(q.w);
+    f.f32(q.x);
+    f.f32(q.y);
+    f.f32(q.z);
+}
+
+template <class T>
+T* serviceOf(runtime::Engine& engine) {
+    host::GameObject* manager = engine.findWithTag(Constants::TAGS::GAME_MANAGER);
+    return manager ? manager->getComponent<T>() : nullptr;
+}
+
+bool shown(const host::Ref<host::GameObject>& o) {
+    const host::GameObject* g = o.get();
+    return g && g->activeInHierarchy();
+}
+
+}  // namespace
+
+std::uint64_t worldFingerprint(runtime::Engine& engine) {
+    Fnv f;
+    eachActive(engine, [&](host::GameObject& o) {
+        const host::RigidBody* body = o.getComponent<host::RigidBody>();
+        if (!body) return;
+        f.text(o.name());
+        hashVec(f, o.position());
+        hashQuat(f, o.rotation());
+        if (!body->isKinematic) {
+            hashVec(f, body->velocity());
+            hashVec(f, body->angularVelocity());
+        }
+    });
+    return f.h;
+}
+
+std::uint64_t courseFingerprint(runtime::Engine& engine) {
+    Fnv f;
+    eachActive(engine, [&](host::GameObject& o) {
+        if (o.getComponent<host::RigidBody>() && !o.getComponent<host::RigidBody>()->isKinematic)
+            return;  // the ball (and anything else the physics moves)
+        if (!o.getComponent<host::Collider>()) return;
+        f.text(o.name());
+        hashVec(f, o.position());
+        hashQuat(f, o.rotation());
+        hashVec(f, o.lossyScale());
+    });
+    return f.h;
+}
+
+Stick stickOf(runtime::Engine& engine) {
+    const host::Vec2 v = engine.input().joystick();
+    return {static_cast<std::int16_t>(host::Input::stickStep(v.x)),
+            static_cast<std::int16_t>(host::Input::stickStep(v.y))};
+}
+
+void Recorder::afterFrame() {
+    const std::uint64_t steps = engine_.stats().fixedSteps;
+    const std::uint64_t stepped = steps - steps_;
+    steps_ = steps;
+    const bool inMain = engine_.sceneName() == kMainScene;
+    const bool inChallenge = engine_.sceneName() == Constants::SCENES::GAMEPLAY;
+    GameEngine* game = inMain ? serviceOf<GameEngine>(engine_) : nullptr;
+    LevelService* level = inChallenge ? serviceOf<LevelService>(engine_) : nullptr;
+
+    if (recording_) {
+        Replay& r = *recording_;
+        const bool ours = r.scene == Scene::Main
+                              ? game != nullptr && main_.get() == game
+                              : level != nullptr && challenge_.get() == level &&
+                                    !level->gameObject().destroyPending();
+        if (!ours) {
+            finish(Result::Abandoned);
+        } else {
+            // A window's frame may hold several steps of the world (it caught up after a
+            // slow frame): the stick stood still through them, so each gets it. A second
+            // that ends inside such a frame has no fingerprint of its own (0: unchecked).
+            for (std::uint64_t k = 0; k < stepped; ++k) {
+                if (r.frames.size() >= kMaxFrames) {
+                    // Longer than any run keeps: the rest of it is not recorded.
+                    recording_.reset();
+                    return;
+                }
+                r.frames.push_back(stickOf(engine_));
+                const host::Ref<host::GameObject>& panel =
+                    game ? game->TapToClickPanel : level->TapToClickPanel;
+                if (!r.tapFrame && !shown(panel))
+                    r.tapFrame = static_cast<std::uint32_t>(r.frames.size() - 1);
+                if (r.frames.size() % kCheckEvery == 0)
+                    r.seconds.push_back(
+                        k + 1 == stepped ? static_cast<std::uint32_t>(worldFingerprint(engine_))
+                                         : 0u);
+            }
+            if (game) {
+                const int played = engine_.store().getInt(kPlayTime, 0);
+                if (played != playTime_) {
+                    endedByDeath_ = GameEngine::isGamePlay;
+                    finish(GameEngine::isGamePlay ? Result::Died : Result::Passed);
+                } else if (GameEngine::runsStarted != runsSeen_) {
+                    finish(Result::Abandoned);
+                }
+            } else if (level) {
+                if (LevelService::isGamePlay) challengeWasInPlay_ = true;
+                else if (challengeWasInPlay_) {
+                    finish(!LevelService::isDied               ? Result::Passed
+                           : level->secondsLeftAtFinish <= 0.0f ? Result::Timeout
+                                                                : Result::Died);
+                }
+            }
+        }
+    }
+    if (!recording_) beginIfStarted();
+    endedByDeath_ = false;
+    remember();
+}
+
+void Recorder::remember() {
+    if (auto* random = dynamic_cast<runtime::SeededRandom*>(&engine_.random()))
+        before_.random = random->state();
+    before_.ball = {};
+    if (engine_.sceneName() != kMainScene) return;
+    GameEngine* game = serviceOf<GameEngine>(engine_);
+    if (!game) return;
+    if (host::GameObject* ball = game->PlayerObject.get()) {
+        const host::Quat q = ball->rotation();
+        before_.ball.rotation[0] = q.w;
+        before_.ball.rotation[1] = q.x;
+        before_.ball.rotation[2] = q.y;
+        before_.ball.rotation[3] = q.z;
+        if (const auto* body = ball->getComponent<host::RigidBody>()) {
+            const host::Vec3 v = body->velocity(), w = body->angularVelocity();
+            before_.ball.velocity[0] = v.x;
+            before_.ball.velocity[1] = v.y;
+            before_.ball.velocity[2] = v.z;
+            before_.ball.angularVelocity[0] = w.x;
+            before_.ball.angularVelocity[1] = w.y;
+            before_.ball.angularVelocity[2] = w.z;
+        }
+    }
+    const host::Store& store = engine_.store();
+    before_.courseStored[0] = store.hasKey(
+        LevelInfo::patternKey(Constants::NORMAL_LEVEL, GameEngine::playerInfo.level));
+    before_.courseStored[1] = store.hasKey(
+        LevelInfo::patternKey(Constants::HARD_LEVEL, GameEngine::playerInfo.hardLevel));
+}
+
+void Recorder::finish(Result result) {
+    Replay r = std::move(*recording_);
+    recording_.reset();
+    r.result = result;
+    r.endFingerprint = worldFingerprint(engine_);
+    Score score;
+    if (r.scene == Scene::Challenge) {
+        score.stars = LevelService::starCount;
+        if (LevelService* level = serviceOf<LevelService>(engine_))
+            score.secondsLeft = level->secondsLeftAtFinish;
+    }
+    if (onFinished) onFinished(r, score);
+}
+
+void Recorder::beginIfStarted() {
+    const bool inMain = engine_.sceneName() == kMainScene;
+    const bool inChallenge = engine_.sceneName() == Constants::SCENES::GAMEPLAY;
+    Replay r;
+    if (inMain) {
+        GameEngine* game = serviceOf<GameEngine>(engine_);
+        if (!game || (GameEngine::runsStarted == runsSeen_ && main_.get() == game)) return;
+        runsSeen_ = GameEngine::runsStarted;
+        const bool sameScene = main_.get() == game;
+        main_ = host::Ref<GameEngine>(game);
+        if (!GameEngine::isGamePlay) return;
+        r.scene = Scene::Main;
+        r.levelMode = GameContext::levelMode == Constants::HARD_LEVEL ? 1 : 0;
+        r.level = r.levelMode == 1 ? GameEngine::playerInfo.hardLevel
+                                   : GameEngine::playerInfo.level;
+        r.course = engine_.store().getString(
+            LevelInfo::patternKey(GameContext::levelMode, r.level));
+        r.start = !sameScene     ? StartKind::SceneStart
+                  : endedByDeath_ ? StartKind::AfterDeath
+                                  : StartKind::Between;
+        if (r.start != StartKind::SceneStart) {
+            r.ball = before_.ball;
+            r.freshCourse = !before_.courseStored[r.levelMode];
+        }
+        playTime_ = engine_.store().getInt(kPlayTime, 0);
+    } else if (inChallenge) {
+        LevelService* level = serviceOf<LevelService>(engine_);
+        if (!level || !level->PlayerObject.get() || level->gameObject().destroyPending()) return;
+        if (challenge_.get() == level) return;  // this scene's one run is over
+        challenge_ = host::Ref<LevelService>(level);
+        challengeWasInPlay_ = LevelService::isGamePlay;
+        r.scene = Scene::Challenge;
+        r.level = GameContext::selectedChallengeLevel;
+        r.start = StartKind::SceneStart;
+    } else {
+        return;
+    }
+    auto* random = dynamic_cast<runtime::SeededRandom*>(&engine_.random());
+    if (!random) return;  // a stand-in random source: nothing to start a replay from
+    r.ballType = GameContext::playerType;
+    r.startStick = stickOf(engine_);
+    r.random = r.start == StartKind::SceneStart ? random->state() : before_.random;
+    r.courseFingerprint = courseFingerprint(engine_);
+    recording_ = std::move(r);
+}
+
+}  // namespace replay

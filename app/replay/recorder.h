@@ -1,0 +1,74 @@
+// The recorder: watches a running game frame by frame and keeps every run of the main scene
+// and of a challenge level as a replay. A front-end calls afterFrame after each engine frame;
+// a finished run goes to onFinished (the save's keeper).
+//
+// A run begins at the end of the frame in which it started: in the main scene the frame of
+// each StartGame (the scene's first, and every restart after a death, a passed level or a
+// mode switch), in a challenge level the scene's first frame, once its ball stands. From the
+// next frame on, each frame that stepped the world adds the stick as the game read it. A run
+// ends with the frame that ended it (a finish, a death, the countdown), or is abandoned when
+// its scene goes.
+#pragma once
+
+#include "app/replay/replay.h"
+#include "game/challenge/level_service.h"
+#include "game/flow/game_engine.h"
+#include "runtime/engine.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace replay {
+
+// A fingerprint of what moves: every active object with a rigid body, in tree order, by name,
+// place, turn and (for a body the physics moves) velocities, bit for bit.
+std::uint64_t worldFingerprint(runtime::Engine& engine);
+// A fingerprint of the course as it stands: every active object with a collider, by name,
+// place, turn and scale (the ball excluded, whatever its type).
+std::uint64_t courseFingerprint(runtime::Engine& engine);
+
+// How a finished challenge run scored, for keeping the best one.
+struct Score {
+    int stars = 0;
+    float secondsLeft = 0.0f;
+};
+
+class Recorder {
+public:
+    explicit Recorder(runtime::Engine& engine) : engine_(engine) {}
+
+    void afterFrame();
+    // The run being recorded, if any.
+    const Replay* current() const { return recording_ ? &*recording_ : nullptr; }
+
+    std::function<void(const Replay&, const Score&)> onFinished;
+
+private:
+    void finish(Result result);
+    void beginIfStarted();
+
+    runtime::Engine& engine_;
+    std::optional<Replay> recording_;
+    std::uint64_t steps_ = 0;
+    std::uint64_t runsSeen_ = 0;
+    int playTime_ = 0;
+    // The scene controller the current (or last) run belongs to: a new one is a new scene.
+    host::Ref<GameEngine> main_;
+    host::Ref<LevelService> challenge_;
+    bool challengeWasInPlay_ = false;
+    bool endedByDeath_ = false;  // in the frame just run
+    // What stood at the end of the last frame, for a run that starts inside the next one.
+    struct Before {
+        std::array<std::uint64_t, 4> random{};
+        BallState ball;
+        bool courseStored[2] = {false, false};  // of the next normal and hard level
+    } before_;
+    void remember();
+};
+
+// Reads the stick from the engine the way the recorder stores it.
+Stick stickOf(runtime::Engine& engine);
+
+}  // namespace replay

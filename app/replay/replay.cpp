@@ -1,0 +1,357 @@
+#include "app/replay/replay.h"
+
+#include "host/input.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace replay {
+
+namespace {
+
+constexpr char kMagic[4] = {'Z', 'R', 'R', 'P'};
+
+class Writer {
+public:
+    std::string out;
+    void u8(std::uint8_t v) { out.push_back(static_cast<char>(v)); }
+    void u32(std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) u8(static_cast<std::uint8_t>(v >> (8 * i)));
+    }
+    void u64(std::uint64_t v) {
+        for (int i = 0; i < 8; ++i) u8(static_cast<std::uint8_t>(v >> (8 * i)));
+    }
+    void f32(float f) {
+        std::uint32_t v;
+        std::memcpy(&v, &f, sizeof v);
+        u32(v);
+    }
+    void var(std::uint64_t v) {
+        while (v >= 0x80) {
+            u8(static_cast<std::uint8_t>(v | 0x80));
+            v >>= 7;
+        }
+        u8(static_cast<std::uint8_t>(v));
+    }
+    void svar(std::int64_t v) {
+        var((static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63));
+    }
+    void str(std::string_view s) {
+        var(s.size());
+        out.append(s);
+    }
+};
+
+// Reads with every length checked against what is left; the first failure sticks.
+class Reader {
+public:
+    explicit Reader(std::string_view in) : in_(in) {}
+    bool ok() const { return error_.empty(); }
+    const std::string& error() const { return error_; }
+    std::size_t left() const { return in_.size() - at_; }
+    std::size_t at() const { return at_; }
+    void fail(std::string why) {
+        if (error_.empty()) error_ = std::move(why);
+    }
+    std::uint8_t u8() {
+        if (!ok()) return 0;
+        if (at_ >= in_.size()) {
+            fail("the replay is cut short");
+            return 0;
+        }
+        return static_cast<std::uint8_t>(in_[at_++]);
+    }
+    std::uint32_t u32() {
+        std::uint32_t v = 0;
+        for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(u8()) << (8 * i);
+        return v;
+    }
+    std::uint64_t u64() {
+        std::uint64_t v = 0;
+        for (int i = 0; i < 8; ++i) v |= static_cast<std::uint64_t>(u8()) << (8 * i);
+        return v;
+    }
+    float f32() {
+        const std::uint32_t v = u32();
+        float f;
+        std::memcpy(&f, &v, sizeof f);
+        return f;
+    }
+    std::uint64_t var() {
+        std::uint64_t v = 0;
+        for (int shift = 0; shift < 64; shift += 7) {
+            const std::uint8_t b = u8();
+            if (!ok()) return 0;
+            v |= static_cast<std::uint64_t>(b & 0x7f) << shift;
+            if (!(b & 0x80)) return v;
+        }
+        fail("the replay holds a number that is too long");
+        return 0;
+    }
+    std::int64_t svar() {
+        const std::uint64_t u = var();
+        return static_cast<std::int64_t>(u >> 1) ^ -static_cast<std::int64_t>(u & 1);
+    }
+    std::string str(std::size_t maxBytes, const char* what) {
+        const std::uint64_t n = var();
+        if (!ok()) return {};
+        if (n > maxBytes || n > left()) {
+            fail(std::string("the replay's ") + what + " is longer than the replay itself");
+            return {};
+        }
+        std::string s(in_.substr(at_, static_cast<std::size_t>(n)));
+        at_ += static_cast<std::size_t>(n);
+        return s;
+    }
+
+private:
+    std::string_view in_;
+    std::size_t at_ = 0;
+    std::string error_;
+};
+
+std::uint32_t check(std::string_view bytes) {
+    Fnv f;
+    f.bytes(bytes.data(), bytes.size());
+    return static_cast<std::uint32_t>(f.h ^ (f.h >> 32));
+}
+
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+
+int sextet(char c) {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '-') return 62;
+    if (c == '_') return 63;
+    return -1;
+}
+
+}  // namespace
+
+const char* sceneName(Scene s) { return s == Scene::Challenge ? "challenge" : "main"; }
+
+const char* resultName(Result r) {
+    switch (r) {
+        case Result::Passed: return "passed";
+        case Result::Died: return "died";
+        case Result::Timeout: return "timeout";
+        case Result::Abandoned: return "abandoned";
+    }
+    return "abandoned";
+}
+
+std::string Replay::title() const {
+    if (scene == Scene::Challenge) return "challenge level " + std::to_string(level);
+    return std::string(levelMode == 1 ? "hard" : "normal") + " level " + std::to_string(level);
+}
+
+void Fnv::bytes(const void* data, std::size_t n) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < n; ++i) {
+        h ^= p[i];
+        h *= 0x100000001b3ull;
+    }
+}
+
+std::string encode(const Replay& r) {
+    Writer w;
+    w.out.append(kMagic, sizeof kMagic);
+    w.u8(kFormat);
+    w.str(r.version);
+    w.u8(static_cast<std::uint8_t>(r.scene));
+    w.u8(static_cast<std::uint8_t>(r.levelMode));
+    w.var(static_cast<std::uint32_t>(r.level));
+    w.var(static_cast<std::uint32_t>(r.ballType));
+    w.u64(r.courseFingerprint);
+    w.str(r.course);
+    for (std::uint64_t word : r.random) w.u64(word);
+    w.u8(static_cast<std::uint8_t>(r.start));
+    w.u8(static_cast<std::uint8_t>(r.result));
+    w.var(r.frames.size());
+    w.var(r.tapFrame ? static_cast<std::uint64_t>(*r.tapFrame) + 1 : 0);
+    w.svar(r.startStick.x);
+    w.svar(r.startStick.y);
+    w.u8(r.freshCourse ? 1 : 0);
+    for (float f : r.ball.rotation) w.f32(f);
+    for (float f : r.ball.velocity) w.f32(f);
+    for (float f : r.ball.angularVelocity) w.f32(f);
+    w.u64(r.endFingerprint);
+    w.var(r.seconds.size());
+    for (std::uint32_t s : r.seconds) w.u32(s);
+    // Runs of equal readings, each as its length and its change from the run before.
+    Stick last;
+    for (std::size_t i = 0; i < r.frames.size();) {
+        std::size_t j = i + 1;
+        while (j < r.frames.size() && r.frames[j] == r.frames[i]) ++j;
+        w.var(j - i);
+        w.svar(r.frames[i].x - last.x);
+        w.svar(r.frames[i].y - last.y);
+        last = r.frames[i];
+        i = j;
+    }
+    w.u32(check(w.out));
+    return w.out;
+}
+
+Decoded decode(std::string_view bytes) {
+    auto fail = [](std::string why) { return Decoded{std::nullopt, std::move(why)}; };
+    if (bytes.size() > kMaxBytes)
+        return fail("the replay is too large (" + std::to_string(bytes.size()) +
+                    " bytes; a replay is at most " + std::to_string(kMaxBytes) + ")");
+    if (bytes.size() < sizeof kMagic || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
+        return fail("this is not a replay");
+    if (bytes.size() < sizeof kMagic + 1 + 4) return fail("the replay is cut short");
+    const std::string_view body = bytes.substr(0, bytes.size() - 4);
+    Reader tail(bytes.substr(bytes.size() - 4));
+    const bool intact = tail.u32() == check(body);
+
+    Reader in(body.substr(sizeof kMagic));
+    Replay r;
+    const std::uint8_t format = in.u8();
+    if (in.ok() && format != kFormat)
+        return fail("the replay is of another format (" + std::to_string(format) +
+                    "; this game reads " + std::to_string(kFormat) + ")");
+    r.version = in.str(64, "version");
+    if (!intact) {
+        // A version mismatch is the likelier story when the bytes still read as a header.
+        if (in.ok() && r.version != kGameVersion)
+            return fail("the replay was recorded by another version of the game (" + r.version +
+                        "; this is " + kGameVersion + ")");
+        return fail("the replay is damaged or cut short (its check does not match)");
+    }
+    if (r.version != kGameVersion)
+        return fail("the replay was recorded by another version of the game (" + r.version +
+                    "; this is " + kGameVersion + ")");
+    const std::uint8_t scene = in.u8();
+    const std::uint8_t mode = in.u8();
+    const std::uint64_t level = in.var();
+    const std::uint64_t ball = in.var();
+    r.courseFingerprint = in.u64();
+    r.course = in.str(kMaxCourseBytes, "course");
+    for (auto& word : r.random) word = in.u64();
+    const std::uint8_t start = in.u8();
+    const std::uint8_t result = in.u8();
+    const std::uint64_t frames = in.var();
+    const std::uint64_t tap = in.var();
+    const std::int64_t startX = in.svar();
+    const std::int64_t startY = in.svar();
+    const std::uint8_t fresh = in.u8();
+    for (float& f : r.ball.rotation) f = in.f32();
+    for (float& f : r.ball.velocity) f = in.f32();
+    for (float& f : r.ball.angularVelocity) f = in.f32();
+    r.endFingerprint = in.u64();
+    const std::uint64_t seconds = in.var();
+    if (!in.ok()) return fail(in.error());
+    if (scene > 1) return fail("the replay names an unknown scene");
+    if (mode > 1) return fail("the replay names an unknown level mode");
+    if (level < 1 || level > 1000000) return fail("the replay names no level");
+    if (ball > 1000) return fail("the replay names an unknown ball");
+    if (fresh > 1) return fail("the replay's course flag is unknown");
+    r.freshCourse = fresh == 1;
+    for (float f : r.ball.rotation)
+        if (!std::isfinite(f) || std::fabs(f) > 1.01f) return fail("the replay's ball is not a ball");
+    for (float f : r.ball.velocity)
+        if (!std::isfinite(f) || std::fabs(f) > 1e4f) return fail("the replay's ball is not a ball");
+    for (float f : r.ball.angularVelocity)
+        if (!std::isfinite(f) || std::fabs(f) > 1e4f) return fail("the replay's ball is not a ball");
+    if (start > 2 || result > 3) return fail("the replay's start or end is unknown");
+    if (frames > kMaxFrames) return fail("the replay is longer than any run");
+    constexpr std::int64_t kFull = host::Input::kStickSteps;
+    if (startX < -kFull || startX > kFull || startY < -kFull || startY > kFull)
+        return fail("the replay holds a stick beyond [-1, 1]");
+    r.startStick = {static_cast<std::int16_t>(startX), static_cast<std::int16_t>(startY)};
+    if (tap > frames) return fail("the replay starts after its end");
+    if (seconds != frames / kCheckEvery) return fail("the replay's checkpoints do not fit its length");
+    if (seconds * 4 > in.left()) return fail("the replay is cut short");
+    r.scene = static_cast<Scene>(scene);
+    r.levelMode = mode;
+    r.level = static_cast<int>(level);
+    r.ballType = static_cast<int>(ball);
+    r.start = static_cast<StartKind>(start);
+    r.result = static_cast<Result>(result);
+    if (tap > 0) r.tapFrame = static_cast<std::uint32_t>(tap - 1);
+    r.seconds.reserve(static_cast<std::size_t>(seconds));
+    for (std::uint64_t i = 0; i < seconds; ++i) r.seconds.push_back(in.u32());
+
+    r.frames.reserve(static_cast<std::size_t>(frames));
+    Stick last;
+    while (in.ok() && r.frames.size() < frames) {
+        const std::uint64_t count = in.var();
+        const std::int64_t x = last.x + in.svar();
+        const std::int64_t y = last.y + in.svar();
+        if (!in.ok()) break;
+        if (count == 0 || count > frames - r.frames.size())
+            return fail("the replay's frames do not add up");
+        if (x < -kFull || x > kFull || y < -kFull || y > kFull)
+            return fail("the replay holds a stick beyond [-1, 1]");
+        last = {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
+        r.frames.insert(r.frames.end(), static_cast<std::size_t>(count), last);
+    }
+    if (!in.ok()) return fail(in.error());
+    if (in.left() != 0) return fail("the replay has bytes after its end");
+    return {std::move(r), {}};
+}
+
+std::string toText(std::string_view bytes) {
+    std::string out;
+    out.reserve((bytes.size() * 4 + 2) / 3);
+    std::size_t i = 0;
+    for (; i + 3 <= bytes.size(); i += 3) {
+        const std::uint32_t v = static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) << 16 |
+                                static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8 |
+                                static_cast<unsigned char>(bytes[i + 2]);
+        for (int k = 3; k >= 0; --k) out.push_back(kAlphabet[(v >> (6 * k)) & 63]);
+    }
+    const std::size_t rest = bytes.size() - i;
+    if (rest > 0) {
+        std::uint32_t v = static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) << 16;
+        if (rest == 2) v |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
+        out.push_back(kAlphabet[(v >> 18) & 63]);
+        out.push_back(kAlphabet[(v >> 12) & 63]);
+        if (rest == 2) out.push_back(kAlphabet[(v >> 6) & 63]);
+    }
+    return out;
+}
+
+std::optional<std::string> fromText(std::string_view text) {
+    if (text.size() % 4 == 1) return std::nullopt;
+    std::string out;
+    out.reserve(text.size() * 3 / 4);
+    std::uint32_t v = 0;
+    int have = 0;
+    for (char c : text) {
+        const int s = sextet(c);
+        if (s < 0) return std::nullopt;
+        v = (v << 6) | static_cast<std::uint32_t>(s);
+        if (++have == 4) {
+            out.push_back(static_cast<char>((v >> 16) & 0xff));
+            out.push_back(static_cast<char>((v >> 8) & 0xff));
+            out.push_back(static_cast<char>(v & 0xff));
+            v = 0;
+            have = 0;
+        }
+    }
+    if (have == 2) {
+        out.push_back(static_cast<char>((v >> 4) & 0xff));
+    } else if (have == 3) {
+        out.push_back(static_cast<char>((v >> 10) & 0xff));
+        out.push_back(static_cast<char>((v >> 2) & 0xff));
+    }
+    return out;
+}
+
+Decoded decodeText(std::string_view text) {
+    // Whitespace around a pasted link or a file's last line is no part of it.
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+        text.remove_suffix(1);
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\n')) text.remove_prefix(1);
+    if (text.size() > kMaxBytes * 4 / 3 + 4)
+        return {std::nullopt, "the replay is too large (" + std::to_string(text.size()) +
+                                  " characters)"};
+    const std::optional<std::string> bytes = fromText(text);
+    if (!bytes) return {std::nullopt, "this is not a replay (not base64url text)"};
+    return decode(*bytes);
+}
+
+}  // namespace replay

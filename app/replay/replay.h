@@ -1,0 +1,118 @@
+// A replay: one run of the main scene or of a challenge level, kept as where it started and
+// what the player's stick did frame by frame, so that the run can be played again bit for bit.
+//
+// The start holds everything a fresh game needs to stand where the run began: the scene, the
+// level mode and number (or the challenge level), the stored course (the main scene's layout
+// record; a challenge level's course is its template), a fingerprint of the course as it
+// stood, the ball type, the random generator's state and the game's version. The run holds
+// one stick reading a frame in whole steps (host::Input::kStickSteps), the frame at which the
+// tap-to-start panel went, a world fingerprint at every whole second and at the end, and how
+// the run ended.
+//
+// Encoding (all integers little-endian or LEB128 varints, signed ones zigzagged):
+//   "ZRRP" format:u8 version:str scene:u8 levelMode:u8 level:var ballType:var
+//   courseFingerprint:u64 course:str random:4 x u64 start:u8 result:u8 frames:var
+//   tapFrame:var (0: none, else frame + 1) startStick:2 x svar
+//   freshCourse:u8 ball:10 x f32 endFingerprint:u64 seconds:var (u32 each)
+//   stick runs: (count:var dx:svar dy:svar)... until the frames are covered
+//   check:u32 (FNV-1a of everything before it)
+// A minute of steady play is a few hundred bytes, of a wobbling hand a few KB. Text forms
+// (the save, a link) carry the bytes as unpadded base64url.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace replay {
+
+// Bumped whenever a change to the game could make an old replay play differently.
+inline constexpr const char* kGameVersion = "zigroll-1.0";
+inline constexpr std::uint8_t kFormat = 1;
+// No run comes near this; a longer claim is a damaged or hostile file.
+inline constexpr std::uint32_t kMaxFrames = 60u * 60u * 30u;
+inline constexpr std::size_t kMaxCourseBytes = 64 * 1024;
+inline constexpr std::size_t kMaxBytes = 256 * 1024;
+// Frames between two world fingerprints (a second).
+inline constexpr std::size_t kCheckEvery = 60;
+
+enum class Scene : std::uint8_t { Main = 0, Challenge = 1 };
+// How the run began: the scene's first run; a restart inside the step that ended a run by a
+// death; or a restart between two frames (the continue after a passed level, a mode switch,
+// a new ball).
+enum class StartKind : std::uint8_t { SceneStart = 0, AfterDeath = 1, Between = 2 };
+
+// The ball as it stood before a restart (a restart moves it but keeps its turn and spin).
+struct BallState {
+    float rotation[4] = {1.0f, 0.0f, 0.0f, 0.0f};  // w x y z
+    float velocity[3] = {0.0f, 0.0f, 0.0f};
+    float angularVelocity[3] = {0.0f, 0.0f, 0.0f};
+    bool operator==(const BallState&) const = default;
+};
+enum class Result : std::uint8_t { Passed = 0, Died = 1, Timeout = 2, Abandoned = 3 };
+
+const char* sceneName(Scene s);
+const char* resultName(Result r);
+
+struct Stick {
+    std::int16_t x = 0;  // steps of 1 / host::Input::kStickSteps
+    std::int16_t y = 0;
+    bool operator==(const Stick&) const = default;
+};
+
+struct Replay {
+    std::string version = kGameVersion;
+    Scene scene = Scene::Main;
+    int levelMode = 0;  // main scene: 0 normal, 1 hard
+    int level = 0;      // the mode's level number, or the challenge level
+    int ballType = 0;
+    std::uint64_t courseFingerprint = 0;
+    std::string course;  // main scene: the stored course record's JSON text
+    // The random state: after the scene's first frame for a scene start, before the frame of
+    // the restart otherwise.
+    std::array<std::uint64_t, 4> random{};
+    BallState ball;            // before the restart
+    bool freshCourse = false;  // the restart built the course for the first time
+    StartKind start = StartKind::SceneStart;
+    Result result = Result::Abandoned;
+    Stick startStick;  // the stick in the frame the run started (a key held through a death)
+    std::vector<Stick> frames;
+    std::optional<std::uint32_t> tapFrame;  // first frame at whose end the panel was gone
+    std::uint64_t endFingerprint = 0;
+    std::vector<std::uint32_t> seconds;  // world fingerprint after frames 60, 120, ...
+
+    double durationSeconds() const { return static_cast<double>(frames.size()) / 60.0; }
+    // "challenge level 3" or "normal level 12" / "hard level 2".
+    std::string title() const;
+};
+
+std::string encode(const Replay& r);
+// The reason a text cannot be a replay, or the replay. Never throws, never trusts a length.
+struct Decoded {
+    std::optional<Replay> replay;
+    std::string error;
+};
+Decoded decode(std::string_view bytes);
+
+// Unpadded base64url, and back (nullopt for a character outside the alphabet or a bad tail).
+std::string toText(std::string_view bytes);
+std::optional<std::string> fromText(std::string_view text);
+// decode(fromText(text)) with a message for text that is not base64url.
+Decoded decodeText(std::string_view text);
+
+// 64-bit FNV-1a, the fingerprints' hash.
+struct Fnv {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    void bytes(const void* data, std::size_t n);
+    void u32(std::uint32_t v) { bytes(&v, sizeof v); }
+    void f32(float v) { bytes(&v, sizeof v); }
+    void text(std::string_view s) {
+        u32(static_cast<std::uint32_t>(s.size()));
+        bytes(s.data(), s.size());
+    }
+};
+
+}  // namespace replay

@@ -1,0 +1,221 @@
+#include "app/replay/replay_commands.h"
+
+#include "app/driver/driver.h"
+#include "app/headless/game_setup.h"
+#include "app/headless/stream_log.h"
+#include "app/replay/playback.h"
+#include "app/replay/shelf.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <sstream>
+
+namespace app {
+
+namespace {
+
+std::string hex(std::uint64_t v, int digits) {
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "%0*llx", digits, static_cast<unsigned long long>(v));
+    return buf;
+}
+
+std::string place(host::Vec3 p) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%.3f %.3f %.3f", static_cast<double>(p.x),
+                  static_cast<double>(p.y), static_cast<double>(p.z));
+    return buf;
+}
+
+std::string describe(const replay::Replay& r) {
+    return r.title() + ", recorded " + replay::describeEnd(r.result, r.frames.size());
+}
+
+// Plays `r` headless; with `out`, a line a second and the end. The reason it did not play
+// as recorded, or empty.
+std::string verify(const replay::Replay& r, std::ostream* out) {
+    std::string error;
+    std::unique_ptr<replay::Playback> p = replay::Playback::open(r, error);
+    if (!p) return error;
+    int printed = 0;
+    while (p->step())
+        if (out && p->secondsChecked() > printed) {
+            printed = p->secondsChecked();
+            *out << "second " << printed << " world " << hex(p->lastSecondFingerprint(), 8)
+                 << '\n';
+        }
+    const replay::Outcome& o = p->outcome();
+    if (o.divergedAt)
+        return "the replay diverged from its recording at second " +
+               std::to_string(*o.divergedAt) + "; stopped there";
+    if (out)
+        *out << "end " << replay::describeEnd(o.result, o.framesPlayed) << " ball "
+             << place(o.ball) << " world " << hex(o.endFingerprint, 16) << '\n';
+    if (!o.exact())
+        return "the replay ended otherwise than recorded (" +
+               replay::describeEnd(o.result, o.framesPlayed) + ", recorded " +
+               replay::describeEnd(r.result, r.frames.size()) + ")";
+    return {};
+}
+
+bool writeFile(const std::string& path, const std::string& text, std::string& error) {
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    if (!f) {
+        error = "cannot write \"" + path + "\"";
+        return false;
+    }
+    f << text << '\n';
+    f.close();
+    if (!f) {
+        error = "cannot write \"" + path + "\"";
+        return false;
+    }
+    return true;
+}
+
+bool exportTo(host::Store& store, host::Log& log, const std::string& key, const std::string& path,
+              std::string& error, std::string& what) {
+    replay::Shelf shelf(store, log);
+    const replay::Decoded d = shelf.load(key);
+    if (!d.replay) {
+        error = key + ": " + d.error;
+        return false;
+    }
+    what = describe(*d.replay);
+    return writeFile(path, replay::toText(replay::encode(*d.replay)), error);
+}
+
+// Reads, checks by playing and keeps; the key, or empty with `error` set.
+std::string importFrom(host::Store& store, host::Log& log, const std::string& path,
+                       std::string& error, std::string& what) {
+    const replay::Decoded d = readReplayFile(path);
+    if (!d.replay) {
+        error = path + ": " + d.error;
+        return {};
+    }
+    what = describe(*d.replay);
+    if (std::string why = verify(*d.replay, nullptr); !why.empty()) {
+        error = path + ": " + why + "; not imported";
+        return {};
+    }
+    return replay::Shelf(store, log).keepGhost(*d.replay);
+}
+
+}  // namespace
+
+replay::Decoded readReplayFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return {std::nullopt, "cannot read the file"};
+    std::string bytes;
+    char buf[4096];
+    while (f.read(buf, sizeof buf) || f.gcount() > 0) {
+        bytes.append(buf, static_cast<std::size_t>(f.gcount()));
+        if (bytes.size() > replay::kMaxBytes * 2)
+            return {std::nullopt, "the file is too large to be a replay"};
+    }
+    if (bytes.starts_with("ZRRP")) return replay::decode(bytes);
+    return replay::decodeText(bytes);
+}
+
+void registerReplayCommands(Driver& driver) {
+    driver.addCommand("replay export", "replay export KEY FILE",
+                      [](const CommandArgs& a) -> CommandStep {
+                          a.require(2);
+                          return [key = a.word(0), path = a.word(1)](Driver& d) {
+                              std::string error, what;
+                              if (!exportTo(d.engine().store(), d.engine().log(), key, path,
+                                            error, what))
+                                  throw ScriptError("replay export: " + error);
+                              d.out() << "exported " << key << " (" << what << ")\n";
+                          };
+                      });
+    driver.addCommand("replay import", "replay import FILE",
+                      [](const CommandArgs& a) -> CommandStep {
+                          a.require(1);
+                          return [path = a.word(0)](Driver& d) {
+                              std::string error, what;
+                              const std::string key = importFrom(
+                                  d.engine().store(), d.engine().log(), path, error, what);
+                              if (key.empty()) throw ScriptError("replay import: " + error);
+                              d.out() << "imported " << key << " (" << what
+                                      << ", played as recorded)\n";
+                          };
+                      });
+    driver.addCommand("print replays", "print replays", [](const CommandArgs& a) -> CommandStep {
+        a.require(0);
+        return [](Driver& d) {
+            replay::Shelf shelf(d.engine().store(), d.engine().log());
+            for (const replay::Shelf::Entry& e : shelf.entries()) {
+                const replay::Decoded r = shelf.load(e.key);
+                d.out() << e.key << ' ' << e.chars << ' '
+                        << (r.replay ? describe(*r.replay) : "unreadable: " + r.error) << '\n';
+            }
+        };
+    });
+}
+
+int runReplayFile(const std::string& path, std::ostream& out, std::ostream& err) {
+    const replay::Decoded d = readReplayFile(path);
+    if (!d.replay) {
+        err << "zigroll: " << path << ": " << d.error << '\n';
+        return 2;
+    }
+    out << "replay " << describe(*d.replay) << " (" << d.replay->frames.size() << " frames, "
+        << replay::sceneName(d.replay->scene) << " scene, ball " << d.replay->ballType << ")\n";
+    const std::string why = verify(*d.replay, &out);
+    if (why.empty()) {
+        out << "played as recorded\n";
+        return 0;
+    }
+    err << "zigroll: " << path << ": " << why << '\n';
+    return 1;
+}
+
+namespace {
+
+template <class Work>
+int onSave(const std::optional<std::string>& dataDir, std::ostream& err, Work work) {
+    StreamLog log(err);
+    OpenedStore opened = openGameStore(dataDir, log);
+    if (!opened.store) {
+        err << "zigroll: " << opened.error << '\n';
+        return 2;
+    }
+    const int code = work(*opened.store, log);
+    if (code == 0) opened.store->save();
+    return code;
+}
+
+}  // namespace
+
+int runReplayExport(const std::string& key, const std::string& path,
+                    const std::optional<std::string>& dataDir, std::ostream& out,
+                    std::ostream& err) {
+    return onSave(dataDir, err, [&](host::Store& store, host::Log& log) {
+        std::string error, what;
+        if (!exportTo(store, log, key, path, error, what)) {
+            err << "zigroll: replay export: " << error << '\n';
+            return 1;
+        }
+        out << "exported " << key << " (" << what << ") to " << path << '\n';
+        return 0;
+    });
+}
+
+int runReplayImport(const std::string& path, const std::optional<std::string>& dataDir,
+                    std::ostream& out, std::ostream& err) {
+    return onSave(dataDir, err, [&](host::Store& store, host::Log& log) {
+        std::string error, what;
+        const std::string key = importFrom(store, log, path, error, what);
+        if (key.empty()) {
+            err << "zigroll: replay import: " << error << '\n';
+            return 2;
+        }
+        out << "imported " << key << " (" << what << ", played as recorded)\n";
+        return 0;
+    });
+}
+
+}  // namespace app

@@ -1,0 +1,288 @@
+// Replays: the format and its decoder against damaged and hostile input, runs recorded by the
+// autopilot and played back to the identical world, the replays kept in the save within
+// their bound, and the replay commands end to end.
+#include "app/replay/playback.h"
+#include "app/replay/replay.h"
+#include "app/replay/rig.h"
+#include "app/replay/shelf.h"
+#include "app/zigroll_process.h"
+#include "game/state/constants.h"
+#include "runtime/memory_store.h"
+#include "runtime/testing/capturing_log.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using replay::Replay;
+using namespace apptest;
+
+// A minute (or more) of a wobbling hand: a different stick nearly every frame.
+Replay wobblyMinute(std::uint32_t seed, int minutes = 1) {
+    Replay r;
+    r.scene = replay::Scene::Challenge;
+    r.level = 2;
+    r.ballType = 3;
+    r.courseFingerprint = 0x1234567890abcdefull;
+    r.random = {1, 2, 3, 4};
+    r.result = replay::Result::Passed;
+    r.tapFrame = 5;
+    r.startStick = {0, 256};
+    std::mt19937 g(seed);
+    int x = 0, y = 200;
+    for (int i = 0; i < 3600 * minutes; ++i) {
+        if (g() % 3 == 0) x = std::clamp(x + static_cast<int>(g() % 7) - 3, -256, 256);
+        if (g() % 3 == 0) y = std::clamp(y + static_cast<int>(g() % 7) - 3, -256, 256);
+        r.frames.push_back({static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)});
+        if ((i + 1) % 60 == 0) r.seconds.push_back(g());
+    }
+    r.endFingerprint = 77;
+    return r;
+}
+
+void expectSame(const Replay& a, const Replay& b) {
+    EXPECT_EQ(a.version, b.version);
+    EXPECT_EQ(a.scene, b.scene);
+    EXPECT_EQ(a.levelMode, b.levelMode);
+    EXPECT_EQ(a.level, b.level);
+    EXPECT_EQ(a.ballType, b.ballType);
+    EXPECT_EQ(a.courseFingerprint, b.courseFingerprint);
+    EXPECT_EQ(a.course, b.course);
+    EXPECT_EQ(a.random, b.random);
+    EXPECT_EQ(a.start, b.start);
+    EXPECT_EQ(a.result, b.result);
+    EXPECT_EQ(a.tapFrame, b.tapFrame);
+    EXPECT_EQ(a.startStick, b.startStick);
+    EXPECT_EQ(a.frames, b.frames);
+    EXPECT_EQ(a.seconds, b.seconds);
+    EXPECT_EQ(a.endFingerprint, b.endFingerprint);
+}
+
+TEST(ReplayFormat, RoundTripsAndAMinuteOfPlayIsAFewKilobytes) {
+    const Replay r = wobblyMinute(1);
+    const std::string bytes = replay::encode(r);
+    const replay::Decoded d = replay::decode(bytes);
+    ASSERT_TRUE(d.replay) << d.error;
+    expectSame(r, *d.replay);
+    const std::string text = replay::toText(bytes);
+    EXPECT_EQ(text.find_first_not_of(
+                  "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"),
+              std::string::npos);
+    const replay::Decoded t = replay::decodeText(text + "\n");
+    ASSERT_TRUE(t.replay) << t.error;
+    expectSame(r, *t.replay);
+    // A wobbling hand every frame; a steady one is far smaller.
+    EXPECT_LT(text.size(), 8u * 1024u);
+    Replay steady = r;
+    for (auto& f : steady.frames) f = {0, 256};
+    EXPECT_LT(replay::toText(replay::encode(steady)).size(), 600u);
+}
+
+// Re-signs hand-edited bytes so the decoder's own checks, not the check word, must catch them.
+std::string resign(std::string body) {
+    body.resize(body.size() - 4);
+    replay::Fnv f;
+    f.bytes(body.data(), body.size());
+    const auto c = static_cast<std::uint32_t>(f.h ^ (f.h >> 32));
+    for (int i = 0; i < 4; ++i) body.push_back(static_cast<char>(c >> (8 * i)));
+    return body;
+}
+
+TEST(ReplayFormat, BadInputGetsAClearMessage) {
+    Replay other = wobblyMinute(2);
+    other.version = "zigroll-0.1";
+    Replay beyond = wobblyMinute(3);
+    beyond.frames[100] = {300, 0};
+    Replay beyondStart = wobblyMinute(3);
+    beyondStart.startStick = {0, -257};
+    const std::string good = replay::encode(wobblyMinute(4));
+    std::string edited = good;
+    edited[40] = static_cast<char>(edited[40] ^ 0x10);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* message;
+    } cases[] = {
+        {"empty", "", "not a replay"},
+        {"other magic", "ABCD" + good.substr(4), "not a replay"},
+        {"other version", replay::encode(other), "another version of the game (zigroll-0.1"},
+        {"cut short", good.substr(0, good.size() / 2), "damaged or cut short"},
+        {"hand-edited", edited, "damaged or cut short"},
+        {"stick beyond", replay::encode(beyond), "stick beyond [-1, 1]"},
+        {"start stick beyond", replay::encode(beyondStart), "stick beyond [-1, 1]"},
+        {"huge", std::string(replay::kMaxBytes + 1, 'Z'), "too large"},
+        {"extra bytes", resign(good.substr(0, good.size() - 4) + "xx" + "cccc"), "after its end"},
+    };
+    for (const Case& c : cases) {
+        const replay::Decoded d = replay::decode(c.bytes);
+        EXPECT_FALSE(d.replay) << c.what;
+        EXPECT_NE(d.error.find(c.message), std::string::npos) << c.what << ": " << d.error;
+    }
+    EXPECT_NE(replay::decodeText("not base64!").error.find("not base64url"), std::string::npos);
+    EXPECT_NE(replay::decodeText(std::string(500000, 'A')).error.find("too large"),
+              std::string::npos);
+}
+
+TEST(ReplayFormat, FuzzedBytesNeverCrashTheDecoder) {
+    const std::string good = replay::encode(wobblyMinute(5));
+    std::mt19937 g(7);
+    for (int i = 0; i < 3000; ++i) {
+        std::string b = good;
+        const int edits = 1 + static_cast<int>(g() % 4);
+        for (int k = 0; k < edits; ++k) {
+            const std::size_t at = g() % b.size();
+            switch (g() % 3) {
+                case 0: b[at] = static_cast<char>(g()); break;
+                case 1: b.erase(at, 1 + g() % 8); break;
+                default: b.insert(at, 1 + g() % 8, static_cast<char>(g())); break;
+            }
+        }
+        // Half of them re-signed, so the field checks meet the edits and not the check word.
+        if (i % 2 && b.size() > 8) b = resign(b);
+        const replay::Decoded d = replay::decode(b);
+        if (d.replay) {
+            for (const auto& f : d.replay->frames) {
+                ASSERT_LE(std::abs(f.x), 256);
+                ASSERT_LE(std::abs(f.y), 256);
+            }
+            ASSERT_EQ(d.replay->seconds.size(), d.replay->frames.size() / 60);
+        } else {
+            ASSERT_FALSE(d.error.empty());
+        }
+    }
+}
+
+// Recorded by the autopilot at each skill, played back to the identical world. A few levels
+// here; bench/replay_bench plays every challenge level and a hundred normal levels.
+TEST(ReplayPlayback, AutopilotRunsPlayBackBitForBit) {
+    struct Case {
+        int mode;
+        int level;
+        bot::Skill skill;
+        int runs;
+    } cases[] = {
+        {Constants::NORMAL_LEVEL, 1, bot::Skill::Expert, 1},
+        {Constants::NORMAL_LEVEL, 7, bot::Skill::Novice, 2},
+        {Constants::NORMAL_LEVEL, 15, bot::Skill::Casual, 1},
+        {Constants::HARD_LEVEL, 2, bot::Skill::Expert, 1},
+    };
+    for (const Case& c : cases) {
+        const std::vector<Replay> runs = replay::recordLevel(c.mode, c.level, c.skill, 11, c.runs);
+        ASSERT_FALSE(runs.empty()) << c.level;
+        for (const Replay& r : runs) {
+            SCOPED_TRACE(r.title() + " " + bot::skillName(c.skill) + " " +
+                         replay::resultName(r.result));
+            std::string error;
+            auto p = replay::Playback::open(r, error);
+            ASSERT_TRUE(p) << error;
+            const replay::Outcome& o = p->run();
+            EXPECT_FALSE(o.divergedAt) << "second " << o.divergedAt.value_or(0);
+            EXPECT_TRUE(o.exact());
+            EXPECT_EQ(o.framesPlayed, r.frames.size());
+        }
+    }
+    for (int level : {1, 3}) {
+        const std::vector<Replay> runs = replay::recordChallenge(level, bot::Skill::Casual, 5);
+        ASSERT_EQ(runs.size(), 1u);
+        std::string error;
+        auto p = replay::Playback::open(runs[0], error);
+        ASSERT_TRUE(p) << error;
+        EXPECT_TRUE(p->run().exact()) << runs[0].title();
+    }
+}
+
+TEST(ReplayPlayback, AnotherCourseOrADivergingRunIsStoppedAndSaysWhere) {
+    const std::vector<Replay> runs = replay::recordLevel(Constants::NORMAL_LEVEL, 4,
+                                                         bot::Skill::Expert, 3);
+    ASSERT_FALSE(runs.empty());
+    Replay otherCourse = runs[0];
+    otherCourse.courseFingerprint ^= 1;
+    std::string error;
+    EXPECT_FALSE(replay::Playback::open(otherCourse, error));
+    EXPECT_NE(error.find("another course"), std::string::npos) << error;
+
+    Replay nudged = runs[0];
+    ASSERT_GT(nudged.frames.size(), 200u);
+    for (std::size_t i = 130; i < nudged.frames.size(); ++i) nudged.frames[i].x = 256;
+    auto p = replay::Playback::open(nudged, error);
+    ASSERT_TRUE(p) << error;
+    const replay::Outcome& o = p->run();
+    EXPECT_EQ(o.divergedAt, 3);
+    EXPECT_FALSE(o.exact());
+}
+
+TEST(ReplayShelf, KeepsTheRightRunsWithinItsBound) {
+    runtime::MemoryStore store;
+    runtime::CapturingLog log;
+    replay::Shelf shelf(store, log);
+    // 200 runs of four minutes: attempts at a level, its pass, then the next level;
+    // challenge runs between. Together far more than the bound.
+    for (int i = 0; i < 200; ++i) {
+        Replay r = wobblyMinute(static_cast<std::uint32_t>(i), 4);
+        if (i % 5 == 4) {
+            r.scene = replay::Scene::Challenge;
+            r.level = 1 + i % 3;
+            shelf.keep(r, {i % 4, static_cast<float>(i % 7)});
+            continue;
+        }
+        r.scene = replay::Scene::Main;
+        r.level = 1 + i / 4;
+        r.result = i % 4 == 3 ? replay::Result::Passed : replay::Result::Died;
+        shelf.keep(r, {});
+    }
+    std::size_t chars = 0;
+    for (const auto& [key, value] : store.entries())
+        if (key.starts_with("Replay.")) chars += value.size();
+    EXPECT_LE(chars, replay::Shelf::kBudget);
+    EXPECT_EQ(chars, shelf.totalChars());
+    // The attempts are the current level's; the newest passes are kept, the oldest dropped.
+    replay::Shelf again(store, log);
+    const replay::Decoded newest = again.load("Replay.attempt.1");
+    ASSERT_TRUE(newest.replay) << newest.error;
+    EXPECT_EQ(newest.replay->level, 50);
+    EXPECT_TRUE(again.load("Replay.normal.49").replay);
+    EXPECT_FALSE(store.hasKey("Replay.normal.1"));
+    EXPECT_TRUE(again.load("Replay.challenge.2").replay);
+    // A damaged index is read around, never trusted.
+    store.setString(replay::Shelf::kIndexKey, "Replay.x 1 2\nnot a line\n\xff\xfe 9 9 9 9\n");
+    replay::Shelf damaged(store, log);
+    EXPECT_TRUE(damaged.entries().empty());
+}
+
+TEST(ReplayCommands, RecordedInTheSaveExportedPlayedAndImported) {
+    TempDir data;
+    const RunResult run = runGameScript(data, "bot play 2\nprint replays\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("Replay.attempt.1 "), std::string::npos) << run.out;
+    const std::string file = (data.path() / "run.replay").string();
+    const RunResult exported = runZigroll(
+        {"replay", "export", "Replay.attempt.1", file, "--data-dir", data.str()});
+    ASSERT_EQ(exported.exitCode, 0) << exported.err;
+    const RunResult played = runZigroll({"replay", file});
+    EXPECT_EQ(played.exitCode, 0) << played.err << played.out;
+    EXPECT_NE(played.out.find("second 1 world "), std::string::npos) << played.out;
+    EXPECT_NE(played.out.find("played as recorded"), std::string::npos) << played.out;
+
+    TempDir other;
+    const RunResult imported = runZigroll({"replay", "import", file, "--data-dir", other.str()});
+    EXPECT_EQ(imported.exitCode, 0) << imported.err;
+    EXPECT_NE(imported.out.find("imported Replay.ghost.normal.2 (normal level 2"), std::string::npos)
+        << imported.out;
+
+    // A damaged file: a clear message, nothing kept.
+    std::string text = readFile(file);
+    text[text.size() / 2] = text[text.size() / 2] == 'A' ? 'B' : 'A';
+    writeFile(file, text);
+    TempDir third;
+    const RunResult bad = runZigroll({"replay", "import", file, "--data-dir", third.str()});
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_NE(bad.err.find("damaged"), std::string::npos) << bad.err;
+    EXPECT_EQ(runZigroll({"store", "get", "ReplayIndex", "--data-dir", third.str()}).exitCode, 1);
+    EXPECT_NE(runZigroll({"replay", file}).err.find("damaged"), std::string::npos);
+}
+
+}  // namespace
