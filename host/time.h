@@ -37,6 +37,9 @@ public:
         ++frameCount_;
     }
     void reset() { *this = Time{}; }
+    // Runtime side: a replay's playback sets its game clock to where the recorded run's
+    // stood (swinging obstacles follow the game clock).
+    void setTime(double t) { time_ = t; }
 
 private:
     float deltaTime_ = 0.0f;

@@ -49,6 +49,7 @@
 
 #include "host/game_object.h"
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -406,6 +407,43 @@ private:
 
 constexpr int kPairPoolSize = 256;
 
+// Bullet solves the contacts of a step in the order of its manifold list, and that order
+// is the history of every contact made and lost before (a lost one's slot is filled by the
+// last). Two contacts at once (a ball on the seam of two floor pieces) then come out a bit
+// apart in two worlds that stand alike but got there differently, which a replay cannot
+// allow. Here the list is sorted by the two bodies' creation order before each solve, and
+// solved as one group (split into islands, Bullet would reorder it again by island numbers,
+// which follow the history of the object list too), so the same bodies touching give the
+// same result bit for bit, whatever came before.
+class OrderedContactsWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void calculateSimulationIslands() override {
+        btDispatcher* d = getDispatcher();
+        const int n = d->getNumManifolds();
+        if (n > 1) {
+            btPersistentManifold** list = d->getInternalManifoldPointer();
+            auto id = [](const btCollisionObject* o) {
+                const btBroadphaseProxy* p = o->getBroadphaseHandle();
+                return p ? p->m_uniqueId : -1;
+            };
+            auto key = [&](const btPersistentManifold* m) {
+                const int a = id(m->getBody0()), b = id(m->getBody1());
+                return std::pair<int, int>(std::min(a, b), std::max(a, b));
+            };
+            std::stable_sort(list, list + n, [&](const btPersistentManifold* x,
+                                                 const btPersistentManifold* y) {
+                return key(x) < key(y);
+            });
+            // The dispatcher finds a manifold's slot by this index when it releases it.
+            for (int i = 0; i < n; ++i) list[i]->m_index1a = i;
+        }
+        btDiscreteDynamicsWorld::calculateSimulationIslands();
+    }
+};
+
 void BulletPhysics::makeWorld() {
     // Bullet's default pools hold 4096 contact manifolds and 4096 pair algorithms, written
     // through at once (about 4 MB resident); a course touches a few dozen pairs. Past the
@@ -417,9 +455,10 @@ void BulletPhysics::makeWorld() {
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
-                                                       solver_.get(), config_.get());
+    world_ = std::make_unique<OrderedContactsWorld>(dispatcher_.get(), broadphase_.get(),
+                                                    solver_.get(), config_.get());
     world_->setGravity(toBt(gravity_));
+    world_->getSimulationIslandManager()->setSplitIslands(false);
     // Static bounds are refreshed by hand when a static object moves; active bodies by Bullet.
     world_->setForceUpdateAllAabbs(false);
 }

@@ -53,6 +53,7 @@ void returnFreedHeap() {
 DesktopSession::~DesktopSession() {
     // Closing the window, the end of a script, SIGINT and SIGTERM all end here: the writes
     // since the last save are made durable once.
+    ghosts_.reset();
     recorder_.reset();
     if (engine_) engine_->store().save();
     engine_.reset();
@@ -117,6 +118,7 @@ bool DesktopSession::open(const DesktopOptions& options, std::string& error) {
     recorder_->onFinished = [this](const replay::Replay& r, const replay::Score& s) {
         replay::Shelf(engine_->store(), engine_->log()).keep(r, s);
     };
+    ghosts_ = std::make_unique<replay::Ghosts>(*engine_, *recorder_);
     startScene_ = options.scene.value_or(content::startScene());
     view_ = std::make_unique<desktop::GameView>(window_);
     engine_->setRenderCallback([this] { draw(); });
@@ -147,8 +149,10 @@ void DesktopSession::frame(float seconds, bool playerInput) {
         ads->advance(away_ ? 0.0 : seconds);
     }
     drawn_ = false;
+    if (recorder_) recorder_->beforeFrame();
     engine_->runFrame(seconds);
     if (recorder_) recorder_->afterFrame();
+    if (ghosts_) ghosts_->afterFrame();
     audio_->advance();
     if (manualClock_) manualClock_->advance(seconds);
     if (drawn_ && (!quit_ || exact_)) window_.present();
@@ -368,6 +372,12 @@ void DesktopSession::toggleMute() {
     engine_->store().save();
 }
 
+void DesktopSession::toggleGhosts() {
+    host::Store& store = engine_->store();
+    store.setInt(replay::kGhostsKey, store.getInt(replay::kGhostsKey, 1) != 0 ? 0 : 1);
+    store.save();
+}
+
 void DesktopSession::showSteeringHint() {
     // Looked up again after a scene load (the old label is gone), when the keys changed and
     // when the player went over to a finger or back to the keys.
@@ -438,6 +448,7 @@ void DesktopSession::key(SDL_Keycode k, bool playerInput) {
         case SDLK_F11: window_.toggleFullscreen(); break;
         case SDLK_F12: screenshotRequested_ = true; break;
         case SDLK_m: toggleMute(); break;
+        case SDLK_g: toggleGhosts(); break;
         case SDLK_p:
             if (playerInput) {
                 if (paused_)

@@ -11,6 +11,7 @@
 #include "app/desktop/save_notice.h"
 #include "app/driver/driver.h"
 #include "app/headless/stream_log.h"
+#include "app/replay/ghost.h"
 #include "app/replay/recorder.h"
 #include "runtime/engine.h"
 #include "runtime/testing/manual_clock.h"
@@ -140,6 +141,8 @@ private:
     void showSteeringHint();
     // Tells the key steering how the ball rolls.
     void feelBall();
+    // G: shows or hides the ghosts ("settingsGhosts").
+    void toggleGhosts();
     void saveScreenshot();
 
     // Declared first so they outlive the engine (the store logs here until it closes, and
@@ -150,6 +153,7 @@ private:
     SteadyClock::time_point started_;
     std::unique_ptr<runtime::Engine> engine_;
     std::unique_ptr<replay::Recorder> recorder_;  // every run, kept in the save
+    std::unique_ptr<replay::Ghosts> ghosts_;
     runtime::SqliteStore* sqlite_ = nullptr;  // the engine's store
     desktop::SaveNotice saveNotice_;
     runtime::SqliteStore::SaveHealth outerHealth_;

@@ -62,6 +62,7 @@ bool HeadlessSession::start(std::string& error) {
 
 void HeadlessSession::runFrame() {
     stopIfSignalled();
+    if (recorder_) recorder_->beforeFrame();
     engine_->runFrame(host::Time::kFixedDeltaTime);
     if (recorder_) recorder_->afterFrame();
     // The wall clock moves by the frame just simulated; ManualClock gathers the fractions,

@@ -4,6 +4,7 @@
 #include "content/content.h"
 #include "content/tap_to_start_gate.h"
 #include "game/challenge/level_service.h"
+#include "game/course/level_generator.h"
 #include "game/course/level_info.h"
 #include "game/flow/game_engine.h"
 #include "game/state/constants.h"
@@ -189,17 +190,14 @@ bool Playback::standUp(std::string& error) {
     };
     if (!restart) {
         live_ = true;
-        // The frames before the run: until it stands as it stood when recording began.
+        // The scene's first frame starts the run: from the recorded random state and clock.
+        if (!random.setState(r.random)) {
+            error = "the replay's random state cannot be used";
+            return false;
+        }
+        e.time().setTime(r.gameTime);
         for (int i = 0; i < 10 && !recorder_->current(); ++i) {
             runStartFrame(startStick);
-            const bool started = r.scene == Scene::Main ? GameEngine::runsStarted > 0 : [&] {
-                LevelService* l = serviceOf<LevelService>(e);
-                return l && l->PlayerObject.get();
-            }();
-            if (started && !random.setState(r.random)) {
-                error = "the replay's random state cannot be used";
-                return false;
-            }
             recorder_->afterFrame();
         }
     } else {
@@ -219,10 +217,16 @@ bool Playback::standUp(std::string& error) {
             error = "the replay's restart cannot be played here";
             return false;
         }
+        e.time().setTime(r.gameTime);
         const BallState& b = r.ball;
         host::GameObjectAccess::restoreLocalRotation(
             *ball, host::Quat{b.rotation[0], b.rotation[1], b.rotation[2], b.rotation[3]});
         body->setVelocity({b.velocity[0], b.velocity[1], b.velocity[2]});
+        if (auto* generator = game->gameObject().getComponent<LevelGenerator>())
+            if (host::GameObject* parent = generator->dynamicLevel.get())
+                host::GameObjectAccess::restoreLocalRotation(
+                    *parent,
+                    host::Quat{b.courseTurn[0], b.courseTurn[1], b.courseTurn[2], b.courseTurn[3]});
         body->setAngularVelocity({b.angularVelocity[0], b.angularVelocity[1], b.angularVelocity[2]});
         if (mode == Constants::HARD_LEVEL)
             GameEngine::playerInfo.hardLevel = r.level;
@@ -236,6 +240,9 @@ bool Playback::standUp(std::string& error) {
             game->StartGame();
         }
         runStartFrame(startStick);
+        if (r.start == StartKind::AfterDeath)
+            host::GameObjectAccess::restoreLocalRotation(
+                *ball, host::Quat{b.rotation[0], b.rotation[1], b.rotation[2], b.rotation[3]});
         recorder_->afterFrame();  // ends the scene's own first run, begins the recorded one
         live_ = true;
         if (GameEngine::runsStarted == runs) {
@@ -247,7 +254,7 @@ bool Playback::standUp(std::string& error) {
         error = "the replay's " + r.title() + " did not start here";
         return false;
     }
-    if (courseFingerprint(e) != r.courseFingerprint) {
+    if (courseFingerprint(e, r.scene, r.levelMode, r.level) != r.courseFingerprint) {
         error = "the replay was recorded on another course of " + r.title() +
                 " (its course does not match this game's); not played";
         return false;
@@ -277,8 +284,9 @@ bool Playback::step() {
     runtime::Engine& e = *engine_;
     const Stick s = replay_.frames[next_];
     const host::Vec2 stick{host::Input::stickValue(s.x), host::Input::stickValue(s.y)};
-    if (replay_.tapFrame && *replay_.tapFrame == next_ &&
-        std::hypot(stick.x, stick.y) <= TapToStartGate::kPressThreshold)
+    if (replay_.tapFrame && replay_.tap == Tap::BeforeFrame && *replay_.tapFrame == next_)
+        bot::BotRunner::press(e, "TapToStartClick");
+    if (replay_.tapFrame && replay_.tap == Tap::AfterSteps && *replay_.tapFrame + 1 == next_)
         bot::BotRunner::press(e, "TapToStartClick");
     const std::uint64_t before = e.stats().fixedSteps;
     for (int i = 0; i < kStandstillFrames; ++i) {

@@ -54,6 +54,7 @@ public:
     std::uint32_t lastSecondFingerprint() const { return lastSecond_; }
 
     runtime::Engine& engine() { return *engine_; }
+    const Recorder& recorder() const { return *recorder_; }
     const Replay& replay() const { return replay_; }
 
 private:

@@ -1,14 +1,18 @@
 #include "app/replay/recorder.h"
 
+#include "content/challenge_levels.h"
 #include "game/challenge/level_service.h"
+#include "game/course/level_generator.h"
 #include "game/course/level_info.h"
 #include "game/flow/game_engine.h"
 #include "game/state/constants.h"
 #include "game/state/game_context.h"
+#include "content/tap_to_start_gate.h"
 #include "host/input.h"
 #include "host/physics.h"
 #include "runtime/seeded_random.h"
 
+#include <cmath>
 #include <vector>
 
 namespace replay {
@@ -74,24 +78,39 @@ std::uint64_t worldFingerprint(runtime::Engine& engine) {
     return f.h;
 }
 
-std::uint64_t courseFingerprint(runtime::Engine& engine) {
+std::uint64_t courseFingerprint(runtime::Engine& engine, Scene scene, int levelMode, int level) {
     Fnv f;
-    eachActive(engine, [&](host::GameObject& o) {
-        if (o.getComponent<host::RigidBody>() && !o.getComponent<host::RigidBody>()->isKinematic)
-            return;  // the ball (and anything else the physics moves)
-        if (!o.getComponent<host::Collider>()) return;
-        f.text(o.name());
-        hashVec(f, o.position());
-        hashQuat(f, o.rotation());
-        hashVec(f, o.lossyScale());
-    });
-    return f.h;
+    if (scene == Scene::Main) {
+        const std::string layout = engine.store().getString(LevelInfo::patternKey(
+            levelMode == 1 ? Constants::HARD_LEVEL : Constants::NORMAL_LEVEL, level));
+        if (layout.empty()) return 0;
+        f.text(layout);
+        return f.h;
+    }
+    for (const content::ChallengeLevelDef& def : content::challengeLevelDefs())
+        if (def.id == level) {
+            f.text(def.course);
+            f.u32(static_cast<std::uint32_t>(def.time));
+            f.u32(static_cast<std::uint32_t>(def.theme));
+            return f.h;
+        }
+    return 0;
 }
 
 Stick stickOf(runtime::Engine& engine) {
     const host::Vec2 v = engine.input().joystick();
     return {static_cast<std::int16_t>(host::Input::stickStep(v.x)),
             static_cast<std::int16_t>(host::Input::stickStep(v.y))};
+}
+
+void Recorder::beforeFrame() {
+    releaseComing_ = engine_.input().pointerReleasedThisFrame();
+    panelGoneBefore_ = false;
+    if (!recording_ || recording_->tapFrame) return;
+    host::GameObject* manager = engine_.findWithTag(Constants::TAGS::GAME_MANAGER);
+    if (!manager) return;
+    if (auto* g = manager->getComponent<GameEngine>()) panelGoneBefore_ = !shown(g->TapToClickPanel);
+    if (auto* l = manager->getComponent<LevelService>()) panelGoneBefore_ = !shown(l->TapToClickPanel);
 }
 
 void Recorder::afterFrame() {
@@ -124,8 +143,15 @@ void Recorder::afterFrame() {
                 r.frames.push_back(stickOf(engine_));
                 const host::Ref<host::GameObject>& panel =
                     game ? game->TapToClickPanel : level->TapToClickPanel;
-                if (!r.tapFrame && !shown(panel))
+                if (!r.tapFrame && !shown(panel)) {
                     r.tapFrame = static_cast<std::uint32_t>(r.frames.size() - 1);
+                    // Where in the frame the panel went decides where a playback taps.
+                    const host::Vec2 v = engine_.input().joystick();
+                    r.tap = panelGoneBefore_ || releaseComing_ ? Tap::BeforeFrame
+                            : std::sqrt(v.x * v.x + v.y * v.y) > TapToStartGate::kPressThreshold
+                                ? Tap::ByStick
+                                : Tap::AfterSteps;
+                }
                 if (r.frames.size() % kCheckEvery == 0)
                     r.seconds.push_back(
                         k + 1 == stepped ? static_cast<std::uint32_t>(worldFingerprint(engine_))
@@ -157,6 +183,7 @@ void Recorder::afterFrame() {
 void Recorder::remember() {
     if (auto* random = dynamic_cast<runtime::SeededRandom*>(&engine_.random()))
         before_.random = random->state();
+    before_.time = engine_.time().time();
     before_.ball = {};
     if (engine_.sceneName() != kMainScene) return;
     GameEngine* game = serviceOf<GameEngine>(engine_);
@@ -177,6 +204,14 @@ void Recorder::remember() {
             before_.ball.angularVelocity[2] = w.z;
         }
     }
+    if (auto* generator = game->gameObject().getComponent<LevelGenerator>())
+        if (host::GameObject* parent = generator->dynamicLevel.get()) {
+            const host::Quat q = parent->localRotation();
+            before_.ball.courseTurn[0] = q.w;
+            before_.ball.courseTurn[1] = q.x;
+            before_.ball.courseTurn[2] = q.y;
+            before_.ball.courseTurn[3] = q.z;
+        }
     const host::Store& store = engine_.store();
     before_.courseStored[0] = store.hasKey(
         LevelInfo::patternKey(Constants::NORMAL_LEVEL, GameEngine::playerInfo.level));
@@ -222,6 +257,16 @@ void Recorder::beginIfStarted() {
             r.ball = before_.ball;
             r.freshCourse = !before_.courseStored[r.levelMode];
         }
+        // A restart inside the step of a death leaves the ball turned as that step left it;
+        // the next step takes the ball from there.
+        if (r.start == StartKind::AfterDeath)
+            if (host::GameObject* ball = game->PlayerObject.get()) {
+                const host::Quat q = ball->rotation();
+                r.ball.rotation[0] = q.w;
+                r.ball.rotation[1] = q.x;
+                r.ball.rotation[2] = q.y;
+                r.ball.rotation[3] = q.z;
+            }
         playTime_ = engine_.store().getInt(kPlayTime, 0);
     } else if (inChallenge) {
         LevelService* level = serviceOf<LevelService>(engine_);
@@ -239,9 +284,11 @@ void Recorder::beginIfStarted() {
     if (!random) return;  // a stand-in random source: nothing to start a replay from
     r.ballType = GameContext::playerType;
     r.startStick = stickOf(engine_);
-    r.random = r.start == StartKind::SceneStart ? random->state() : before_.random;
-    r.courseFingerprint = courseFingerprint(engine_);
+    r.random = before_.random;
+    r.gameTime = before_.time;
+    r.courseFingerprint = courseFingerprint(engine_, r.scene, r.levelMode, r.level);
     recording_ = std::move(r);
+    ++runsBegun_;
 }
 
 }  // namespace replay

@@ -25,9 +25,9 @@ namespace replay {
 // A fingerprint of what moves: every active object with a rigid body, in tree order, by name,
 // place, turn and (for a body the physics moves) velocities, bit for bit.
 std::uint64_t worldFingerprint(runtime::Engine& engine);
-// A fingerprint of the course as it stands: every active object with a collider, by name,
-// place, turn and scale (the ball excluded, whatever its type).
-std::uint64_t courseFingerprint(runtime::Engine& engine);
+// A fingerprint of the course the run is on, as the game now stands: the main scene's stored
+// layout of the level, or the challenge level's definition. Zero when there is none.
+std::uint64_t courseFingerprint(runtime::Engine& engine, Scene scene, int levelMode, int level);
 
 // How a finished challenge run scored, for keeping the best one.
 struct Score {
@@ -37,11 +37,15 @@ struct Score {
 
 class Recorder {
 public:
-    explicit Recorder(runtime::Engine& engine) : engine_(engine) {}
+    explicit Recorder(runtime::Engine& engine) : engine_(engine) { remember(); }
 
+    // Before each engine frame, after the front-end has given it its input.
+    void beforeFrame();
     void afterFrame();
     // The run being recorded, if any.
     const Replay* current() const { return recording_ ? &*recording_ : nullptr; }
+    // How many runs have begun: a new number is a new run.
+    std::uint64_t runsBegun() const { return runsBegun_; }
 
     std::function<void(const Replay&, const Score&)> onFinished;
 
@@ -52,6 +56,7 @@ private:
     runtime::Engine& engine_;
     std::optional<Replay> recording_;
     std::uint64_t steps_ = 0;
+    std::uint64_t runsBegun_ = 0;
     std::uint64_t runsSeen_ = 0;
     int playTime_ = 0;
     // The scene controller the current (or last) run belongs to: a new one is a new scene.
@@ -59,9 +64,12 @@ private:
     host::Ref<LevelService> challenge_;
     bool challengeWasInPlay_ = false;
     bool endedByDeath_ = false;  // in the frame just run
+    bool panelGoneBefore_ = false;   // the tap-to-start panel had gone before the frame ran
+    bool releaseComing_ = false;     // the frame about to run releases a press
     // What stood at the end of the last frame, for a run that starts inside the next one.
     struct Before {
         std::array<std::uint64_t, 4> random{};
+        double time = 0.0;
         BallState ball;
         bool courseStored[2] = {false, false};  // of the next normal and hard level
     } before_;

@@ -166,16 +166,23 @@ std::string encode(const Replay& r) {
     w.u64(r.courseFingerprint);
     w.str(r.course);
     for (std::uint64_t word : r.random) w.u64(word);
+    {
+        std::uint64_t bits;
+        std::memcpy(&bits, &r.gameTime, sizeof bits);
+        w.u64(bits);
+    }
     w.u8(static_cast<std::uint8_t>(r.start));
     w.u8(static_cast<std::uint8_t>(r.result));
     w.var(r.frames.size());
     w.var(r.tapFrame ? static_cast<std::uint64_t>(*r.tapFrame) + 1 : 0);
+    w.u8(static_cast<std::uint8_t>(r.tap));
     w.svar(r.startStick.x);
     w.svar(r.startStick.y);
     w.u8(r.freshCourse ? 1 : 0);
     for (float f : r.ball.rotation) w.f32(f);
     for (float f : r.ball.velocity) w.f32(f);
     for (float f : r.ball.angularVelocity) w.f32(f);
+    for (float f : r.ball.courseTurn) w.f32(f);
     w.u64(r.endFingerprint);
     w.var(r.seconds.size());
     for (std::uint32_t s : r.seconds) w.u32(s);
@@ -230,16 +237,22 @@ Decoded decode(std::string_view bytes) {
     r.courseFingerprint = in.u64();
     r.course = in.str(kMaxCourseBytes, "course");
     for (auto& word : r.random) word = in.u64();
+    {
+        const std::uint64_t bits = in.u64();
+        std::memcpy(&r.gameTime, &bits, sizeof bits);
+    }
     const std::uint8_t start = in.u8();
     const std::uint8_t result = in.u8();
     const std::uint64_t frames = in.var();
     const std::uint64_t tap = in.var();
+    const std::uint8_t tapKind = in.u8();
     const std::int64_t startX = in.svar();
     const std::int64_t startY = in.svar();
     const std::uint8_t fresh = in.u8();
     for (float& f : r.ball.rotation) f = in.f32();
     for (float& f : r.ball.velocity) f = in.f32();
     for (float& f : r.ball.angularVelocity) f = in.f32();
+    for (float& f : r.ball.courseTurn) f = in.f32();
     r.endFingerprint = in.u64();
     const std::uint64_t seconds = in.var();
     if (!in.ok()) return fail(in.error());
@@ -247,8 +260,14 @@ Decoded decode(std::string_view bytes) {
     if (mode > 1) return fail("the replay names an unknown level mode");
     if (level < 1 || level > 1000000) return fail("the replay names no level");
     if (ball > 1000) return fail("the replay names an unknown ball");
+    if (tapKind > 2) return fail("the replay's tap is unknown");
+    r.tap = static_cast<Tap>(tapKind);
+    if (!std::isfinite(r.gameTime) || r.gameTime < 0.0 || r.gameTime > 1e9)
+        return fail("the replay's clock is not a time");
     if (fresh > 1) return fail("the replay's course flag is unknown");
     r.freshCourse = fresh == 1;
+    for (float f : r.ball.courseTurn)
+        if (!std::isfinite(f) || std::fabs(f) > 1.01f) return fail("the replay's course is not turned");
     for (float f : r.ball.rotation)
         if (!std::isfinite(f) || std::fabs(f) > 1.01f) return fail("the replay's ball is not a ball");
     for (float f : r.ball.velocity)

@@ -11,9 +11,9 @@
 //
 // Encoding (all integers little-endian or LEB128 varints, signed ones zigzagged):
 //   "ZRRP" format:u8 version:str scene:u8 levelMode:u8 level:var ballType:var
-//   courseFingerprint:u64 course:str random:4 x u64 start:u8 result:u8 frames:var
-//   tapFrame:var (0: none, else frame + 1) startStick:2 x svar
-//   freshCourse:u8 ball:10 x f32 endFingerprint:u64 seconds:var (u32 each)
+//   courseFingerprint:u64 course:str random:4 x u64 gameTime:f64 start:u8 result:u8 frames:var
+//   tapFrame:var (0: none, else frame + 1) tap:u8 startStick:2 x svar
+//   freshCourse:u8 ball:14 x f32 endFingerprint:u64 seconds:var (u32 each)
 //   stick runs: (count:var dx:svar dy:svar)... until the frames are covered
 //   check:u32 (FNV-1a of everything before it)
 // A minute of steady play is a few hundred bytes, of a wobbling hand a few KB. Text forms
@@ -45,13 +45,21 @@ enum class Scene : std::uint8_t { Main = 0, Challenge = 1 };
 // a new ball).
 enum class StartKind : std::uint8_t { SceneStart = 0, AfterDeath = 1, Between = 2 };
 
-// The ball as it stood before a restart (a restart moves it but keeps its turn and spin).
+// The ball as it stood before a restart (a restart moves it but keeps its turn and spin);
+// after a death, its turn as the death's step left it.
 struct BallState {
     float rotation[4] = {1.0f, 0.0f, 0.0f, 0.0f};  // w x y z
     float velocity[3] = {0.0f, 0.0f, 0.0f};
     float angularVelocity[3] = {0.0f, 0.0f, 0.0f};
+    // The course parent's turn: it turns a further 45 degrees at each build, and the
+    // pieces' places follow it to the last bit.
+    float courseTurn[4] = {1.0f, 0.0f, 0.0f, 0.0f};
     bool operator==(const BallState&) const = default;
 };
+// How the tap that took the tap-to-start panel away reached the run: before the frame's
+// steps (a press between frames, a finger lifted), by the stick inside a step (the game
+// starts the run itself), or after the frame's steps (a drag that began on the panel).
+enum class Tap : std::uint8_t { BeforeFrame = 0, ByStick = 1, AfterSteps = 2 };
 enum class Result : std::uint8_t { Passed = 0, Died = 1, Timeout = 2, Abandoned = 3 };
 
 const char* sceneName(Scene s);
@@ -71,9 +79,10 @@ struct Replay {
     int ballType = 0;
     std::uint64_t courseFingerprint = 0;
     std::string course;  // main scene: the stored course record's JSON text
-    // The random state: after the scene's first frame for a scene start, before the frame of
-    // the restart otherwise.
+    // The random state before the frame in which the run started (the scene's first frame,
+    // or the frame of the restart).
     std::array<std::uint64_t, 4> random{};
+    double gameTime = 0.0;     // the game clock at the same moment
     BallState ball;            // before the restart
     bool freshCourse = false;  // the restart built the course for the first time
     StartKind start = StartKind::SceneStart;
@@ -81,6 +90,7 @@ struct Replay {
     Stick startStick;  // the stick in the frame the run started (a key held through a death)
     std::vector<Stick> frames;
     std::optional<std::uint32_t> tapFrame;  // first frame at whose end the panel was gone
+    Tap tap = Tap::BeforeFrame;
     std::uint64_t endFingerprint = 0;
     std::vector<std::uint32_t> seconds;  // world fingerprint after frames 60, 120, ...
 

@@ -1,12 +1,15 @@
 // Replays: the format and its decoder against damaged and hostile input, runs recorded by the
 // autopilot and played back to the identical world, the replays kept in the save within
 // their bound, and the replay commands end to end.
+#include "app/replay/ghost.h"
 #include "app/replay/playback.h"
 #include "app/replay/replay.h"
 #include "app/replay/rig.h"
 #include "app/replay/shelf.h"
 #include "app/zigroll_process.h"
+#include "content/challenge_levels.h"
 #include "game/state/constants.h"
+#include "host/physics.h"
 #include "runtime/memory_store.h"
 #include "runtime/testing/capturing_log.h"
 
@@ -31,6 +34,7 @@ Replay wobblyMinute(std::uint32_t seed, int minutes = 1) {
     r.random = {1, 2, 3, 4};
     r.result = replay::Result::Passed;
     r.tapFrame = 5;
+    r.tap = replay::Tap::AfterSteps;
     r.startStick = {0, 256};
     std::mt19937 g(seed);
     int x = 0, y = 200;
@@ -56,6 +60,7 @@ void expectSame(const Replay& a, const Replay& b) {
     EXPECT_EQ(a.start, b.start);
     EXPECT_EQ(a.result, b.result);
     EXPECT_EQ(a.tapFrame, b.tapFrame);
+    EXPECT_EQ(a.tap, b.tap);
     EXPECT_EQ(a.startStick, b.startStick);
     EXPECT_EQ(a.frames, b.frames);
     EXPECT_EQ(a.seconds, b.seconds);
@@ -156,42 +161,49 @@ TEST(ReplayFormat, FuzzedBytesNeverCrashTheDecoder) {
     }
 }
 
-// Recorded by the autopilot at each skill, played back to the identical world. A few levels
-// here; bench/replay_bench plays every challenge level and a hundred normal levels.
+void expectExact(const Replay& r) {
+    std::string error;
+    auto p = replay::Playback::open(r, error);
+    ASSERT_TRUE(p) << error;
+    const replay::Outcome& o = p->run();
+    EXPECT_FALSE(o.divergedAt) << "second " << o.divergedAt.value_or(0);
+    EXPECT_TRUE(o.exact());
+    EXPECT_EQ(o.framesPlayed, r.frames.size());
+}
+
+// Recorded by the autopilot, played back to the identical world: normal levels 1-20 and hard
+// levels 1-5 (two runs each, so restarts after a death and after a pass are among them) and
+// every challenge level, the skill turning from case to case. bench/replay_bench plays every
+// level at every skill and a hundred normal levels.
 TEST(ReplayPlayback, AutopilotRunsPlayBackBitForBit) {
+    const bot::Skill skills[] = {bot::Skill::Novice, bot::Skill::Casual, bot::Skill::Expert};
     struct Case {
         int mode;
         int level;
-        bot::Skill skill;
-        int runs;
-    } cases[] = {
-        {Constants::NORMAL_LEVEL, 1, bot::Skill::Expert, 1},
-        {Constants::NORMAL_LEVEL, 7, bot::Skill::Novice, 2},
-        {Constants::NORMAL_LEVEL, 15, bot::Skill::Casual, 1},
-        {Constants::HARD_LEVEL, 2, bot::Skill::Expert, 1},
     };
+    std::vector<Case> cases;
+    for (int l = 1; l <= 20; ++l) cases.push_back({Constants::NORMAL_LEVEL, l});
+    for (int l = 1; l <= 5; ++l) cases.push_back({Constants::HARD_LEVEL, l});
+    int restarts = 0, n = 0;
     for (const Case& c : cases) {
-        const std::vector<Replay> runs = replay::recordLevel(c.mode, c.level, c.skill, 11, c.runs);
-        ASSERT_FALSE(runs.empty()) << c.level;
+        const bot::Skill skill = skills[n++ % 3];
+        const std::vector<Replay> runs = replay::recordLevel(c.mode, c.level, skill, 11, 2);
+        ASSERT_EQ(runs.size(), 2u) << c.level;
         for (const Replay& r : runs) {
-            SCOPED_TRACE(r.title() + " " + bot::skillName(c.skill) + " " +
-                         replay::resultName(r.result));
-            std::string error;
-            auto p = replay::Playback::open(r, error);
-            ASSERT_TRUE(p) << error;
-            const replay::Outcome& o = p->run();
-            EXPECT_FALSE(o.divergedAt) << "second " << o.divergedAt.value_or(0);
-            EXPECT_TRUE(o.exact());
-            EXPECT_EQ(o.framesPlayed, r.frames.size());
+            SCOPED_TRACE(r.title() + " " + bot::skillName(skill) + " " +
+                         replay::resultName(r.result) + " start " +
+                         std::to_string(static_cast<int>(r.start)));
+            expectExact(r);
+            if (r.start != replay::StartKind::SceneStart) ++restarts;
         }
     }
-    for (int level : {1, 3}) {
-        const std::vector<Replay> runs = replay::recordChallenge(level, bot::Skill::Casual, 5);
+    EXPECT_EQ(restarts, static_cast<int>(cases.size()));
+    for (const auto& def : content::challengeLevelDefs()) {
+        const bot::Skill skill = skills[n++ % 3];
+        const std::vector<Replay> runs = replay::recordChallenge(def.id, skill, 5);
         ASSERT_EQ(runs.size(), 1u);
-        std::string error;
-        auto p = replay::Playback::open(runs[0], error);
-        ASSERT_TRUE(p) << error;
-        EXPECT_TRUE(p->run().exact()) << runs[0].title();
+        SCOPED_TRACE(runs[0].title() + " " + bot::skillName(skill));
+        expectExact(runs[0]);
     }
 }
 
@@ -213,6 +225,48 @@ TEST(ReplayPlayback, AnotherCourseOrADivergingRunIsStoppedAndSaysWhere) {
     const replay::Outcome& o = p->run();
     EXPECT_EQ(o.divergedAt, 3);
     EXPECT_FALSE(o.exact());
+}
+
+TEST(ReplayGhost, RacesBesideTheRunAndChangesNothing) {
+    // A first attempt that fails, then the retry on the same course with it as the ghost.
+    std::vector<Replay> runs;
+    for (std::uint64_t seed = 1; seed < 20 && runs.empty(); ++seed) {
+        std::vector<Replay> two =
+            replay::recordLevel(Constants::NORMAL_LEVEL, 9, bot::Skill::Novice, seed, 2);
+        if (two.size() == 2 && two[0].result == replay::Result::Died) runs = two;
+    }
+    ASSERT_EQ(runs.size(), 2u);
+    std::string error;
+    auto p = replay::Playback::open(runs[1], error);
+    ASSERT_TRUE(p) << error;
+    replay::Ghosts ghosts(p->engine(), p->recorder());
+    ghosts.race(runs[0]);
+    ghosts.afterFrame();
+    ASSERT_TRUE(ghosts.showing());
+    host::GameObject* ghost = p->engine().find(replay::kGhostName);
+    ASSERT_NE(ghost, nullptr);
+    EXPECT_EQ(ghost->getComponent<host::Collider>(), nullptr);
+    EXPECT_EQ(ghost->getComponent<host::RigidBody>(), nullptr);
+    bool moved = false;
+    const host::Vec3 start = ghost->position();
+    while (p->step()) {
+        ghosts.afterFrame();
+        if (host::GameObject* g = p->engine().find(replay::kGhostName))
+            moved = moved || g->position() != start;
+    }
+    EXPECT_TRUE(moved);
+    // The same end, fingerprint for fingerprint, as without the ghost.
+    EXPECT_TRUE(p->outcome().exact());
+    EXPECT_EQ(p->outcome().endFingerprint, runs[1].endFingerprint);
+
+    // Hidden by the setting.
+    auto hidden = replay::Playback::open(runs[1], error);
+    ASSERT_TRUE(hidden);
+    hidden->engine().store().setInt(replay::kGhostsKey, 0);
+    replay::Ghosts none(hidden->engine(), hidden->recorder());
+    none.race(runs[0]);
+    none.afterFrame();
+    EXPECT_FALSE(none.showing());
 }
 
 TEST(ReplayShelf, KeepsTheRightRunsWithinItsBound) {
@@ -286,3 +340,4 @@ TEST(ReplayCommands, RecordedInTheSaveExportedPlayedAndImported) {
 }
 
 }  // namespace
+

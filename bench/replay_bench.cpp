@@ -1,0 +1,134 @@
+// Replays: what recording costs a frame beside the frame itself, how fast a replay plays back
+// headless, and the sweep that records the autopilot's runs of every challenge level (at each
+// skill) and of a hundred normal levels and counts the replays that end exactly as recorded.
+#include "app/replay/playback.h"
+#include "app/replay/recorder.h"
+#include "app/replay/rig.h"
+#include "content/challenge_levels.h"
+#include "game/state/constants.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// The longest of a few autopilot runs, for timing the playback.
+replay::Replay longRun() {
+    replay::Replay best;
+    for (int level : {12, 18, 25}) {
+        for (replay::Replay& r :
+             replay::recordLevel(Constants::NORMAL_LEVEL, level, bot::Skill::Casual, 3, 2))
+            if (r.frames.size() > best.frames.size()) best = std::move(r);
+    }
+    return best;
+}
+
+// A replay's playback: frames of simulated play a second of wall time, as a multiple of
+// real time.
+void BM_PlaybackSpeed(benchmark::State& state) {
+    const replay::Replay r = longRun();
+    double wall = 0.0;
+    std::size_t frames = 0;
+    bool exact = true;
+    for (auto _ : state) {
+        const Clock::time_point t = Clock::now();
+        std::string error;
+        auto p = replay::Playback::open(r, error);
+        if (!p) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        exact = exact && p->run().exact();
+        wall += seconds(Clock::now() - t);
+        frames += r.frames.size();
+    }
+    state.counters["run_seconds"] = r.durationSeconds();
+    state.counters["x_real_time"] = static_cast<double>(frames) / 60.0 / wall;
+    state.counters["exact"] = exact ? 1 : 0;
+}
+BENCHMARK(BM_PlaybackSpeed)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Recording's share of a headless frame: the same replay played with a second recorder on
+// it, that recorder's afterFrame timed apart from the frame.
+void BM_RecordingCostPerFrame(benchmark::State& state) {
+    const replay::Replay r = longRun();
+    double frameSeconds = 0.0, recordSeconds = 0.0;
+    std::size_t frames = 0;
+    for (auto _ : state) {
+        std::string error;
+        auto p = replay::Playback::open(r, error);
+        if (!p) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        replay::Recorder second(p->engine());
+        for (;;) {
+            const Clock::time_point t0 = Clock::now();
+            const bool more = p->step();
+            const Clock::time_point t1 = Clock::now();
+            second.afterFrame();
+            const Clock::time_point t2 = Clock::now();
+            frameSeconds += seconds(t1 - t0);
+            recordSeconds += seconds(t2 - t1);
+            ++frames;
+            if (!more) break;
+        }
+    }
+    state.counters["frame_us"] = frameSeconds / static_cast<double>(frames) * 1e6;
+    state.counters["record_us"] = recordSeconds / static_cast<double>(frames) * 1e6;
+    state.counters["record_percent"] = 100.0 * recordSeconds / frameSeconds;
+}
+BENCHMARK(BM_RecordingCostPerFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The sweep: every challenge level at each skill and normal levels 1-100 (the skill turning
+// with the level), each run recorded and played back; the count of exact ends.
+void BM_ReplaySweep(benchmark::State& state) {
+    int runs = 0, exact = 0;
+    for (auto _ : state) {
+        runs = exact = 0;
+        auto check = [&](const std::vector<replay::Replay>& replays, const std::string& what) {
+            for (const replay::Replay& r : replays) {
+                ++runs;
+                std::string error;
+                auto p = replay::Playback::open(r, error);
+                if (p && p->run().exact()) {
+                    ++exact;
+                } else {
+                    std::printf("not exact: %s (%s) %s\n", r.title().c_str(), what.c_str(),
+                                p ? (p->outcome().divergedAt
+                                         ? ("diverged at second " +
+                                            std::to_string(*p->outcome().divergedAt))
+                                               .c_str()
+                                         : "ended otherwise")
+                                  : error.c_str());
+                }
+            }
+        };
+        const bot::Skill skills[] = {bot::Skill::Novice, bot::Skill::Casual, bot::Skill::Expert};
+        for (const auto& def : content::challengeLevelDefs())
+            for (bot::Skill s : skills)
+                check(replay::recordChallenge(def.id, s, 7), bot::skillName(s));
+        for (int level = 1; level <= 100; ++level) {
+            const bot::Skill s = skills[level % 3];
+            check(replay::recordLevel(Constants::NORMAL_LEVEL, level, s, 7, 2), bot::skillName(s));
+        }
+        for (int level = 1; level <= 5; ++level)
+            for (bot::Skill s : skills)
+                check(replay::recordLevel(Constants::HARD_LEVEL, level, s, 7, 1),
+                      bot::skillName(s));
+    }
+    std::printf("replay sweep: %d of %d replays ended exactly as recorded\n", exact, runs);
+    state.counters["replays"] = runs;
+    state.counters["exact"] = exact;
+}
+BENCHMARK(BM_ReplaySweep)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace
