@@ -61,11 +61,15 @@ void switchOffObstacles(host::GameObject& root) {
     }
 }
 
-SweepScene::SweepScene(std::uint64_t seed, Skill skill, Steering steering) {
+void resetGameStatics() {
     GameContext::reset();
     TapToStartGate::resetStatics();
     GameEngine::resetStatics();
     LevelService::resetStatics();
+}
+
+SweepScene::SweepScene(std::uint64_t seed, Skill skill, Steering steering) {
+    resetGameStatics();
     runtime::EngineServices s;
     s.store = std::make_unique<runtime::MemoryStore>();
     s.clock = std::make_unique<runtime::ManualClock>(
@@ -92,10 +96,7 @@ SweepScene::SweepScene(std::uint64_t seed, Skill skill, Steering steering) {
 SweepScene::~SweepScene() {
     runner_.reset();
     engine_.reset();
-    GameContext::reset();
-    TapToStartGate::resetStatics();
-    GameEngine::resetStatics();
-    LevelService::resetStatics();
+    resetGameStatics();
 }
 
 void SweepScene::goTo(int levelMode, int level) {

@@ -18,6 +18,10 @@ class Engine;
 
 namespace bot {
 
+// Puts the game's class-level state back to a fresh process's (before and after a game of
+// its own).
+void resetGameStatics();
+
 // Stops every obstacle behaviour under `root`: the moving parts stand where they are, the
 // breaking floors hold, the bumpers and push pads push no more.
 void switchOffObstacles(host::GameObject& root);

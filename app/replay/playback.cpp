@@ -1,6 +1,7 @@
 #include "app/replay/playback.h"
 
 #include "app/bot/bot_runner.h"
+#include "app/bot/course_sweep.h"
 #include "content/content.h"
 #include "content/tap_to_start_gate.h"
 #include "game/challenge/level_service.h"
@@ -118,10 +119,7 @@ bool Playback::standUp(std::string& error) {
                 "; this is " + kGameVersion + ")";
         return false;
     }
-    GameContext::reset();
-    TapToStartGate::resetStatics();
-    GameEngine::resetStatics();
-    LevelService::resetStatics();
+    bot::resetGameStatics();
 
     runtime::EngineServices s;
     s.store = std::make_unique<runtime::MemoryStore>();

@@ -55,6 +55,19 @@ T* serviceOf(runtime::Engine& engine) {
     return manager ? manager->getComponent<T>() : nullptr;
 }
 
+void put(host::Quat q, float (&out)[4]) {
+    out[0] = q.w;
+    out[1] = q.x;
+    out[2] = q.y;
+    out[3] = q.z;
+}
+
+void put(host::Vec3 v, float (&out)[3]) {
+    out[0] = v.x;
+    out[1] = v.y;
+    out[2] = v.z;
+}
+
 bool shown(const host::Ref<host::GameObject>& o) {
     const host::GameObject* g = o.get();
     return g && g->activeInHierarchy();
@@ -189,29 +202,15 @@ void Recorder::remember() {
     GameEngine* game = serviceOf<GameEngine>(engine_);
     if (!game) return;
     if (host::GameObject* ball = game->PlayerObject.get()) {
-        const host::Quat q = ball->rotation();
-        before_.ball.rotation[0] = q.w;
-        before_.ball.rotation[1] = q.x;
-        before_.ball.rotation[2] = q.y;
-        before_.ball.rotation[3] = q.z;
+        put(ball->rotation(), before_.ball.rotation);
         if (const auto* body = ball->getComponent<host::RigidBody>()) {
-            const host::Vec3 v = body->velocity(), w = body->angularVelocity();
-            before_.ball.velocity[0] = v.x;
-            before_.ball.velocity[1] = v.y;
-            before_.ball.velocity[2] = v.z;
-            before_.ball.angularVelocity[0] = w.x;
-            before_.ball.angularVelocity[1] = w.y;
-            before_.ball.angularVelocity[2] = w.z;
+            put(body->velocity(), before_.ball.velocity);
+            put(body->angularVelocity(), before_.ball.angularVelocity);
         }
     }
     if (auto* generator = game->gameObject().getComponent<LevelGenerator>())
-        if (host::GameObject* parent = generator->dynamicLevel.get()) {
-            const host::Quat q = parent->localRotation();
-            before_.ball.courseTurn[0] = q.w;
-            before_.ball.courseTurn[1] = q.x;
-            before_.ball.courseTurn[2] = q.y;
-            before_.ball.courseTurn[3] = q.z;
-        }
+        if (host::GameObject* parent = generator->dynamicLevel.get())
+            put(parent->localRotation(), before_.ball.courseTurn);
     const host::Store& store = engine_.store();
     before_.courseStored[0] = store.hasKey(
         LevelInfo::patternKey(Constants::NORMAL_LEVEL, GameEngine::playerInfo.level));
@@ -260,13 +259,8 @@ void Recorder::beginIfStarted() {
         // A restart inside the step of a death leaves the ball turned as that step left it;
         // the next step takes the ball from there.
         if (r.start == StartKind::AfterDeath)
-            if (host::GameObject* ball = game->PlayerObject.get()) {
-                const host::Quat q = ball->rotation();
-                r.ball.rotation[0] = q.w;
-                r.ball.rotation[1] = q.x;
-                r.ball.rotation[2] = q.y;
-                r.ball.rotation[3] = q.z;
-            }
+            if (host::GameObject* ball = game->PlayerObject.get())
+                put(ball->rotation(), r.ball.rotation);
         playTime_ = engine_.store().getInt(kPlayTime, 0);
     } else if (inChallenge) {
         LevelService* level = serviceOf<LevelService>(engine_);

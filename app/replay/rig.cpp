@@ -1,6 +1,7 @@
 #include "app/replay/rig.h"
 
 #include "app/bot/bot_runner.h"
+#include "app/bot/course_sweep.h"
 #include "app/bot/challenge_runner.h"
 #include "app/replay/recorder.h"
 #include "content/content.h"
@@ -26,12 +27,6 @@ struct Quiet final : host::Log {
     void write(host::LogLevel, std::string_view) override {}
 };
 
-void resetGame() {
-    GameContext::reset();
-    TapToStartGate::resetStatics();
-    GameEngine::resetStatics();
-    LevelService::resetStatics();
-}
 
 // A fresh game with a recorder that collects every finished run.
 struct Rig {
@@ -40,7 +35,7 @@ struct Rig {
     std::vector<Replay> finished;
 
     explicit Rig(std::uint64_t seed) {
-        resetGame();
+        bot::resetGameStatics();
         runtime::EngineServices s;
         s.store = std::make_unique<runtime::MemoryStore>();
         s.clock = std::make_unique<runtime::ManualClock>(
@@ -55,7 +50,7 @@ struct Rig {
     ~Rig() {
         recorder.reset();
         engine.reset();
-        resetGame();
+        bot::resetGameStatics();
     }
     void frame(host::Vec2 stick) {
         engine->input().setJoystick(stick);
