@@ -281,6 +281,12 @@ void Engine::Impl::loadNow(const std::string& name, host::SceneSetup setup) {
 
 // --- The frame ----------------------------------------------------------------------------
 
+double Engine::fixedStepRemainder() const { return impl_->accumulator; }
+
+void Engine::setFixedStepRemainder(double seconds) {
+    impl_->accumulator = seconds >= 0.0 && seconds < host::Time::kFixedDeltaTime ? seconds : 0.0;
+}
+
 void Engine::runFrame(float unscaledSeconds) {
     Impl& m = *impl_;
     if (m.inFrame) {

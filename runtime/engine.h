@@ -95,6 +95,11 @@ public:
     };
     Stats stats() const;
 
+    // The frame time not yet stepped (less than one fixed step). A replay's playback starts
+    // with the recorded run's, so its frames step where the run's did.
+    double fixedStepRemainder() const;
+    void setFixedStepRemainder(double seconds);
+
 private:
     friend struct EngineAccess;  // the object system reaches its engine's state through it
     struct Impl;

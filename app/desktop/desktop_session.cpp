@@ -18,6 +18,7 @@
 #include "runtime/system_clock.h"
 
 #include <algorithm>
+#include <cmath>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -129,8 +130,16 @@ bool DesktopSession::start(std::string& error) {
     return app::loadStartScene(*engine_, startScene_, error);
 }
 
-void DesktopSession::frame(float seconds, bool playerInput) {
+void DesktopSession::frame(float measured, bool playerInput) {
     const SteadyClock::time_point begin = SteadyClock::now();
+    // The game gets whole ticks of 1/240 s (a 60 Hz frame is exactly 1/60), the rest of the
+    // measured time carried to the next frame: a recorded run holds each frame's length.
+    frameCarry_ += static_cast<double>(measured);
+    const double ticks = std::clamp(std::floor(frameCarry_ * replay::kTicksPerSecond + 0.5), 0.0,
+                                    static_cast<double>(replay::kMaxTicks));
+    const float seconds = replay::ticksToSeconds(static_cast<int>(ticks));
+    // A long stall is dropped, not caught up (the engine steps at most a few times a frame).
+    frameCarry_ = std::clamp(frameCarry_ - static_cast<double>(seconds), -1.0, 1.0);
     pumpEvents(playerInput);
     if (paused_) {
         drawPaused();

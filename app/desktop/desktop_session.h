@@ -171,6 +171,7 @@ private:
     bool away_ = false;  // the window has lost the focus
     std::optional<bool> sharper_;    // set when the screen has pixels to spare
     std::function<void(bool)> sharperChanged_;
+    double frameCarry_ = 0.0;  // measured frame time not yet given to the game
     host::Ref<host::Text> hint_;
     host::Ref<host::RigidBody> ball_;
     long hintLookedAt_ = -1;

@@ -26,9 +26,6 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr const char* kMainScene = "ART_T";
-// A frame in which the world did not step (a menu that stops the clock) is run again with
-// the same stick, up to this many times.
-constexpr int kStandstillFrames = 600;
 
 // The playback's log: its game's warnings are no news to the player.
 struct QuietLog final : host::Log {
@@ -89,9 +86,9 @@ bool Outcome::exact() const {
     return result == recorded->result && endFingerprint == recorded->endFingerprint;
 }
 
-std::string describeEnd(std::optional<Result> result, std::size_t frames) {
+std::string describeEnd(std::optional<Result> result, double runSeconds) {
     char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%.2f", static_cast<double>(frames) / 60.0);
+    std::snprintf(seconds, sizeof seconds, "%.2f", runSeconds);
     return std::string(result ? resultName(*result) : "still running") + " after " + seconds +
            " s";
 }
@@ -181,11 +178,12 @@ bool Playback::standUp(std::string& error) {
     auto& random = dynamic_cast<runtime::SeededRandom&>(e.random());
     const host::Vec2 startStick{host::Input::stickValue(r.startStick.x),
                                 host::Input::stickValue(r.startStick.y)};
-    auto runStartFrame = [&](host::Vec2 stick) {
+    auto runStartFrame = [&](host::Vec2 stick, float seconds = kFrame) {
         e.input().setJoystick(stick);
-        e.runFrame(kFrame);
-        if (auto* clock = dynamic_cast<runtime::ManualClock*>(&e.clock())) clock->advance(kFrame);
+        e.runFrame(seconds);
+        if (auto* clock = dynamic_cast<runtime::ManualClock*>(&e.clock())) clock->advance(seconds);
     };
+    const float startSeconds = ticksToSeconds(r.startTicks);
     if (!restart) {
         live_ = true;
         // The scene's first frame starts the run: from the recorded random state and clock.
@@ -194,8 +192,9 @@ bool Playback::standUp(std::string& error) {
             return false;
         }
         e.time().setTime(r.gameTime);
+        e.setFixedStepRemainder(r.stepRemainder);
         for (int i = 0; i < 10 && !recorder_->current(); ++i) {
-            runStartFrame(startStick);
+            runStartFrame(startStick, startSeconds);
             recorder_->afterFrame();
         }
     } else {
@@ -216,6 +215,7 @@ bool Playback::standUp(std::string& error) {
             return false;
         }
         e.time().setTime(r.gameTime);
+        e.setFixedStepRemainder(r.stepRemainder);
         const BallState& b = r.ball;
         host::GameObjectAccess::restoreLocalRotation(
             *ball, host::Quat{b.rotation[0], b.rotation[1], b.rotation[2], b.rotation[3]});
@@ -237,7 +237,7 @@ bool Playback::standUp(std::string& error) {
         } else {
             game->StartGame();
         }
-        runStartFrame(startStick);
+        runStartFrame(startStick, startSeconds);
         if (r.start == StartKind::AfterDeath)
             host::GameObjectAccess::restoreLocalRotation(
                 *ball, host::Quat{b.rotation[0], b.rotation[1], b.rotation[2], b.rotation[3]});
@@ -265,6 +265,7 @@ void Playback::finishWith(std::optional<Result> result) {
     done_ = true;
     outcome_.result = result;
     outcome_.framesPlayed = next_;
+    for (std::size_t i = 0; i < next_; ++i) outcome_.secondsPlayed += ticksToSeconds(replay_.frames[i].ticks);
     outcome_.finished = !outcome_.divergedAt;
     if (LevelService* l = serviceOf<LevelService>(*engine_))
         if (host::GameObject* ball = l->PlayerObject.get()) outcome_.ball = ball->position();
@@ -280,21 +281,16 @@ bool Playback::step() {
         return false;
     }
     runtime::Engine& e = *engine_;
-    const Stick s = replay_.frames[next_];
-    const host::Vec2 stick{host::Input::stickValue(s.x), host::Input::stickValue(s.y)};
+    const Frame f = replay_.frames[next_];
+    const host::Vec2 stick{host::Input::stickValue(f.stick.x), host::Input::stickValue(f.stick.y)};
     if (replay_.tapFrame && replay_.tap == Tap::BeforeFrame && *replay_.tapFrame == next_)
         bot::BotRunner::press(e, "TapToStartClick");
     if (replay_.tapFrame && replay_.tap == Tap::AfterSteps && *replay_.tapFrame + 1 == next_)
         bot::BotRunner::press(e, "TapToStartClick");
-    const std::uint64_t before = e.stats().fixedSteps;
-    for (int i = 0; i < kStandstillFrames; ++i) {
-        e.input().setJoystick(stick);
-        e.runFrame(kFrame);
-        if (auto* clock = dynamic_cast<runtime::ManualClock*>(&e.clock())) clock->advance(kFrame);
-        if (e.stats().fixedSteps != before) break;
-        recorder_->afterFrame();
-        if (done_) return false;
-    }
+    e.input().setJoystick(stick);
+    const float seconds = ticksToSeconds(f.ticks);
+    e.runFrame(seconds);
+    if (auto* clock = dynamic_cast<runtime::ManualClock*>(&e.clock())) clock->advance(seconds);
     ++next_;
     if (next_ % kCheckEvery == 0) {
         lastSecond_ = static_cast<std::uint32_t>(worldFingerprint(e));

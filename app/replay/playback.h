@@ -29,6 +29,7 @@ struct Outcome {
     std::optional<Result> result;      // how the played run ended (none: it did not end)
     std::uint64_t endFingerprint = 0;  // the world after the last frame played
     std::size_t framesPlayed = 0;
+    double secondsPlayed = 0.0;
     host::Vec3 ball{0.0f};
     // Ended as recorded: every fingerprint and the result matched.
     bool exact() const;
@@ -76,6 +77,6 @@ private:
 };
 
 // "passed after 12.35 s" and the like, for both a recording and a playback.
-std::string describeEnd(std::optional<Result> result, std::size_t frames);
+std::string describeEnd(std::optional<Result> result, double runSeconds);
 
 }  // namespace replay

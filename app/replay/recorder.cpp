@@ -12,6 +12,7 @@
 #include "host/physics.h"
 #include "runtime/seeded_random.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -66,6 +67,13 @@ void put(host::Vec3 v, float (&out)[3]) {
     out[0] = v.x;
     out[1] = v.y;
     out[2] = v.z;
+}
+
+// The length of the frame just run, in ticks.
+std::uint8_t ticksOf(runtime::Engine& engine) {
+    const long ticks =
+        std::lround(engine.time().unscaledDeltaTime() * static_cast<float>(kTicksPerSecond));
+    return static_cast<std::uint8_t>(std::clamp<long>(ticks, 0, kMaxTicks));
 }
 
 bool shown(const host::Ref<host::GameObject>& o) {
@@ -127,9 +135,6 @@ void Recorder::beforeFrame() {
 }
 
 void Recorder::afterFrame() {
-    const std::uint64_t steps = engine_.stats().fixedSteps;
-    const std::uint64_t stepped = steps - steps_;
-    steps_ = steps;
     const bool inMain = engine_.sceneName() == kMainScene;
     const bool inChallenge = engine_.sceneName() == Constants::SCENES::GAMEPLAY;
     GameEngine* game = inMain ? serviceOf<GameEngine>(engine_) : nullptr;
@@ -144,32 +149,27 @@ void Recorder::afterFrame() {
         if (!ours) {
             finish(Result::Abandoned);
         } else {
-            // A window's frame may hold several steps of the world (it caught up after a
-            // slow frame): the stick stood still through them, so each gets it. A second
-            // that ends inside such a frame has no fingerprint of its own (0: unchecked).
-            for (std::uint64_t k = 0; k < stepped; ++k) {
-                if (r.frames.size() >= kMaxFrames) {
-                    // Longer than any run keeps: the rest of it is not recorded.
-                    recording_.reset();
-                    return;
-                }
-                r.frames.push_back(stickOf(engine_));
-                const host::Ref<host::GameObject>& panel =
-                    game ? game->TapToClickPanel : level->TapToClickPanel;
-                if (!r.tapFrame && !shown(panel)) {
-                    r.tapFrame = static_cast<std::uint32_t>(r.frames.size() - 1);
-                    // Where in the frame the panel went decides where a playback taps.
-                    const host::Vec2 v = engine_.input().joystick();
-                    r.tap = panelGoneBefore_ || releaseComing_ ? Tap::BeforeFrame
-                            : std::sqrt(v.x * v.x + v.y * v.y) > TapToStartGate::kPressThreshold
-                                ? Tap::ByStick
-                                : Tap::AfterSteps;
-                }
-                if (r.frames.size() % kCheckEvery == 0)
-                    r.seconds.push_back(
-                        k + 1 == stepped ? static_cast<std::uint32_t>(worldFingerprint(engine_))
-                                         : 0u);
+            // Every frame, whether the world stepped in it or not (a menu that stops the
+            // clock), with its length: a playback runs the same frames.
+            if (r.frames.size() >= kMaxFrames) {
+                // Longer than any run keeps: the rest of it is not recorded.
+                recording_.reset();
+                return;
             }
+            r.frames.push_back({stickOf(engine_), ticksOf(engine_)});
+            const host::Ref<host::GameObject>& panel =
+                game ? game->TapToClickPanel : level->TapToClickPanel;
+            if (!r.tapFrame && !shown(panel)) {
+                r.tapFrame = static_cast<std::uint32_t>(r.frames.size() - 1);
+                // Where in the frame the panel went decides where a playback taps.
+                const host::Vec2 v = engine_.input().joystick();
+                r.tap = panelGoneBefore_ || releaseComing_ ? Tap::BeforeFrame
+                        : std::sqrt(v.x * v.x + v.y * v.y) > TapToStartGate::kPressThreshold
+                            ? Tap::ByStick
+                            : Tap::AfterSteps;
+            }
+            if (r.frames.size() % kCheckEvery == 0)
+                r.seconds.push_back(static_cast<std::uint32_t>(worldFingerprint(engine_)));
             if (game) {
                 const int played = engine_.store().getInt(kPlayTime, 0);
                 if (played != playTime_) {
@@ -197,6 +197,7 @@ void Recorder::remember() {
     if (auto* random = dynamic_cast<runtime::SeededRandom*>(&engine_.random()))
         before_.random = random->state();
     before_.time = engine_.time().time();
+    before_.stepRemainder = engine_.fixedStepRemainder();
     before_.ball = {};
     if (engine_.sceneName() != kMainScene) return;
     GameEngine* game = serviceOf<GameEngine>(engine_);
@@ -278,8 +279,10 @@ void Recorder::beginIfStarted() {
     if (!random) return;  // a stand-in random source: nothing to start a replay from
     r.ballType = GameContext::playerType;
     r.startStick = stickOf(engine_);
+    r.startTicks = ticksOf(engine_);
     r.random = before_.random;
     r.gameTime = before_.time;
+    r.stepRemainder = before_.stepRemainder;
     r.courseFingerprint = courseFingerprint(engine_, r.scene, r.levelMode, r.level);
     recording_ = std::move(r);
     ++runsBegun_;

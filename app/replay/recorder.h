@@ -5,7 +5,7 @@
 // A run begins at the end of the frame in which it started: in the main scene the frame of
 // each StartGame (the scene's first, and every restart after a death, a passed level or a
 // mode switch), in a challenge level the scene's first frame, once its ball stands. From the
-// next frame on, each frame that stepped the world adds the stick as the game read it. A run
+// next frame on, each frame adds the stick as the game read it and the frame's length. A run
 // ends with the frame that ended it (a finish, a death, the countdown), or is abandoned when
 // its scene goes.
 #pragma once
@@ -55,7 +55,6 @@ private:
 
     runtime::Engine& engine_;
     std::optional<Replay> recording_;
-    std::uint64_t steps_ = 0;
     std::uint64_t runsBegun_ = 0;
     std::uint64_t runsSeen_ = 0;
     int playTime_ = 0;
@@ -70,6 +69,7 @@ private:
     struct Before {
         std::array<std::uint64_t, 4> random{};
         double time = 0.0;
+        double stepRemainder = 0.0;
         BallState ball;
         bool courseStored[2] = {false, false};  // of the next normal and hard level
     } before_;

@@ -170,6 +170,8 @@ std::string encode(const Replay& r) {
         std::uint64_t bits;
         std::memcpy(&bits, &r.gameTime, sizeof bits);
         w.u64(bits);
+        std::memcpy(&bits, &r.stepRemainder, sizeof bits);
+        w.u64(bits);
     }
     w.u8(static_cast<std::uint8_t>(r.start));
     w.u8(static_cast<std::uint8_t>(r.result));
@@ -178,6 +180,7 @@ std::string encode(const Replay& r) {
     w.u8(static_cast<std::uint8_t>(r.tap));
     w.svar(r.startStick.x);
     w.svar(r.startStick.y);
+    w.u8(r.startTicks);
     w.u8(r.freshCourse ? 1 : 0);
     for (float f : r.ball.rotation) w.f32(f);
     for (float f : r.ball.velocity) w.f32(f);
@@ -187,13 +190,15 @@ std::string encode(const Replay& r) {
     w.var(r.seconds.size());
     for (std::uint32_t s : r.seconds) w.u32(s);
     // Runs of equal readings, each as its length and its change from the run before.
-    Stick last;
+    Frame last;
     for (std::size_t i = 0; i < r.frames.size();) {
         std::size_t j = i + 1;
         while (j < r.frames.size() && r.frames[j] == r.frames[i]) ++j;
-        w.var(j - i);
-        w.svar(r.frames[i].x - last.x);
-        w.svar(r.frames[i].y - last.y);
+        const bool newLength = r.frames[i].ticks != last.ticks;
+        w.var(((j - i) << 1) | (newLength ? 1 : 0));
+        if (newLength) w.u8(r.frames[i].ticks);
+        w.svar(r.frames[i].stick.x - last.stick.x);
+        w.svar(r.frames[i].stick.y - last.stick.y);
         last = r.frames[i];
         i = j;
     }
@@ -240,6 +245,8 @@ Decoded decode(std::string_view bytes) {
     {
         const std::uint64_t bits = in.u64();
         std::memcpy(&r.gameTime, &bits, sizeof bits);
+        const std::uint64_t rest = in.u64();
+        std::memcpy(&r.stepRemainder, &rest, sizeof rest);
     }
     const std::uint8_t start = in.u8();
     const std::uint8_t result = in.u8();
@@ -248,6 +255,7 @@ Decoded decode(std::string_view bytes) {
     const std::uint8_t tapKind = in.u8();
     const std::int64_t startX = in.svar();
     const std::int64_t startY = in.svar();
+    r.startTicks = in.u8();
     const std::uint8_t fresh = in.u8();
     for (float& f : r.ball.rotation) f = in.f32();
     for (float& f : r.ball.velocity) f = in.f32();
@@ -263,6 +271,8 @@ Decoded decode(std::string_view bytes) {
     if (tapKind > 2) return fail("the replay's tap is unknown");
     r.tap = static_cast<Tap>(tapKind);
     if (!std::isfinite(r.gameTime) || r.gameTime < 0.0 || r.gameTime > 1e9)
+        return fail("the replay's clock is not a time");
+    if (!(r.stepRemainder >= 0.0 && r.stepRemainder < 1.0))
         return fail("the replay's clock is not a time");
     if (fresh > 1) return fail("the replay's course flag is unknown");
     r.freshCourse = fresh == 1;
@@ -280,6 +290,7 @@ Decoded decode(std::string_view bytes) {
     if (startX < -kFull || startX > kFull || startY < -kFull || startY > kFull)
         return fail("the replay holds a stick beyond [-1, 1]");
     r.startStick = {static_cast<std::int16_t>(startX), static_cast<std::int16_t>(startY)};
+    if (r.startTicks > kMaxTicks) return fail("the replay holds a frame longer than any");
     if (tap > frames) return fail("the replay starts after its end");
     if (seconds != frames / kCheckEvery) return fail("the replay's checkpoints do not fit its length");
     if (seconds * 4 > in.left()) return fail("the replay is cut short");
@@ -294,17 +305,20 @@ Decoded decode(std::string_view bytes) {
     for (std::uint64_t i = 0; i < seconds; ++i) r.seconds.push_back(in.u32());
 
     r.frames.reserve(static_cast<std::size_t>(frames));
-    Stick last;
+    Frame last;
     while (in.ok() && r.frames.size() < frames) {
-        const std::uint64_t count = in.var();
-        const std::int64_t x = last.x + in.svar();
-        const std::int64_t y = last.y + in.svar();
+        const std::uint64_t head = in.var();
+        const std::uint64_t count = head >> 1;
+        if (head & 1) last.ticks = in.u8();
+        const std::int64_t x = last.stick.x + in.svar();
+        const std::int64_t y = last.stick.y + in.svar();
         if (!in.ok()) break;
         if (count == 0 || count > frames - r.frames.size())
             return fail("the replay's frames do not add up");
+        if (last.ticks > kMaxTicks) return fail("the replay holds a frame longer than any");
         if (x < -kFull || x > kFull || y < -kFull || y > kFull)
             return fail("the replay holds a stick beyond [-1, 1]");
-        last = {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
+        last.stick = {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
         r.frames.insert(r.frames.end(), static_cast<std::size_t>(count), last);
     }
     if (!in.ok()) return fail(in.error());

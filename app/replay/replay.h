@@ -11,10 +11,11 @@
 //
 // Encoding (all integers little-endian or LEB128 varints, signed ones zigzagged):
 //   "ZRRP" format:u8 version:str scene:u8 levelMode:u8 level:var ballType:var
-//   courseFingerprint:u64 course:str random:4 x u64 gameTime:f64 start:u8 result:u8 frames:var
-//   tapFrame:var (0: none, else frame + 1) tap:u8 startStick:2 x svar
+//   courseFingerprint:u64 course:str random:4 x u64 gameTime:f64 stepRemainder:f64 start:u8 result:u8 frames:var
+//   tapFrame:var (0: none, else frame + 1) tap:u8 startStick:2 x svar startTicks:u8
 //   freshCourse:u8 ball:14 x f32 endFingerprint:u64 seconds:var (u32 each)
-//   stick runs: (count:var dx:svar dy:svar)... until the frames are covered
+//   runs of equal frames: (count<<1|newLength:var [ticks:u8] dx:svar dy:svar)... until the
+//   frames are covered (a run's length in ticks is written only when it changes)
 //   check:u32 (FNV-1a of everything before it)
 // A minute of steady play is a few hundred bytes, of a wobbling hand a few KB. Text forms
 // (the save, a link) carry the bytes as unpadded base64url.
@@ -71,6 +72,22 @@ struct Stick {
     bool operator==(const Stick&) const = default;
 };
 
+// Frames reach the game in whole ticks of 1/240 s (a 60 Hz frame is 4; the window carries
+// the rest of a measured frame to the next), so each frame's length is kept exactly.
+inline constexpr int kTicksPerSecond = 240;
+inline constexpr int kFrameTicks = 4;
+inline constexpr int kMaxTicks = 60;
+inline float ticksToSeconds(int ticks) {
+    return static_cast<float>(ticks) / static_cast<float>(kTicksPerSecond);
+}
+
+// One frame of a run: the stick the game read and the frame's length.
+struct Frame {
+    Stick stick;
+    std::uint8_t ticks = kFrameTicks;
+    bool operator==(const Frame&) const = default;
+};
+
 struct Replay {
     std::string version = kGameVersion;
     Scene scene = Scene::Main;
@@ -83,18 +100,24 @@ struct Replay {
     // or the frame of the restart).
     std::array<std::uint64_t, 4> random{};
     double gameTime = 0.0;     // the game clock at the same moment
+    double stepRemainder = 0.0;  // frame time not yet stepped then (a window's frames vary)
     BallState ball;            // before the restart
     bool freshCourse = false;  // the restart built the course for the first time
     StartKind start = StartKind::SceneStart;
     Result result = Result::Abandoned;
     Stick startStick;  // the stick in the frame the run started (a key held through a death)
-    std::vector<Stick> frames;
+    std::uint8_t startTicks = kFrameTicks;  // and that frame's length
+    std::vector<Frame> frames;
     std::optional<std::uint32_t> tapFrame;  // first frame at whose end the panel was gone
     Tap tap = Tap::BeforeFrame;
     std::uint64_t endFingerprint = 0;
     std::vector<std::uint32_t> seconds;  // world fingerprint after frames 60, 120, ...
 
-    double durationSeconds() const { return static_cast<double>(frames.size()) / 60.0; }
+    double durationSeconds() const {
+        double t = 0.0;
+        for (const Frame& f : frames) t += ticksToSeconds(f.ticks);
+        return t;
+    }
     // "challenge level 3" or "normal level 12" / "hard level 2".
     std::string title() const;
 };

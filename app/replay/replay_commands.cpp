@@ -30,7 +30,7 @@ std::string place(host::Vec3 p) {
 }
 
 std::string describe(const replay::Replay& r) {
-    return r.title() + ", recorded " + replay::describeEnd(r.result, r.frames.size());
+    return r.title() + ", recorded " + replay::describeEnd(r.result, r.durationSeconds());
 }
 
 // Plays `r` headless; with `out`, a line a second and the end. The reason it did not play
@@ -51,12 +51,12 @@ std::string verify(const replay::Replay& r, std::ostream* out) {
         return "the replay diverged from its recording at second " +
                std::to_string(*o.divergedAt) + "; stopped there";
     if (out)
-        *out << "end " << replay::describeEnd(o.result, o.framesPlayed) << " ball "
+        *out << "end " << replay::describeEnd(o.result, o.secondsPlayed) << " ball "
              << place(o.ball) << " world " << hex(o.endFingerprint, 16) << '\n';
     if (!o.exact())
         return "the replay ended otherwise than recorded (" +
-               replay::describeEnd(o.result, o.framesPlayed) + ", recorded " +
-               replay::describeEnd(r.result, r.frames.size()) + ")";
+               replay::describeEnd(o.result, o.secondsPlayed) + ", recorded " +
+               replay::describeEnd(r.result, r.durationSeconds()) + ")";
     return {};
 }
 

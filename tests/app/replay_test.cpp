@@ -36,12 +36,14 @@ Replay wobblyMinute(std::uint32_t seed, int minutes = 1) {
     r.tapFrame = 5;
     r.tap = replay::Tap::AfterSteps;
     r.startStick = {0, 256};
+    r.startTicks = 7;
     std::mt19937 g(seed);
     int x = 0, y = 200;
     for (int i = 0; i < 3600 * minutes; ++i) {
         if (g() % 3 == 0) x = std::clamp(x + static_cast<int>(g() % 7) - 3, -256, 256);
         if (g() % 3 == 0) y = std::clamp(y + static_cast<int>(g() % 7) - 3, -256, 256);
-        r.frames.push_back({static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)});
+        r.frames.push_back({{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)}});
+        if (g() % 50 == 0) r.frames.back().ticks = static_cast<std::uint8_t>(g() % 9);
         if ((i + 1) % 60 == 0) r.seconds.push_back(g());
     }
     r.endFingerprint = 77;
@@ -62,6 +64,7 @@ void expectSame(const Replay& a, const Replay& b) {
     EXPECT_EQ(a.tapFrame, b.tapFrame);
     EXPECT_EQ(a.tap, b.tap);
     EXPECT_EQ(a.startStick, b.startStick);
+    EXPECT_EQ(a.startTicks, b.startTicks);
     EXPECT_EQ(a.frames, b.frames);
     EXPECT_EQ(a.seconds, b.seconds);
     EXPECT_EQ(a.endFingerprint, b.endFingerprint);
@@ -83,7 +86,7 @@ TEST(ReplayFormat, RoundTripsAndAMinuteOfPlayIsAFewKilobytes) {
     // A wobbling hand every frame; a steady one is far smaller.
     EXPECT_LT(text.size(), 8u * 1024u);
     Replay steady = r;
-    for (auto& f : steady.frames) f = {0, 256};
+    for (auto& f : steady.frames) f = {{0, 256}};
     EXPECT_LT(replay::toText(replay::encode(steady)).size(), 600u);
 }
 
@@ -101,7 +104,9 @@ TEST(ReplayFormat, BadInputGetsAClearMessage) {
     Replay other = wobblyMinute(2);
     other.version = "zigroll-0.1";
     Replay beyond = wobblyMinute(3);
-    beyond.frames[100] = {300, 0};
+    beyond.frames[100].stick = {300, 0};
+    Replay longFrame = wobblyMinute(3);
+    longFrame.frames[7].ticks = 200;
     Replay beyondStart = wobblyMinute(3);
     beyondStart.startStick = {0, -257};
     const std::string good = replay::encode(wobblyMinute(4));
@@ -119,6 +124,7 @@ TEST(ReplayFormat, BadInputGetsAClearMessage) {
         {"hand-edited", edited, "damaged or cut short"},
         {"stick beyond", replay::encode(beyond), "stick beyond [-1, 1]"},
         {"start stick beyond", replay::encode(beyondStart), "stick beyond [-1, 1]"},
+        {"frame too long", replay::encode(longFrame), "frame longer than any"},
         {"huge", std::string(replay::kMaxBytes + 1, 'Z'), "too large"},
         {"extra bytes", resign(good.substr(0, good.size() - 4) + "xx" + "cccc"), "after its end"},
     };
@@ -151,8 +157,9 @@ TEST(ReplayFormat, FuzzedBytesNeverCrashTheDecoder) {
         const replay::Decoded d = replay::decode(b);
         if (d.replay) {
             for (const auto& f : d.replay->frames) {
-                ASSERT_LE(std::abs(f.x), 256);
-                ASSERT_LE(std::abs(f.y), 256);
+                ASSERT_LE(std::abs(f.stick.x), 256);
+                ASSERT_LE(std::abs(f.stick.y), 256);
+                ASSERT_LE(f.ticks, replay::kMaxTicks);
             }
             ASSERT_EQ(d.replay->seconds.size(), d.replay->frames.size() / 60);
         } else {
@@ -219,7 +226,7 @@ TEST(ReplayPlayback, AnotherCourseOrADivergingRunIsStoppedAndSaysWhere) {
 
     Replay nudged = runs[0];
     ASSERT_GT(nudged.frames.size(), 200u);
-    for (std::size_t i = 130; i < nudged.frames.size(); ++i) nudged.frames[i].x = 256;
+    for (std::size_t i = 130; i < nudged.frames.size(); ++i) nudged.frames[i].stick.x = 256;
     auto p = replay::Playback::open(nudged, error);
     ASSERT_TRUE(p) << error;
     const replay::Outcome& o = p->run();
