@@ -411,16 +411,32 @@ constexpr int kPairPoolSize = 256;
 // is the history of every contact made and lost before (a lost one's slot is filled by the
 // last). Two contacts at once (a ball on the seam of two floor pieces) then come out a bit
 // apart in two worlds that stand alike but got there differently, which a replay cannot
-// allow. Here the list is sorted by the two bodies' creation order before each solve, and
-// solved as one group (split into islands, Bullet would reorder it again by island numbers,
-// which follow the history of the object list too), so the same bodies touching give the
-// same result bit for bit, whatever came before.
+// allow. Here the list is sorted by the two bodies' creation order before each solve, and so
+// is the list of objects that the islands are numbered from (Bullet groups the contacts by
+// island number, and a removed object's slot is filled by the last one too), so the same
+// bodies touching give the same result bit for bit, whatever came before.
 class OrderedContactsWorld final : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
 protected:
     void calculateSimulationIslands() override {
+        btCollisionObjectArray& objects = getCollisionObjectArray();
+        auto uid = [](const btCollisionObject* o) {
+            const btBroadphaseProxy* p = o->getBroadphaseHandle();
+            return p ? p->m_uniqueId : -1;
+        };
+        bool sorted = true;
+        for (int i = 1; i < objects.size() && sorted; ++i)
+            sorted = uid(objects[i - 1]) <= uid(objects[i]);
+        if (!sorted && objects.size() > 1) {
+            std::stable_sort(&objects[0], &objects[0] + objects.size(),
+                             [&](const btCollisionObject* x, const btCollisionObject* y) {
+                                 return uid(x) < uid(y);
+                             });
+            // Bullet finds an object's slot by this index when it removes it.
+            for (int i = 0; i < objects.size(); ++i) objects[i]->setWorldArrayIndex(i);
+        }
         btDispatcher* d = getDispatcher();
         const int n = d->getNumManifolds();
         if (n > 1) {
@@ -458,7 +474,6 @@ void BulletPhysics::makeWorld() {
     world_ = std::make_unique<OrderedContactsWorld>(dispatcher_.get(), broadphase_.get(),
                                                     solver_.get(), config_.get());
     world_->setGravity(toBt(gravity_));
-    world_->getSimulationIslandManager()->setSplitIslands(false);
     // Static bounds are refreshed by hand when a static object moves; active bodies by Bullet.
     world_->setForceUpdateAllAabbs(false);
 }
