@@ -271,7 +271,7 @@ void Playback::finishWith(std::optional<Result> result) {
         if (host::GameObject* ball = l->PlayerObject.get()) outcome_.ball = ball->position();
     if (GameEngine* g = serviceOf<GameEngine>(*engine_))
         if (host::GameObject* ball = g->PlayerObject.get()) outcome_.ball = ball->position();
-    if (!result) outcome_.endFingerprint = worldFingerprint(*engine_);
+    if (!result) outcome_.endFingerprint = print_.of(*engine_);
 }
 
 bool Playback::step() {
@@ -293,7 +293,7 @@ bool Playback::step() {
     if (auto* clock = dynamic_cast<runtime::ManualClock*>(&e.clock())) clock->advance(seconds);
     ++next_;
     if (next_ % kCheckEvery == 0) {
-        lastSecond_ = static_cast<std::uint32_t>(worldFingerprint(e));
+        lastSecond_ = static_cast<std::uint32_t>(print_.of(e));
         checked_ = next_ / kCheckEvery;
         if (checked_ <= replay_.seconds.size() && replay_.seconds[checked_ - 1] != 0 &&
             replay_.seconds[checked_ - 1] != lastSecond_) {

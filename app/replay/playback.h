@@ -68,6 +68,7 @@ private:
     std::unique_ptr<Saved> saved_;
     std::unique_ptr<runtime::Engine> engine_;
     std::unique_ptr<Recorder> recorder_;
+    WorldPrint print_;
     Outcome outcome_;
     std::size_t next_ = 0;
     std::size_t checked_ = 0;

@@ -81,21 +81,52 @@ bool shown(const host::Ref<host::GameObject>& o) {
     return g && g->activeInHierarchy();
 }
 
+void hashBody(Fnv& f, const host::GameObject& o, const host::RigidBody& body) {
+    f.text(o.name());
+    hashVec(f, o.position());
+    hashQuat(f, o.rotation());
+    if (!body.isKinematic) {
+        hashVec(f, body.velocity());
+        hashVec(f, body.angularVelocity());
+    }
+}
+
 }  // namespace
 
 std::uint64_t worldFingerprint(runtime::Engine& engine) {
     Fnv f;
     eachActive(engine, [&](host::GameObject& o) {
-        const host::RigidBody* body = o.getComponent<host::RigidBody>();
-        if (!body) return;
-        f.text(o.name());
-        hashVec(f, o.position());
-        hashQuat(f, o.rotation());
-        if (!body->isKinematic) {
-            hashVec(f, body->velocity());
-            hashVec(f, body->angularVelocity());
-        }
+        if (const host::RigidBody* body = o.getComponent<host::RigidBody>())
+            hashBody(f, o, *body);
     });
+    return f.h;
+}
+
+std::uint64_t WorldPrint::of(runtime::Engine& engine) {
+    const runtime::Engine::Stats stats = engine.stats();
+    bool fresh = stats.objects == objects_ && stats.components == components_;
+    for (const auto& b : bodies_) fresh = fresh && b.get();
+    if (!fresh) {
+        bodies_.clear();
+        objects_ = stats.objects;
+        components_ = stats.components;
+        // Every object, active or not, in tree order: which are active is asked each time.
+        std::vector<host::GameObject*> stack;
+        const std::vector<host::GameObject*> roots = engine.roots();
+        for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(*it);
+        while (!stack.empty()) {
+            host::GameObject* o = stack.back();
+            stack.pop_back();
+            if (auto* body = o->getComponent<host::RigidBody>()) bodies_.emplace_back(body);
+            for (std::size_t i = o->childCount(); i > 0; --i) stack.push_back(o->child(i - 1));
+        }
+    }
+    Fnv f;
+    for (const auto& ref : bodies_) {
+        const host::RigidBody* body = ref.get();
+        const host::GameObject& o = body->gameObject();
+        if (o.activeInHierarchy() && !o.destroyPending()) hashBody(f, o, *body);
+    }
     return f.h;
 }
 
@@ -124,21 +155,40 @@ Stick stickOf(runtime::Engine& engine) {
             static_cast<std::int16_t>(host::Input::stickStep(v.y))};
 }
 
+Recorder::Recorder(runtime::Engine& engine)
+    : engine_(engine), random_(dynamic_cast<runtime::SeededRandom*>(&engine.random())) {
+    remember();
+}
+
+GameEngine* Recorder::mainService() {
+    if (GameEngine* g = mainService_.get()) return g;
+    if (engine_.sceneName() != kMainScene) return nullptr;
+    mainService_ = serviceOf<GameEngine>(engine_);
+    return mainService_.get();
+}
+
+LevelService* Recorder::challengeService() {
+    if (LevelService* l = challengeService_.get(); l && !l->gameObject().destroyPending()) return l;
+    if (engine_.sceneName() != Constants::SCENES::GAMEPLAY) return nullptr;
+    challengeService_ = serviceOf<LevelService>(engine_);
+    LevelService* l = challengeService_.get();
+    return l && !l->gameObject().destroyPending() ? l : nullptr;
+}
+
 void Recorder::beforeFrame() {
     releaseComing_ = engine_.input().pointerReleasedThisFrame();
     panelGoneBefore_ = false;
     if (!recording_ || recording_->tapFrame) return;
-    host::GameObject* manager = engine_.findWithTag(Constants::TAGS::GAME_MANAGER);
-    if (!manager) return;
-    if (auto* g = manager->getComponent<GameEngine>()) panelGoneBefore_ = !shown(g->TapToClickPanel);
-    if (auto* l = manager->getComponent<LevelService>()) panelGoneBefore_ = !shown(l->TapToClickPanel);
+    if (recording_->scene == Scene::Main) {
+        if (GameEngine* g = mainService()) panelGoneBefore_ = !shown(g->TapToClickPanel);
+    } else if (LevelService* l = challengeService()) {
+        panelGoneBefore_ = !shown(l->TapToClickPanel);
+    }
 }
 
 void Recorder::afterFrame() {
-    const bool inMain = engine_.sceneName() == kMainScene;
-    const bool inChallenge = engine_.sceneName() == Constants::SCENES::GAMEPLAY;
-    GameEngine* game = inMain ? serviceOf<GameEngine>(engine_) : nullptr;
-    LevelService* level = inChallenge ? serviceOf<LevelService>(engine_) : nullptr;
+    GameEngine* game = mainService();
+    LevelService* level = game ? nullptr : challengeService();
 
     if (recording_) {
         Replay& r = *recording_;
@@ -169,8 +219,11 @@ void Recorder::afterFrame() {
                             : Tap::AfterSteps;
             }
             if (r.frames.size() % kCheckEvery == 0)
-                r.seconds.push_back(static_cast<std::uint32_t>(worldFingerprint(engine_)));
-            if (game) {
+                r.seconds.push_back(static_cast<std::uint32_t>(print_.of(engine_)));
+            // Something ended or restarted the run: only then is the count of finished runs
+            // read (a store lookup every frame would cost more than the rest together).
+            const bool event = !GameEngine::isGamePlay || GameEngine::runsStarted != runsSeen_;
+            if (game && event) {
                 const int played = engine_.store().getInt(kPlayTime, 0);
                 if (played != playTime_) {
                     endedByDeath_ = GameEngine::isGamePlay;
@@ -178,7 +231,7 @@ void Recorder::afterFrame() {
                 } else if (GameEngine::runsStarted != runsSeen_) {
                     finish(Result::Abandoned);
                 }
-            } else if (level) {
+            } else if (level && !game) {
                 if (LevelService::isGamePlay) challengeWasInPlay_ = true;
                 else if (challengeWasInPlay_) {
                     finish(!LevelService::isDied               ? Result::Passed
@@ -194,36 +247,44 @@ void Recorder::afterFrame() {
 }
 
 void Recorder::remember() {
-    if (auto* random = dynamic_cast<runtime::SeededRandom*>(&engine_.random()))
-        before_.random = random->state();
+    if (random_) before_.random = random_->state();
     before_.time = engine_.time().time();
     before_.stepRemainder = engine_.fixedStepRemainder();
-    before_.ball = {};
-    if (engine_.sceneName() != kMainScene) return;
-    GameEngine* game = serviceOf<GameEngine>(engine_);
+    GameEngine* game = mainService();
     if (!game) return;
-    if (host::GameObject* ball = game->PlayerObject.get()) {
+    host::GameObject* ball = game->PlayerObject.get();
+    if (ball) {
         put(ball->rotation(), before_.ball.rotation);
-        if (const auto* body = ball->getComponent<host::RigidBody>()) {
+        host::RigidBody* body = ballBody_.get();
+        if (!body || &body->gameObject() != ball) {
+            ballBody_ = ball->getComponent<host::RigidBody>();
+            body = ballBody_.get();
+        }
+        if (body) {
             put(body->velocity(), before_.ball.velocity);
             put(body->angularVelocity(), before_.ball.angularVelocity);
         }
     }
-    if (auto* generator = game->gameObject().getComponent<LevelGenerator>())
+    if (LevelGenerator* generator = game->levelGenerator.get())
         if (host::GameObject* parent = generator->dynamicLevel.get())
             put(parent->localRotation(), before_.ball.courseTurn);
-    const host::Store& store = engine_.store();
-    before_.courseStored[0] = store.hasKey(
-        LevelInfo::patternKey(Constants::NORMAL_LEVEL, GameEngine::playerInfo.level));
-    before_.courseStored[1] = store.hasKey(
-        LevelInfo::patternKey(Constants::HARD_LEVEL, GameEngine::playerInfo.hardLevel));
+    const Player& p = GameEngine::playerInfo;
+    if (p.level != storedFor_.level || p.hardLevel != storedFor_.hardLevel ||
+        GameEngine::runsStarted != storedFor_.runs) {
+        storedFor_ = {p.level, p.hardLevel, GameEngine::runsStarted};
+        const host::Store& store = engine_.store();
+        before_.courseStored[0] =
+            store.hasKey(LevelInfo::patternKey(Constants::NORMAL_LEVEL, p.level));
+        before_.courseStored[1] =
+            store.hasKey(LevelInfo::patternKey(Constants::HARD_LEVEL, p.hardLevel));
+    }
 }
 
 void Recorder::finish(Result result) {
     Replay r = std::move(*recording_);
     recording_.reset();
     r.result = result;
-    r.endFingerprint = worldFingerprint(engine_);
+    r.endFingerprint = print_.of(engine_);
     Score score;
     if (r.scene == Scene::Challenge) {
         score.stars = LevelService::starCount;
@@ -238,7 +299,7 @@ void Recorder::beginIfStarted() {
     const bool inChallenge = engine_.sceneName() == Constants::SCENES::GAMEPLAY;
     Replay r;
     if (inMain) {
-        GameEngine* game = serviceOf<GameEngine>(engine_);
+        GameEngine* game = mainService();
         if (!game || (GameEngine::runsStarted == runsSeen_ && main_.get() == game)) return;
         runsSeen_ = GameEngine::runsStarted;
         const bool sameScene = main_.get() == game;
@@ -264,7 +325,7 @@ void Recorder::beginIfStarted() {
                 put(ball->rotation(), r.ball.rotation);
         playTime_ = engine_.store().getInt(kPlayTime, 0);
     } else if (inChallenge) {
-        LevelService* level = serviceOf<LevelService>(engine_);
+        LevelService* level = challengeService();
         if (!level || !level->PlayerObject.get() || level->gameObject().destroyPending()) return;
         if (challenge_.get() == level) return;  // this scene's one run is over
         challenge_ = host::Ref<LevelService>(level);
@@ -275,8 +336,7 @@ void Recorder::beginIfStarted() {
     } else {
         return;
     }
-    auto* random = dynamic_cast<runtime::SeededRandom*>(&engine_.random());
-    if (!random) return;  // a stand-in random source: nothing to start a replay from
+    if (!random_) return;  // a stand-in random source: nothing to start a replay from
     r.ballType = GameContext::playerType;
     r.startStick = stickOf(engine_);
     r.startTicks = ticksOf(engine_);

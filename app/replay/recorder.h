@@ -13,18 +13,32 @@
 #include "app/replay/replay.h"
 #include "game/challenge/level_service.h"
 #include "game/flow/game_engine.h"
+#include "host/physics.h"
 #include "runtime/engine.h"
+#include "runtime/seeded_random.h"
 
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace replay {
 
 // A fingerprint of what moves: every active object with a rigid body, in tree order, by name,
 // place, turn and (for a body the physics moves) velocities, bit for bit.
 std::uint64_t worldFingerprint(runtime::Engine& engine);
+
+// The same fingerprint, from a list of the bodies kept between calls: the scene is walked
+// again only when objects or components came or went, or a listed body is gone.
+class WorldPrint {
+public:
+    std::uint64_t of(runtime::Engine& engine);
+
+private:
+    std::vector<host::Ref<host::RigidBody>> bodies_;  // tree order, active or not
+    std::size_t objects_ = ~std::size_t{0}, components_ = 0;
+};
 // A fingerprint of the course the run is on, as the game now stands: the main scene's stored
 // layout of the level, or the challenge level's definition. Zero when there is none.
 std::uint64_t courseFingerprint(runtime::Engine& engine, Scene scene, int levelMode, int level);
@@ -37,7 +51,7 @@ struct Score {
 
 class Recorder {
 public:
-    explicit Recorder(runtime::Engine& engine) : engine_(engine) { remember(); }
+    explicit Recorder(runtime::Engine& engine);
 
     // Before each engine frame, after the front-end has given it its input.
     void beforeFrame();
@@ -74,6 +88,19 @@ private:
         bool courseStored[2] = {false, false};  // of the next normal and hard level
     } before_;
     void remember();
+    // The scene's controllers, looked up again only once the one held has gone.
+    GameEngine* mainService();
+    LevelService* challengeService();
+    host::Ref<GameEngine> mainService_;
+    host::Ref<LevelService> challengeService_;
+    host::Ref<host::RigidBody> ballBody_;
+    WorldPrint print_;
+    runtime::SeededRandom* random_ = nullptr;
+    // Whether the next levels' courses are stored, worked out again when the levels change.
+    struct StoredFor {
+        int level = -1, hardLevel = -1;
+        std::uint64_t runs = 0;
+    } storedFor_;
 };
 
 // Reads the stick from the engine the way the recorder stores it.

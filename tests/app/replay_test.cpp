@@ -262,6 +262,8 @@ TEST(ReplayGhost, RacesBesideTheRunAndChangesNothing) {
             moved = moved || g->position() != start;
     }
     EXPECT_TRUE(moved);
+    replay::WorldPrint cached;
+    EXPECT_EQ(cached.of(p->engine()), replay::worldFingerprint(p->engine()));
     // The same end, fingerprint for fingerprint, as without the ghost.
     EXPECT_TRUE(p->outcome().exact());
     EXPECT_EQ(p->outcome().endFingerprint, runs[1].endFingerprint);
