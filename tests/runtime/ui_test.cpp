@@ -352,8 +352,10 @@ TEST_F(ScreenTrueDragTest, CamerasStraightDownAtTheHorizonOrBelowItKeepTheStickI
     // Straight down and turned: the turn is the camera's yaw alone.
     cameraObject->setEulerAngles({90, 30, 0});
     const host::Vec2 down = stickFor({0, -r});
-    EXPECT_NEAR(down.x, 0.5f, 1e-3f);
-    EXPECT_NEAR(down.y, 0.8660254f, 1e-3f);
+    // The stick is read in whole steps of 1/256 a side: within half a step on each axis.
+    constexpr float kStep = 1.0f / host::Input::kStickSteps;
+    EXPECT_NEAR(down.x, 0.5f, kStep);
+    EXPECT_NEAR(down.y, 0.8660254f, kStep);
     // At the horizon, just off it either way, looking up, and rolled: never past the rim,
     // never a jump between neighbouring drags.
     for (const host::Vec3 euler : {host::Vec3{0, 0, 0}, host::Vec3{0.5f, 0, 0},
@@ -368,7 +370,7 @@ TEST_F(ScreenTrueDragTest, CamerasStraightDownAtTheHorizonOrBelowItKeepTheStickI
             EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y));
             EXPECT_LE(std::abs(v.x), 1.0f);
             EXPECT_LE(std::abs(v.y), 1.0f);
-            EXPECT_NEAR(glm::length(v), 1.0f, 1e-4f) << "a full drag is a full stick";
+            EXPECT_NEAR(glm::length(v), 1.0f, kStep) << "a full drag is a full stick";
             if (deg > 0) {
                 EXPECT_LT(glm::length(v - previous), 1.0f) << deg << " degrees";
             }
