@@ -17,15 +17,17 @@ std::vector<PauseAction> pauseActions(const PauseCardState& state) {
 
 std::optional<PauseAction> pauseActionAt(const PauseCardState& state, host::Vec2 p) {
     const std::vector<PauseAction> actions = pauseActions(state);
+    const int count = static_cast<int>(actions.size());
     for (std::size_t i = 0; i < actions.size(); ++i)
-        if (PauseCardLayout::slot(static_cast<int>(i)).contains(p)) return actions[i];
+        if (PauseCardLayout::slot(count, static_cast<int>(i)).contains(p)) return actions[i];
     return std::nullopt;
 }
 
 std::optional<host::Rect> pauseActionRect(const PauseCardState& state, PauseAction action) {
     const std::vector<PauseAction> actions = pauseActions(state);
+    const int count = static_cast<int>(actions.size());
     for (std::size_t i = 0; i < actions.size(); ++i)
-        if (actions[i] == action) return PauseCardLayout::slot(static_cast<int>(i));
+        if (actions[i] == action) return PauseCardLayout::slot(count, static_cast<int>(i));
     return std::nullopt;
 }
 
@@ -74,12 +76,12 @@ void paintPauseCard(const PauseCardState& state, ImDrawList& draw, const Letterb
                        imRgba(0.02f, 0.03f, 0.08f, 0.6f));
     const std::vector<PauseAction> actions = pauseActions(state);
     // The card ends below its last control (all four slots make the full card).
-    const host::Rect last = L::slot(static_cast<int>(actions.size()) - 1);
-    const host::Rect card{L::kCard.x, L::kCard.y, L::kCard.width, last.y + last.height + 90 - L::kCard.y};
+    const int count = static_cast<int>(actions.size());
+    const host::Rect card = L::card(count);
     p.rect(card, imRgba(0.98f, 0.97f, 0.94f), 48);
-    const float cx = L::kCard.x + L::kCard.width * 0.5f;
+    const float cx = card.x + card.width * 0.5f;
     const ImU32 ink = imRgba(0.15f, 0.17f, 0.24f);
-    p.text("PAUSED", cx, L::kCard.y + 90, 84, ink, true);
+    p.text("PAUSED", cx, card.y + 90, 84, ink, true);
 
     const auto control = [&](const host::Rect& r, const char* caption, ImU32 color, float size) {
         p.rect(r, color, 36);
@@ -87,7 +89,7 @@ void paintPauseCard(const PauseCardState& state, ImDrawList& draw, const Letterb
     };
     const ImU32 blue = imRgba(0.27f, 0.62f, 0.93f), grey = imRgba(0.55f, 0.56f, 0.62f);
     for (std::size_t i = 0; i < actions.size(); ++i) {
-        const host::Rect r = L::slot(static_cast<int>(i));
+        const host::Rect r = L::slot(count, static_cast<int>(i));
         switch (actions[i]) {
             case PauseAction::Resume: control(r, "RESUME", imRgba(0.30f, 0.72f, 0.40f), 64); break;
             case PauseAction::Mute:

@@ -38,7 +38,9 @@ struct PauseCardState {
 };
 
 // Where the card and its controls sit, in the 1080 x 1920 reference space. The controls a
-// card shows fill its slots from the top, in the order of pauseActions().
+// card shows fill its slots from the top, in the order of pauseActions(). A card with fewer
+// controls is shorter and keeps the full card's foot: it still covers the start panel's hint
+// ("Drag to steer"), which would otherwise show just under it and read as a line of the card.
 struct PauseCardLayout {
     static constexpr host::Rect kCard{160, 520, 760, 930};
     static constexpr host::Rect kResume{250, 700, 580, 140};
@@ -46,8 +48,23 @@ struct PauseCardLayout {
     static constexpr host::Rect kKeys{250, 1060, 580, 140};
     static constexpr host::Rect kQuit{250, 1240, 580, 120};
     static constexpr int kSlots = 4;
+    // The room under the last control, for the foot line.
+    static constexpr float kFoot = 90;
     static constexpr host::Rect slot(int i) {
         return i == 0 ? kResume : i == 1 ? kMute : i == 2 ? kKeys : kQuit;
+    }
+    // How far a card of `count` controls sits below the full card's place.
+    static constexpr float drop(int count) {
+        const host::Rect last = slot(count - 1);
+        return kCard.y + kCard.height - (last.y + last.height + kFoot);
+    }
+    // The card of `count` controls, and its control in slot i.
+    static constexpr host::Rect card(int count) {
+        return {kCard.x, kCard.y + drop(count), kCard.width, kCard.height - drop(count)};
+    }
+    static constexpr host::Rect slot(int count, int i) {
+        const host::Rect r = slot(i);
+        return {r.x, r.y + drop(count), r.width, r.height};
     }
 };
 

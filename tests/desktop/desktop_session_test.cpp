@@ -142,15 +142,29 @@ TEST(PauseCard, ShowsTheControlsOfItsDevice) {
         state.sharper = c.sharper;
         EXPECT_EQ(desktop::pauseActions(state), c.actions) << c.device;
         EXPECT_STREQ(desktop::pauseFootnote(state), c.footnote) << c.device;
-        for (std::size_t i = 0; i < c.actions.size(); ++i)
-            EXPECT_EQ(desktop::pauseActionAt(state, desktop::PauseCardLayout::slot(static_cast<int>(i)).center()),
+        const int count = static_cast<int>(c.actions.size());
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(desktop::pauseActionAt(state, desktop::PauseCardLayout::slot(count, i).center()),
                       c.actions[i])
                 << c.device << ", slot " << i;
-        // The last slot is QUIT's where the card can quit, else the fourth control's if any.
-        EXPECT_EQ(desktop::pauseActionAt(state, desktop::PauseCardLayout::kQuit.center()),
-                  c.canQuit ? std::optional<A>(A::Quit)
-                            : c.actions.size() > 3 ? std::optional<A>(c.actions[3]) : std::nullopt)
-            << c.device;
+        EXPECT_EQ(desktop::pauseActionRect(state, A::Quit).has_value(), c.canQuit) << c.device;
+    }
+}
+
+// A shorter card keeps the full card's foot, so the start panel's hint under it stays covered
+// instead of showing just below the card as if it were one of its lines.
+TEST_F(DesktopSessionTest, EveryPauseCardCoversTheStartPanelsHint) {
+    app::DesktopSession& s = openSession();
+    const auto hint = s.engine().findAll("TapToStartHint");
+    ASSERT_EQ(hint.size(), 1u);
+    const host::Rect under = hint[0]->getComponent<host::UiRect>()->worldRect();
+    for (int count = 2; count <= desktop::PauseCardLayout::kSlots; ++count) {
+        const host::Rect card = desktop::PauseCardLayout::card(count);
+        EXPECT_LE(card.y, under.y) << count << " controls";
+        EXPECT_GE(card.y + card.height, under.y + under.height) << count << " controls";
+        const host::Rect last = desktop::PauseCardLayout::slot(count, count - 1);
+        EXPECT_GT(card.y + card.height, last.y + last.height) << "the foot line's room";
+        EXPECT_GT(desktop::PauseCardLayout::slot(count, 0).y, card.y + 150) << "room for PAUSED";
     }
 }
 

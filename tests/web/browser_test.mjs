@@ -326,7 +326,7 @@ async function phoneSoundAndPause(chromiumPath, base, query) {
     check(await quietly(cdp, 'Module._zigroll_game_frames()') === framesHidden, 'no game frame runs under the pause card');
 
     // RESUME on the card (a tap): the game goes on.
-    const resume = onPhone(540, 770);
+    const resume = onPhone(540, 930);  // the phone's card (three controls) sits low, its foot the full card's
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ ...resume, id: 2 }] });
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
     const going = await quietlyUntil(cdp, `Module._zigroll_paused() === 0 && Module._zigroll_game_frames() > ${framesHidden} + 10`, (v) => v, 10000);
