@@ -88,7 +88,9 @@ host::Button* startOrContinueButton(const std::vector<host::Button*>& buttons) {
 }
 
 host::Button* closeButton(const std::vector<host::Button*>& buttons) {
-    return topmost(buttons, startsWithClose);
+    return topmost(buttons, [](const std::string& op) {
+        return startsWithClose(op) || op == "OnClickButtonResume";
+    });
 }
 
 void PointerState::press(host::Vec2 p) {

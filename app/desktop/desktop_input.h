@@ -44,7 +44,9 @@ host::Vec2 stickJoystick(std::int16_t axisX, std::int16_t axisY, float deadZone 
 
 // The button Space presses: the topmost active one that starts or continues a level.
 host::Button* startOrContinueButton(const std::vector<host::Button*>& buttonsInDrawOrder);
-// The button Esc presses: the topmost active one whose operation's name begins with "close".
+// The button Esc presses: the topmost active one whose operation's name begins with "close",
+// or the RESUME of a challenge level's own pause panel (its way back into the run; without it,
+// Esc put the window's pause card over that panel).
 host::Button* closeButton(const std::vector<host::Button*>& buttonsInDrawOrder);
 
 // The pointer between frames. A press and its release inside one frame are spread over two

@@ -2,6 +2,7 @@
 // session, Space starts a level, Esc closes the top panel, F12 saves a screenshot into the
 // data folder. Skipped where no OpenGL 3.3 context can be made.
 #include "desktop/offscreen_session.h"
+#include "game/state/constants.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,24 @@ TEST_F(DesktopSessionTest, SpaceStartsTheLevelAndEscapeClosesTheTopPanel) {
     menu.key(SDLK_ESCAPE, true);
     menu.runExactFrames(2, false);
     EXPECT_FALSE(shown("DailyReward"));
+}
+
+// A challenge level's own pause panel is the top panel: Esc resumes the run, as its RESUME
+// does, instead of putting the window's pause card over it.
+TEST_F(DesktopSessionTest, EscapeOnAChallengesPausePanelResumesTheRun) {
+    app::DesktopSession& s = openSession();
+    ASSERT_TRUE(s.engine().loadSceneNow(Constants::SCENES::GAMEPLAY));
+    s.runExactFrames(3, false);
+    const auto pause = s.engine().findAll("OnClickButtonPauseBtn");
+    ASSERT_EQ(pause.size(), 1u);
+    pause[0]->getComponent<host::Button>()->click();
+    s.runExactFrames(2, false);
+    ASSERT_TRUE(shown("PausePopup"));
+    s.key(SDLK_ESCAPE, true);
+    s.runExactFrames(2, false);
+    EXPECT_FALSE(shown("PausePopup"));
+    EXPECT_FALSE(s.paused()) << "the window's card stays away";
+    EXPECT_EQ(s.engine().time().timeScale(), 1.0f);
 }
 
 TEST_F(DesktopSessionTest, F12SavesAScreenshotIntoTheDataFolder) {

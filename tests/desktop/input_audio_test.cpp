@@ -172,6 +172,13 @@ TEST(DesktopInput, SpaceAndEscapeFindTheTopmostMatchingButton) {
     EXPECT_EQ(desktop::startOrContinueButton(order), &start);
     EXPECT_EQ(desktop::closeButton(order), &closeQuests);  // drawn last, so on top
     EXPECT_EQ(desktop::closeButton({&start, &other}), nullptr);
+    // A challenge level's pause panel closes by resuming the run.
+    host::Button pause, resume, menu;
+    pause.addListener("OnClickButtonPause", {});
+    resume.addListener("OnClickButtonResume", {});
+    menu.addListener("backToMainMenu", {});
+    EXPECT_EQ(desktop::closeButton({&pause, &resume, &menu}), &resume);
+    EXPECT_EQ(desktop::closeButton({&pause}), nullptr) << "the pause button itself is no way back";
     host::Button cont;
     cont.addListener("TapToContinueClick", {});
     EXPECT_EQ(desktop::startOrContinueButton({&other, &cont}), &cont);
