@@ -95,7 +95,10 @@ void GameEngine::updatePlayerLevel() {
         }
         if (p.level == kHardUnlockLevel) {
             hardUnlockedFirstTime = true;
-            info += "\n" + host::tr(world(), "** Hard Mode Unlocked ! **");
+            // Two appends, not "\n" + text: g++ 12 at -O3 takes that operator+ for an
+            // overlapping copy (-Wrestrict) and fails a release build.
+            info += '\n';
+            info += host::tr(world(), "** Hard Mode Unlocked ! **");
             setShown(hardLevelModeImage, true);
         }
         p.level = satAdd(p.level, 1);
