@@ -42,6 +42,7 @@ bench: release web
 	@echo "== browser on an emulated phone (this build beside $(BEFORE))"
 	@scripts/web-build-at.sh $(BEFORE) build/web-before $(JOBS)
 	@node bench/web/phone_bench.mjs --site $(WEB) --before build/web-before
+	@echo "== the browser's save commit"; node bench/web/save_commit_bench.mjs --site $(WEB) --save-tool $(RELEASE)/bench/long_player_save
 
 format:
 	@find host runtime game content app tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i

@@ -322,6 +322,14 @@ void registerCoreCommands(Driver& driver) {
             return
                 [](Driver& d) { d.out() << formatNumber(d.engine().time().timeScale()) << '\n'; };
         });
+    // The stick as the game read it in the last frame: "H V".
+    driver.addCommand("print joystick", "print joystick", [](const CommandArgs& a) -> CommandStep {
+        a.require(0);
+        return [](Driver& d) {
+            const host::Vec2 v = d.engine().input().joystick();
+            d.out() << formatNumber(v.x) << ' ' << formatNumber(v.y) << '\n';
+        };
+    });
     driver.addCommand("print scene", "print scene", [](const CommandArgs& a) -> CommandStep {
         a.require(0);
         return [](Driver& d) { d.out() << d.engine().sceneName() << '\n'; };

@@ -45,7 +45,8 @@ The whole script is read and checked before its first command runs. Commands:
   move NAME X Y Z | move NAME @OTHER [DX DY DZ]
   clock +N(s|m|h|d) | clock set YYYY-MM-DD HH:MM:SS
   print text NAME | print active NAME | print pos NAME | print pressable NAME
-  print scene | print clock | print timescale | print store KEY | print ads
+  print scene | print clock | print timescale | print joystick | print store KEY
+  print ads
   expect text NAME "TEXT" | expect active NAME | expect inactive NAME
   expect pressable NAME | expect unpressable NAME | expect scene NAME
   expect store KEY "TEXT" | dump store | dump scene | dump texts | quit

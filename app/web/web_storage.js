@@ -32,7 +32,9 @@ Module.zigrollStorage = (function () {
     writtenChunkBytes: 0,     // their chunk size
     keptAside: {},            // names of set-aside files already stored
     busy: false, again: false, idleWaiters: [],
-    copies: 0, commitMs: [], lastChanged: 0, error: null,
+    copies: 0, lastChanged: 0, error: null,
+    commitMs: [],             // from a save to its transaction's completion seen, the latest last
+    askedMs: 0,               // from the latest save to its commit asked for (all requests made)
     unavailable: false,       // storage could not be opened at start
     failing: false,           // the last commit failed
     conflict: false,          // the stored save changed under this tab: it saves no more
@@ -52,7 +54,13 @@ Module.zigrollStorage = (function () {
     return new Promise(function (resolve, reject) {
       var req;
       try { req = indexedDB.open(DB_NAME, 1); } catch (e) { reject(e); return; }
-      req.onupgradeneeded = function () { req.result.createObjectStore(STORE); };
+      req.onupgradeneeded = function () {
+        req.result.createObjectStore(STORE);
+        // A new database (the first visit, or site data cleared mid-game): nothing is stored,
+        // so the next commit writes all of the file.
+        s.written = null;
+        s.generation = 0;
+      };
       req.onsuccess = function () {
         var db = req.result;
         // Site data cleared, or another version of the page upgrading: let go, and open
@@ -136,14 +144,26 @@ Module.zigrollStorage = (function () {
     return out;
   }
 
-  function sameChunk(a, b, from, to) {
+  // Whether bytes [from, to) of a and b are the same (four at a time where both are aligned,
+  // as the parts are: they start at multiples of the part size).
+  function sameRange(a, b, from, to) {
     if (!a || a.length < to) return false;
-    for (var i = from; i < to; i++) if (a[i] !== b[i]) return false;
+    var i = from;
+    if ((a.byteOffset + from) % 4 === 0 && (b.byteOffset + from) % 4 === 0) {
+      var n = (to - from) >> 2;
+      var wa = new Int32Array(a.buffer, a.byteOffset + from, n), wb = new Int32Array(b.buffer, b.byteOffset + from, n);
+      for (var k = 0; k < n; k++) if (wa[k] !== wb[k]) return false;
+      i = from + n * 4;
+    }
+    for (; i < to; i++) if (a[i] !== b[i]) return false;
     return true;
   }
 
-  // One commit: the chunks that differ from what is stored, the set-aside files not stored
-  // yet, and the meta record, in one transaction.
+  // One commit: the parts that differ from what is stored, the set-aside files not stored
+  // yet, and the meta record, in one transaction, all asked for at once and committed at once
+  // (a page closed a moment later still has it written). A tab that holds the save's lock is
+  // the only one that writes; without Web Locks the stored generation is read first, and the
+  // commit made only if no other tab wrote since.
   function write(db, bytes) {
     return new Promise(function (resolve, reject) {
       var size = s.chunkBytes, n = Math.ceil(bytes.length / size);
@@ -158,36 +178,41 @@ Module.zigrollStorage = (function () {
         resolve(changed);
       };
       tx.onabort = tx.onerror = function () { fail(tx.error || new Error('the commit was aborted')); };
+      function puts() {
+        if (s.damaged) {
+          // What could not be read is kept aside before it is written over.
+          store.put({ meta: s.damaged.meta, chunks: s.damaged.chunks }, ['f', 'save.db.unreadable-' + Date.now()]);
+        }
+        var full = !s.written || s.writtenChunkBytes !== size || s.damaged;
+        for (var i = 0; i < n; i++) {
+          var from = i * size, to = Math.min(bytes.length, from + size);
+          if (!full && to - from === Math.min(size, s.written.length - from) && sameRange(s.written, bytes, from, to)) continue;
+          store.put(bytes.slice(from, to), chunkKey(i));
+          changed++;
+        }
+        store.delete(IDBKeyRange.bound(['c', n], ['c', Infinity]));
+        aside.forEach(function (name) { store.put(FS.readFile(FOLDER + '/' + name), ['f', name]); });
+        store.put({ generation: s.generation + 1, size: bytes.length, chunkBytes: size }, 'meta');
+        if (tx.commit) tx.commit();
+        s.askedMs = performance.now() - s.syncStarted;
+      }
       try {
         FS.readdir(FOLDER).forEach(function (name) {
           if (name.indexOf('save.db.corrupt') === 0 && !s.keptAside[name]) aside.push(name);
         });
+        if (!s.noLocks) { puts(); return; }
         var get = store.get('meta');
         get.onsuccess = function () {
           try {
             var meta = get.result;
-            var vanished = !meta && s.generation > 0;
             if (meta && !s.damaged && meta.generation !== s.generation) {
               var conflict = new Error('the save changed in another tab since this one read it');
               conflict.conflict = true;
               fail(conflict);
               return;
             }
-            if (s.damaged) {
-              // What could not be read is kept aside before it is written over.
-              store.put({ meta: s.damaged.meta, chunks: s.damaged.chunks }, ['f', 'save.db.unreadable-' + Date.now()]);
-            }
-            var full = vanished || !s.written || s.writtenChunkBytes !== size || s.damaged;
-            for (var i = 0; i < n; i++) {
-              var from = i * size, to = Math.min(bytes.length, from + size);
-              if (!full && to - from === Math.min(size, s.written.length - from) && sameChunk(s.written, bytes, from, to)) continue;
-              store.put(bytes.slice(from, to), chunkKey(i));
-              changed++;
-            }
-            store.delete(IDBKeyRange.bound(['c', n], ['c', Infinity]));
-            aside.forEach(function (name) { store.put(FS.readFile(FOLDER + '/' + name), ['f', name]); });
-            store.put({ generation: s.generation + 1, size: bytes.length, chunkBytes: size }, 'meta');
-            if (tx.commit) tx.commit();
+            if (!meta) s.written = null;  // nothing stored (cleared): all of it
+            puts();
           } catch (e) { fail(e); }
         };
       } catch (e) { fail(e); }
@@ -227,8 +252,11 @@ Module.zigrollStorage = (function () {
     try { bytes = FS.readFile(FILE); } catch (e) { return; }
     s.busy = true;
     askPersist();
-    var started = performance.now();
-    openDb().then(function (db) { return write(db, bytes); }).then(function (changed) {
+    var started = s.syncStarted = performance.now();
+    // With the database open the commit is asked for now, inside the game's frame, not once
+    // the frame is over.
+    var committed = s.db ? write(s.db, bytes) : openDb().then(function (db) { return write(db, bytes); });
+    committed.then(function (changed) {
       s.copies++;
       s.generation++;
       s.written = bytes;

@@ -29,6 +29,7 @@ TEST(CommandLine, HelpListsTheModesAndExitsZero) {
                                 "print scene",
                                 "print clock",
                                 "print timescale",
+                                "print joystick",
                                 "print store KEY",
                                 "print ads",
                                 "expect text NAME",

@@ -317,6 +317,13 @@ TEST(DriverScript, SameScriptSeedAndClockGiveIdenticalOutput) {
     EXPECT_NE(a.out.find("demoTaps\t1\n"), std::string::npos) << a.out;
 }
 
+TEST(DriverScript, PrintJoystickIsTheStickTheGameReadLastFrame) {
+    TempDir data;
+    const RunResult r = runDemoScript(data, "print joystick\njoystick 0.25 -1\nframes 1\nprint joystick\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "0 0\n0.25 -1\n");
+}
+
 TEST(DriverScript, StoreSurvivesBetweenRuns) {
     TempDir data;
     ASSERT_EQ(runDemoScript(data, "tap changeLabel\ntap changeLabel\n").exitCode, 0);

@@ -331,6 +331,31 @@ async function phoneSoundAndPause(chromiumPath, base, query) {
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
     const going = await quietlyUntil(cdp, `Module._zigroll_paused() === 0 && Module._zigroll_game_frames() > ${framesHidden} + 10`, (v) => v, 10000);
     check(going, 'a tap on RESUME plays on', `paused ${await quietly(cdp, 'Module._zigroll_paused()')}`);
+
+    // Two fingers: the first drags the stick up, a second comes down, the first lifts: the
+    // second holds the stick where it was and steers on from there. (The ball is kept at the
+    // start between the steps, so a roll off the course never ends the run under the test.)
+    const touches = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+    const stick = async () => {
+      const f = await quietly(cdp, 'Module._zigroll_game_frames()');
+      await quietlyUntil(cdp, `Module._zigroll_game_frames() > ${f} + 2`, (v) => v, 5000);
+      return (await quietRun(cdp, lines, 'print joystick\nmove Player 0 1 0'))[0].split(' ').map(Number);
+    };
+    await quietRun(cdp, lines, 'move Player 0 1 0');
+    await touches('touchStart', [{ x: 180, y: 500, id: 3 }]);
+    for (let y = 480; y >= 420; y -= 20) await touches('touchMove', [{ x: 180, y, id: 3 }]);
+    const first = await stick();
+    await touches('touchStart', [{ x: 180, y: 420, id: 3 }, { x: 100, y: 560, id: 4 }]);
+    // The protocol's touchEnd lifts the fingers it names.
+    await touches('touchEnd', [{ x: 180, y: 420, id: 3 }]);
+    const held = await stick();
+    await touches('touchMove', [{ x: 100, y: 600, id: 4 }]);
+    const steered = await stick();
+    await touches('touchEnd', []);
+    const released = await stick();
+    check(first[1] > 0.9 && held[1] > 0.9 && steered[1] > 0.5 && steered[1] < 0.9 && released[1] === 0,
+          'a second finger takes over the stick when the first lifts', `stick up ${first[1]}, first finger lifted ${held[1]}, ` +
+          `second finger down a little ${steered[1]}, both lifted ${released[1]}`);
   } finally {
     await close();
   }
@@ -556,6 +581,86 @@ async function savesThatCannotBeLostSilently(chromiumPath, base, query) {
     } finally {
       await close();
     }
+  }
+}
+
+// A phone held sideways shows the upright card over the paused game; a fall vibrates, until
+// the pause card's VIBRATION turns it off.
+async function phoneUprightAndVibration(chromiumPath, base, query) {
+  const { context, close } = await launch(chromiumPath, PHONE);
+  try {
+    await context.addInitScript(() => {
+      window.zigrollTestPulses = [];
+      Navigator.prototype.vibrate = function (pattern) { window.zigrollTestPulses.push(pattern); return true; };
+    });
+    const lines = [];
+    const page = await openPage(context, base, query, lines);
+    await started(page);
+    const pulses = () => page.evaluate(() => window.zigrollTestPulses.slice());
+    const fall = async () => {
+      await run(page, lines, 'tap TapToStartClick\nmove Player @DieArea');
+      await eventually(page, lines, 'print active TapToClickPanel', (l) => l[0] === 'true');
+    };
+    await fall();
+    check((await pulses()).includes(70), 'a fall vibrates the phone', JSON.stringify(await pulses()));
+
+    // The pause card's third control on a vibrating phone is VIBRATION: off, and remembered.
+    await page.evaluate(() => Module._zigroll_page_hidden(1));
+    const at = onPhone(540, 1130);
+    await page.touchscreen.tap(at.x, at.y);
+    await eventually(page, lines, 'print store settingsVibration', (l) => l[0] === '0');
+    check((await run(page, lines, 'print store settingsVibration'))[0] === '0', 'VIBRATION on the pause card turns it off (stored)');
+    const resume = onPhone(540, 770);
+    await page.touchscreen.tap(resume.x, resume.y);
+    await page.waitForFunction(() => Module._zigroll_paused() === 0);
+    const before = (await pulses()).length;
+    await fall();
+    check((await pulses()).length === before, 'with vibration off a fall does not vibrate');
+
+    // Sideways: the card, the game paused under it; upright again: the pause card waits.
+    await page.setViewportSize({ width: 640, height: 360 });
+    await page.waitForFunction(() => !!document.getElementById('zigroll-upright'));
+    const upright = await page.evaluate(() => document.getElementById('zigroll-upright').textContent);
+    check(upright === 'Turn your phone upright' && await page.evaluate(() => Module._zigroll_paused()) === 1,
+          'a phone held sideways shows "Turn your phone upright" over the paused game', upright);
+    if (shots) await page.screenshot({ path: path.join(shots, 'phone-sideways.png') });
+    await page.setViewportSize({ width: 360, height: 640 });
+    await page.waitForFunction(() => !document.getElementById('zigroll-upright'));
+    check(await page.evaluate(() => Module._zigroll_paused()) === 1, 'upright again, the pause card is up');
+  } finally {
+    await close();
+  }
+}
+
+// Without Web Locks (an older browser) two tabs both play, but a commit never writes over a
+// save that another tab changed since this one read it: the tab says so and stops saving.
+async function tabsWithoutWebLocks(chromiumPath, base, query) {
+  const { context, close } = await launch(chromiumPath, PHONE);
+  try {
+    await context.addInitScript(() => { Object.defineProperty(Navigator.prototype, 'locks', { get: () => undefined, configurable: true }); });
+    const linesA = [], linesB = [];
+    const a = await openPage(context, base, query, linesA);
+    await started(a);
+    await passLevel(a, linesA);
+    await a.evaluate(() => Module.zigrollStorage.whenIdle());
+    const b = await openPage(context, base, query, linesB);
+    await started(b);
+    check(/Level 2/.test(await progress(b, linesB)), 'without Web Locks a second tab plays too');
+    await a.bringToFront();
+    await passLevel(a, linesA);
+    await a.evaluate(() => Module.zigrollStorage.whenIdle());
+    const stored = await progress(a, linesA), meta = await storedMeta(a);
+    await b.bringToFront();
+    await passLevel(b, linesB);
+    await b.evaluate(() => Module.zigrollStorage.whenIdle());
+    const said = await notice(b);
+    check(said === 'Progress was saved in another tab', 'the older tab does not write over the newer save, and says so', said);
+    check((await storedMeta(b)).generation === meta.generation, 'and the stored save is the newer one');
+    await b.reload();
+    await started(b);
+    check(await progress(b, linesB) === stored, 'a reload plays on from the newer save', stored);
+  } finally {
+    await close();
   }
 }
 
@@ -854,6 +959,8 @@ async function main() {
     await phoneSoundAndPause(chromiumPath, base, query);
     await twoTabsOneSave(chromiumPath, base, query);
     await savesThatCannotBeLostSilently(chromiumPath, base, query);
+    await phoneUprightAndVibration(chromiumPath, base, query);
+    await tabsWithoutWebLocks(chromiumPath, base, query);
 
     figures.install = await installAndOffline(chromiumPath);
 
