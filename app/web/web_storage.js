@@ -352,6 +352,11 @@ Module.zigrollStorage = (function () {
   function askToPlayHere() {
     if (channel) channel.postMessage({ zigroll: 1, type: 'take', from: s.tab });
     showCard('Zigroll is moving to this tab', channel ? 'The other tab saves and stops…' : 'Close the other tab to play here.', null, null);
+    // An owner that never answers (frozen, or a page from before the channel): say what works.
+    setTimeout(function () {
+      if (s.owner === 'other' || s.owner === 'waiting')
+        showCard('Zigroll is moving to this tab', 'The other tab does not answer. Close it to play here.', null, null);
+    }, 5000);
   }
 
   // ---- cards ----------------------------------------------------------------------------------

@@ -13,8 +13,8 @@
 //   node bench/web/save_commit_bench.mjs --site build/web --save-tool build/release/bench/long_player_save
 import { chromium } from '../../tests/web/node_modules/playwright-core/index.mjs';
 import { execFileSync, spawnSync } from 'node:child_process';
+import { serveWeb } from '../../tests/web/serve_web.mjs';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 
@@ -34,29 +34,14 @@ function findChromium() {
   throw new Error('no chromium on PATH');
 }
 
-const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm' };
-function serve() {
-  const server = http.createServer((req, res) => {
-    const name = new URL(req.url, 'http://127.0.0.1').pathname.replace(/^\/+/, '') || 'index.html';
-    const file = path.join(site, path.normalize(name));
-    if (!file.startsWith(site + path.sep)) { res.writeHead(403); res.end(); return; }
-    fs.readFile(file, (err, bytes) => {
-      if (err) { res.writeHead(404); res.end(); return; }
-      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
-      res.end(bytes);
-    });
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
-
 const median = (v) => { const s = [...v].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
 
 async function main() {
   const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'zigroll-save-bench-'));
   execFileSync(saveTool, [tmp]);
   const saveBytes = fs.readFileSync(path.join(tmp, 'save.db'));
-  const server = await serve();
-  const base = `http://127.0.0.1:${server.address().port}`;
+  const server = await serveWeb(site);
+  const base = server.url;
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zigroll-save-bench-profile-'));
   const args = ['--headless', '--disable-gpu', '--enable-unsafe-swiftshader', '--no-first-run', '--no-default-browser-check',
                 '--disable-background-networking', '--remote-debugging-pipe', `--user-data-dir=${profile}`];
@@ -136,7 +121,7 @@ async function main() {
     }
   } finally {
     await context.close();
-    server.close();
+    await server.stop();
     fs.rmSync(profile, { recursive: true, force: true });
     fs.rmSync(tmp, { recursive: true, force: true });
   }

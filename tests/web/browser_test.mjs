@@ -25,6 +25,7 @@ import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { inputsOfSite, packageSite } from '../../scripts/web-package.mjs';
+import { serveWeb } from './serve_web.mjs';
 
 const here = path.dirname(new URL(import.meta.url).pathname);
 const option = (name, fallback) => {
@@ -543,11 +544,17 @@ async function savesThatCannotBeLostSilently(chromiumPath, base, query) {
       await eventually(page, lines, 'print pressable TapToContinueClick', (l) => l[0] === 'true');
       await run(page, lines, 'tap TapToContinueClick');
       const finished = await progress(page, lines);
+      const persistAsked = await page.evaluate(() => Module.zigrollStorage.persistAsked);
       await page.waitForTimeout(100);
       await page.close();
       page = await openPage(context, base, query, lines);
       await started(page);
       check(await progress(page, lines) === finished && /Level 2/.test(finished), 'a tab closed 100 ms after a level finish keeps it', finished);
+      check(persistAsked, 'the first save asks the browser to keep the storage');
+      const copies = await page.evaluate(() => Module.zigrollStorage.copies);
+      await page.evaluate(() => document.dispatchEvent(new Event('freeze')));
+      const saved = await page.waitForFunction((n) => Module.zigrollStorage.copies > n, copies, { timeout: 10000 }).then(() => true, () => false);
+      check(saved, 'a page being frozen saves');
 
       // Site data cleared mid-game: the next save writes the whole file again.
       await page.evaluate(() => new Promise((resolve) => {
@@ -677,23 +684,6 @@ function firstVisitBytes(dir) {
     sum += Math.min(...sizes);
   }
   return sum;
-}
-
-// scripts/serve-web on `dir` at `port` (0: any); { url, port, stop() }.
-async function serveWeb(dir, port = 0) {
-  const { spawn } = await import('node:child_process');
-  const child = spawn(path.join(here, '../../scripts/serve-web'), ['--dir', dir, '--port', String(port)],
-                      { stdio: ['ignore', 'pipe', 'inherit'] });
-  const line = await new Promise((resolve, reject) => {
-    let text = '';
-    child.stdout.on('data', (d) => { text += d; if (text.includes('\n')) resolve(text.split('\n')[0]); });
-    child.on('exit', (code) => reject(new Error(`serve-web exited with ${code}`)));
-  });
-  const url = line.match(/at (http:\/\/\S+?)\/?$/)[1];
-  let exited = false;
-  const gone = new Promise((resolve) => child.on('exit', () => { exited = true; resolve(); }));
-  const stop = () => { if (!exited) child.kill('SIGTERM'); return gone; };
-  return { url, port: Number(new URL(url).port), stop };
 }
 
 // The phone's first visit, served as the README says; then offline; then a new build.
