@@ -613,11 +613,11 @@ async function phoneUprightAndVibration(chromiumPath, base, query) {
 
     // The pause card's third control on a vibrating phone is VIBRATION: off, and remembered.
     await page.evaluate(() => Module._zigroll_page_hidden(1));
-    const at = onPhone(540, 1130);
+    const at = onPhone(540, 1290);  // the third slot of the phone's card, which sits low (its foot the full card's)
     await page.touchscreen.tap(at.x, at.y);
     await eventually(page, lines, 'print store settingsVibration', (l) => l[0] === '0');
     check((await run(page, lines, 'print store settingsVibration'))[0] === '0', 'VIBRATION on the pause card turns it off (stored)');
-    const resume = onPhone(540, 770);
+    const resume = onPhone(540, 930);
     await page.touchscreen.tap(resume.x, resume.y);
     await page.waitForFunction(() => Module._zigroll_paused() === 0);
     const before = (await pulses()).length;
