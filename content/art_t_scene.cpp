@@ -8,6 +8,7 @@
 // named after the operation they call, with "Btn". The UI lives in the 1080 x 1920 portrait
 // reference space; later siblings draw over (and catch the pointer before) earlier ones, so
 // the joystick area comes first and the masks last.
+#include "content/settings_panel.h"
 #include "content/art_t_scene.h"
 
 #include "content/ad_service.h"
@@ -52,7 +53,8 @@ host::GameObject& unlockMask(host::GameObject& canvas, const std::string& name,
                              std::string info, host::Color buttonColor,
                              const std::string& closeOperation, std::function<void()> close) {
     host::GameObject& mask = overlay(canvas, name + "Mask", backdrop);
-    label(mask, name + "Title", centred({0, -260}, {960, 140}), std::move(title), 84.0f, titleColor,
+    // Tall enough for a title on two lines, in any language.
+    label(mask, name + "Title", centred({0, -280}, {960, 200}), std::move(title), 84.0f, titleColor,
           true);
     label(mask, name + "Info", centred({0, -90}, {900, 160}), std::move(info), 48.0f, kWhite);
     button(mask, closeOperation + "Btn", centred({0, 200}, {520, 150}), buttonColor, "OK", 64.0f,
@@ -70,7 +72,8 @@ host::Button& menuTile(host::GameObject& bar, const std::string& operation, floa
     auto& b = o.addComponent<host::Button>();
     b.addListener(operation, std::move(action));
     glyph(ui(o, operation + "Icon", centred({0, -22}, {100, 100})), kWhite, 0.0f, icon);
-    label(o, operation + "Text", {{0, 1}, {1, 1}, {0.5f, 1}, {0, -8}, {0, 56}}, std::move(caption),
+    // The caption may reach a little past the tile's sides (the tiles stand 60 apart).
+    label(o, operation + "Text", {{0, 1}, {1, 1}, {0.5f, 1}, {0, -8}, {44, 56}}, std::move(caption),
           40.0f, kWhite, true);
     return b;
 }
@@ -423,6 +426,9 @@ void buildArtTScene(host::World& world) {
         "A hand-built level waits in the challenge menu.", kAccent, "closeChallengeUnlockedEffect",
         call(&GameEngine::closeChallengeUnlockedEffect));
 
+    const SettingsPanel settings = buildSettingsPanel(world, canvas, manager);
+    settingsGear(topBar, settings, {0, 0});
+
     // Last, so a message shows over every panel.
     const PlayerInfoPanel info = buildPlayerInfoPanel(canvas);
 
@@ -480,7 +486,7 @@ void buildArtTScene(host::World& world) {
     gate.fallSound = fallSound;
     for (host::GameObject* cover :
          {&challengeMenu, &shopPanel, &earned, &hardMask, &challengeMask, daily.DailyReward,
-          gemOffer.panel, coinOffer.panel, info.PlayerInfoPanel})
+          gemOffer.panel, coinOffer.panel, info.PlayerInfoPanel, settings.panel})
         if (cover) gate.covers.emplace_back(*cover);
     tapPanel.addComponent<TapToStartPanelHook>().gate = gate;
     modeButton.addListener("levelModeChanged", call(&GameEngine::levelModeChanged));

@@ -6,10 +6,12 @@
 // The moving parts (walls, pushers, spinners, pendulums, breaking floors, ramps) are named
 // children laid out where their behaviours will drive them; until those behaviours are
 // attached they stand still in their starting pose.
+#include "content/hazard_palette.h"
 #include "content/floors.h"
 
 #include "content/obstacles.h"
 
+#include "game/state/game_context.h"
 #include "game/course/level_generator.h"
 #include "game/state/constants.h"
 #include "host/physics.h"
@@ -37,11 +39,12 @@ constexpr float kFinishHeight = 26.0f;
 host::Color rgb(float r, float g, float b) { return {r, g, b, 1.0f}; }
 host::Color shade(host::Color c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
 
-const host::Color kStartColor = rgb(0.55f, 0.85f, 0.65f);
-const host::Color kCornerColor = rgb(0.93f, 0.87f, 0.74f);
-const host::Color kFinishColor = rgb(1.0f, 0.80f, 0.35f);
-const host::Color kObstacleFloorColor = rgb(0.80f, 0.84f, 0.92f);
-const host::Color kObstacleColor = rgb(0.91f, 0.36f, 0.31f);
+const host::Color kStartColor = kFloorColours[0];
+const host::Color kCornerColor = kFloorColours[1];
+const host::Color kFinishColor = kFloorColours[2];
+const host::Color kObstacleFloorColor = kFloorColours[3];
+// The obstacles take the palette the player chose, as each piece is built.
+host::Color obstacleColor() { return hazardPalette(GameContext::colourBlindPalette).obstacle; }
 const host::Color kMetalColor = rgb(0.42f, 0.45f, 0.52f);
 
 host::MeshRenderer& mesh(host::GameObject& o, host::MeshShape shape, host::Vec3 size,
@@ -168,7 +171,7 @@ void buildSimpleObstacle(host::GameObject& o) {
     for (auto [name, x, z] :
          {std::tuple{"Bumper1", -1.5f, 1.3f}, std::tuple{"Bumper2", 1.5f, -1.3f}}) {
         host::GameObject& b = child(o, name, {x, surface(0.75f), z});
-        mesh(b, host::MeshShape::Cylinder, size, kObstacleColor);
+        mesh(b, host::MeshShape::Cylinder, size, obstacleColor());
         boxCollider(b, size);
     }
     obstacles::bumpers(o);
@@ -177,7 +180,7 @@ void buildSimpleObstacle(host::GameObject& o) {
 // A fixed wall across most of the run, with a gap on one side.
 void buildWall(host::GameObject& o) {
     obstacleFloor(o);
-    solidBox(o, "Wall", {0.0f, surface(0.75f), -1.3f}, {0.6f, 1.5f, 3.4f}, kObstacleColor);
+    solidBox(o, "Wall", {0.0f, surface(0.75f), -1.3f}, {0.6f, 1.5f, 3.4f}, obstacleColor());
 }
 
 // A wall on a pivot that turns slowly about the vertical axis.
@@ -185,7 +188,7 @@ void buildRotatingWall(host::GameObject& o) {
     obstacleFloor(o);
     host::GameObject& pivot =
         child(o, "RotatingWall", {0.0f, surface(0.0f), 0.0f}, {0.0f, 30.0f, 0.0f});
-    moving(solidBox(pivot, "Wall", {0.0f, 0.75f, 0.0f}, {0.5f, 1.5f, 4.4f}, kObstacleColor));
+    moving(solidBox(pivot, "Wall", {0.0f, 0.75f, 0.0f}, {0.5f, 1.5f, 4.4f}, obstacleColor()));
     obstacles::rotatingWall(o);
 }
 
@@ -194,7 +197,7 @@ void buildRotatingWall(host::GameObject& o) {
 void buildScalable(host::GameObject& o) {
     obstacleFloor(o);
     host::GameObject& wall = child(o, "ScalableWall", {0.0f, surface(0.75f), 0.0f});
-    mesh(wall, host::MeshShape::Box, host::Vec3{1.0f}, kObstacleColor);
+    mesh(wall, host::MeshShape::Box, host::Vec3{1.0f}, obstacleColor());
     boxCollider(wall, host::Vec3{1.0f});
     moving(wall);
     wall.setLocalScale({0.6f, 1.5f, 2.0f});
@@ -204,7 +207,7 @@ void buildScalable(host::GameObject& o) {
 // A block that shuttles across the run between its two end positions.
 void buildPusher(host::GameObject& o) {
     obstacleFloor(o);
-    moving(solidBox(o, "Pusher", {0.0f, surface(0.6f), -2.2f}, {1.4f, 1.2f, 1.4f}, kObstacleColor));
+    moving(solidBox(o, "Pusher", {0.0f, surface(0.6f), -2.2f}, {1.4f, 1.2f, 1.4f}, obstacleColor()));
     obstacles::pusher(o);
 }
 
@@ -231,7 +234,7 @@ void buildBroken(host::GameObject& o) {
 void buildRotator(host::GameObject& o) {
     obstacleFloor(o);
     host::GameObject& pivot = child(o, "Rotator", {0.0f, surface(0.5f), 0.0f}, {90.0f, 0.0f, 0.0f});
-    moving(solidBox(pivot, "RotatorBar", host::Vec3{0.0f}, {4.4f, 0.4f, 0.6f}, kObstacleColor));
+    moving(solidBox(pivot, "RotatorBar", host::Vec3{0.0f}, {4.4f, 0.4f, 0.6f}, obstacleColor()));
     host::GameObject& hub = child(o, "RotatorHub", {0.0f, surface(0.5f), 0.0f});
     mesh(hub, host::MeshShape::Cylinder, {0.7f, 1.0f, 0.7f}, kMetalColor);
     obstacles::rotator(o);
@@ -253,7 +256,7 @@ void pendulum(host::GameObject& o, const std::string& name, float x) {
     host::GameObject& arm = child(swing, name + "Arm", {0.0f, -1.5f, 0.0f});
     mesh(arm, host::MeshShape::Box, {0.15f, 3.0f, 0.15f}, kMetalColor);
     host::GameObject& weight = child(swing, name + "Weight", {0.0f, -3.3f, 0.0f});
-    mesh(weight, host::MeshShape::Sphere, host::Vec3{1.2f}, kObstacleColor);
+    mesh(weight, host::MeshShape::Sphere, host::Vec3{1.2f}, obstacleColor());
     auto& c = moving(weight).addComponent<host::SphereCollider>();
     c.radius = 0.6f;  // the drawn sphere's: 1.2 across
 }
@@ -291,7 +294,7 @@ void buildSimpleRamp(host::GameObject& o) {
 void buildVerticalPusher(host::GameObject& o) {
     obstacleFloor(o);
     moving(solidBox(o, "VerticalPusher", {0.0f, surface(0.6f), -1.5f}, {2.0f, 1.2f, 3.0f},
-                    kObstacleColor));
+                    obstacleColor()));
     obstacles::verticalPusher(o);
 }
 
@@ -299,7 +302,7 @@ void buildVerticalPusher(host::GameObject& o) {
 void buildLineDestroyer(host::GameObject& o) {
     obstacleFloor(o);
     moving(solidBox(o, "LineDestroyer", {-2.4f, surface(0.4f), 0.0f}, {0.4f, 0.8f, 6.0f},
-                    kObstacleColor));
+                    obstacleColor()));
     obstacles::lineDestroyer(o);
 }
 
@@ -309,9 +312,9 @@ void buildPlusRotator(host::GameObject& o) {
     host::GameObject& pivot =
         child(o, "PlusRotator", {0.0f, surface(0.5f), 0.0f}, {90.0f, 0.0f, 0.0f});
     moving(
-        solidBox(pivot, "PlusRotatorBar1", host::Vec3{0.0f}, {5.0f, 0.4f, 0.6f}, kObstacleColor));
+        solidBox(pivot, "PlusRotatorBar1", host::Vec3{0.0f}, {5.0f, 0.4f, 0.6f}, obstacleColor()));
     moving(
-        solidBox(pivot, "PlusRotatorBar2", host::Vec3{0.0f}, {0.4f, 5.0f, 0.6f}, kObstacleColor));
+        solidBox(pivot, "PlusRotatorBar2", host::Vec3{0.0f}, {0.4f, 5.0f, 0.6f}, obstacleColor()));
     obstacles::plusRotator(o);
 }
 
@@ -320,7 +323,7 @@ void buildPlusRotator(host::GameObject& o) {
 void buildLineRotator(host::GameObject& o) {
     obstacleFloor(o);
     host::GameObject& pivot = child(o, "LineRotator", {0.0f, surface(2.4f), 0.0f});
-    moving(solidBox(pivot, "LineRotatorBar", host::Vec3{0.0f}, {4.6f, 0.4f, 6.0f}, kObstacleColor));
+    moving(solidBox(pivot, "LineRotatorBar", host::Vec3{0.0f}, {4.6f, 0.4f, 6.0f}, obstacleColor()));
     host::GameObject& axle = child(o, "LineRotatorAxle", {0.0f, surface(2.4f), 0.0f});
     mesh(axle, host::MeshShape::Box, {0.3f, 0.3f, 6.6f}, kMetalColor);
     obstacles::lineRotator(o);

@@ -5,6 +5,7 @@
 //
 // Every object a LevelService field names carries that field's name; controls without one
 // are named after the operation they call, with "Btn".
+#include "content/settings_panel.h"
 #include "content/gameplay_scene.h"
 
 #include "content/balls.h"
@@ -95,13 +96,13 @@ void buildGamePlayScene(host::World& world) {
     host::GameObject& topBar = ui(canvas, "TopBar", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 150}});
     fill(topBar, kBar);
     host::GameObject& timerBox =
-        ui(topBar, "TimerBox", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {30, 0}, {260, 100}});
+        ui(topBar, "TimerBox", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {30, 0}, {300, 100}});
     fill(timerBox, rgba(0, 0, 0, 0.35f), 50.0f).raycastTarget = false;
-    label(timerBox, "TimerCaption", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {22, 0}, {100, 60}}, "TIME",
+    label(timerBox, "TimerCaption", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {22, 0}, {130, 60}}, "TIME",
           34.0f, rgba(0.55f, 0.85f, 1.0f), true);
     host::Text& countdown =
         label(timerBox, "LevelCountdownTimerText",
-              {{0, 0}, {1, 1}, {0.5f, 0.5f}, {40, 0}, {-110, 0}}, "60", 60.0f, kWhite, true);
+              {{0, 0}, {1, 1}, {0.5f, 0.5f}, {60, 0}, {-130, 0}}, "60", 60.0f, kWhite, true);
     host::Text& levelTxt = label(topBar, "LevelTxt", centred({0, 0}, {420, 120}),
                                  LevelService::levelTitle(world, level), 64.0f, kWhite, true);
     host::GameObject& starBox =
@@ -221,6 +222,7 @@ void buildGamePlayScene(host::World& world) {
     service.LevelCountdownTimerText = countdown;
     service.PlayerPrefabList = ballTemplates(resources);
     service.PlayAgainInfoTexts = {againInfo, failAgainInfo};
+    buildSettingsPanel(world, canvas, manager);
 }
 
 void registerGamePlayScene(host::Resources& resources, host::SceneRegistry& scenes) {

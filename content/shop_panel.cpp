@@ -85,7 +85,7 @@ ShopPanel buildShopPanel(host::GameObject& panel, host::GameObject& shopCamera,
         ui(panel, "ItemSpeed", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 945}, {0, 70}});
     textOn(speed, "", 54.0f, kSoft);
     host::GameObject& bonus =
-        ui(panel, "ItemExtraAttribute", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 1040}, {360, 90}});
+        ui(panel, "ItemExtraAttribute", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 1040}, {440, 90}});
     fill(bonus, rgba(1.0f, 0.78f, 0.25f, 0.22f), 45.0f).raycastTarget = false;
     textOn(bonus, "", 54.0f, kGold, host::TextAlign::Center, true);
 

@@ -1,5 +1,6 @@
 #include "content/tap_to_start_gate.h"
 
+#include "content/hazard_palette.h"
 #include "game/flow/game_engine.h"
 #include "game/state/constants.h"
 #include "game/state/game_context.h"
@@ -31,7 +32,14 @@ void TapToStartGate::update() {
                 r->offset.y = -120.0f + 260.0f * t * t;
             text->color.a = std::min(1.0f, 2.0f * (1.0f - t));
         }
-        if (host::Image* flash = fallFlash.get()) flash->color.a = 0.45f * (1.0f - t);
+        // Reduced motion: no flash, and the caption stays where it is.
+        if (host::Image* flash = fallFlash.get()) {
+            flash->color = content::hazardPalette(GameContext::colourBlindPalette).fallFlash;
+            flash->color.a = GameContext::reducedMotion ? 0.0f : 0.45f * (1.0f - t);
+        }
+        if (GameContext::reducedMotion)
+            if (host::Text* text = fallText.get())
+                if (auto* r = text->gameObject().getComponent<host::UiRect>()) r->offset.y = -120.0f;
         if (fallLeft_ == 0.0f)
             if (host::GameObject* o = fallEffect.get()) o->setActive(false);
     }

@@ -9,6 +9,7 @@
 // of its farm object, at the farm's origin, and carries one trigger box over its yard: the
 // volume its balls roll in (a ball that leaves it is destroyed) and what a tap's ray meets.
 // Nothing else hittable has "Tycoon" in its name.
+#include "content/settings_panel.h"
 #include "content/tycoon_play_scene.h"
 
 #include "content/ad_service.h"
@@ -450,7 +451,7 @@ Ui buildUi(host::World& world, const host::Ref<TycoonSceneController>& ref) {
     u.back = &button(topBar, "openMainPlaySceneBtn",
                      {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {30, 0}, {220, 100}}, kAccent, "BACK", 48.0f,
                      "openMainPlayScene", call(&TycoonSceneController::openMainPlayScene));
-    label(topBar, "TrainingFarmTitle", centred({-20, 0}, {420, 100}), "TRAINING FARM", 48.0f,
+    label(topBar, "TrainingFarmTitle", centred({-20, 0}, {420, 112}), "TRAINING FARM", 48.0f,
           kWhite, true);
     host::GameObject& coinBox =
         ui(topBar, "CoinBox", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-30, 0}, {300, 100}});
@@ -567,6 +568,7 @@ void buildTycoonPlayScene(host::World& world) {
     camera.background = rgba(0.55f, 0.75f, 0.95f);
 
     const Ui u = buildUi(world, ref);
+    if (host::GameObject* canvas = world.find("Canvas")) buildSettingsPanel(world, *canvas, manager);
     controller.camera = cam;
     controller.LeftBtn = u.left;
     controller.RightBtn = u.right;

@@ -22,10 +22,11 @@ public:
     Vec2 joystick() const { return joystick_; }
 
     // The player's settings that the front-end's own input follows: keys along the screen's
-    // axes instead of the course's, and whether the device can vibrate (a front-end with a
-    // motor says so; the settings show the choice only then).
+    // axes instead of the course's; whether the device can vibrate (a front-end with a motor
+    // says so; the settings show the choice only then) and whether the player wants it.
     bool screenKeys = false;
     bool canVibrate = false;
+    bool vibrate = true;  // the player's choice, where the device can
 
     // Front-end side.
     void setPointer(bool down, Vec2 position) {

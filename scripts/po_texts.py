@@ -22,7 +22,7 @@ ROOT = pathlib.Path(__file__).resolve().parent.parent
 CALLS = {
     "tr": [2], "trn": [2, 3], "markText": [1],
     "label": [4], "button": [5], "textOn": [2], "cardText": [4], "menuTile": [6],
-    "unlockMask": [4, 6], "endButtons": [3], "text": [1], "control": [2],
+    "unlockMask": [4, 6], "endButtons": [3], "text": [1], "control": [2], "settingsRow": [4],
 }
 # Game texts that are translated as a whole elsewhere (a field's value shown through the
 # catalogue) appear through markText; these files hold no shown texts.

@@ -41,14 +41,8 @@ struct DesktopOptions {
     bool canQuit = true;
 };
 
-// Store key of the player's mute choice (1 muted, 0 not).
-inline constexpr const char* kMutedKey = "settingsMuted";
-// Store key of the player's vibration choice (1 on, 0 off; on when absent).
-inline constexpr const char* kVibrationKey = "settingsVibration";
 // The browser draws at the screen's full pixel ratio (1) or at most twice the page's size (0).
 inline constexpr const char* kSharperKey = "settingsSharper";
-// Store key of the player's key steering (1 the screen's axes, 0 along the course).
-inline constexpr const char* kScreenKeysKey = "settingsScreenKeys";
 
 // Runs the window until it is closed (or the frames are done). Exit code: 0, or 2 when no
 // window, store or scene could be had; with a script, the script's own exit code. With no

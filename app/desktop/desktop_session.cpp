@@ -12,6 +12,7 @@
 #include "app/headless/game_setup.h"
 #include "app/replay/shelf.h"
 #include "content/content.h"
+#include "game/flow/settings_panel_controller.h"
 #include "host/physics.h"
 #include "runtime/languages.h"
 #include "runtime/seeded_random.h"
@@ -109,10 +110,10 @@ bool DesktopSession::open(const DesktopOptions& options, std::string& error) {
     // The ad service configures the network when the start scene creates it, so the
     // network is attached first. frame() advances it; a script's driver shares it.
     attachSimAdNetwork(*this);
-    audio_->setMuted(engine_->store().getInt(kMutedKey, 0) != 0);
-    input_.setSteering(engine_->store().getInt(kScreenKeysKey, 0) != 0
-                           ? desktop::KeySteering::Screen
-                           : desktop::KeySteering::Course);
+    // The player's settings: applied now for the mixer and the keys, and again by each
+    // scene's settings controller as it starts (followSettings keeps the keys in step).
+    SettingsPanelController::apply(*engine_, Settings::load(*engine_));
+    followSettings();
 
     content::registerAll(engine_->resources(), engine_->scenes());
     recorder_ = std::make_unique<replay::Recorder>(*engine_);
@@ -162,6 +163,8 @@ void DesktopSession::frame(float measured, bool playerInput) {
     engine_->runFrame(seconds);
     if (recorder_) recorder_->afterFrame();
     if (ghosts_) ghosts_->afterFrame();
+    followSettings();
+    backToPauseAfterSettings();
     audio_->advance();
     if (manualClock_) manualClock_->advance(seconds);
     if (drawn_ && (!quit_ || exact_)) window_.present();
@@ -311,12 +314,52 @@ void DesktopSession::setPaused(bool paused) {
     audio_->setPaused(paused);
 }
 
-void DesktopSession::setSteering(desktop::KeySteering steering) {
-    input_.setSteering(steering);
-    engine_->store().setInt(kScreenKeysKey, steering == desktop::KeySteering::Screen ? 1 : 0);
-    engine_->store().save();
+void DesktopSession::changeSettings(const std::function<void(Settings&)>& change) {
+    Settings s = Settings::load(*engine_);
+    change(s);
+    Settings::save(*engine_, s);
+    SettingsPanelController::apply(*engine_, s);
+    followSettings();
+}
+
+void DesktopSession::followSettings() {
+    const host::Input& in = engine_->input();
+    if (vibration_) vibration_ = in.vibrate;
+    const desktop::KeySteering wanted =
+        in.screenKeys ? desktop::KeySteering::Screen : desktop::KeySteering::Course;
+    if (wanted == input_.steering()) return;
+    input_.setSteering(wanted);
     hint_ = nullptr;  // the hint names the keys anew
     hintLookedAt_ = -1;
+}
+
+void DesktopSession::setSteering(desktop::KeySteering steering) {
+    changeSettings([&](Settings& s) {
+        s.keys = steering == desktop::KeySteering::Screen ? "screen" : "course";
+    });
+}
+
+SettingsPanelController* DesktopSession::settingsPanel() {
+    for (host::GameObject* root : engine_->roots())
+        if (auto* c = root->getComponentInChildren<SettingsPanelController>(true)) return c;
+    return nullptr;
+}
+
+void DesktopSession::openSettingsFromPause() {
+    SettingsPanelController* c = settingsPanel();
+    if (!c) return;
+    setPaused(false);
+    c->openSettingsPanel();
+    settingsFromPause_ = true;
+}
+
+void DesktopSession::backToPauseAfterSettings() {
+    if (!settingsFromPause_) return;
+    const SettingsPanelController* c = settingsPanel();
+    const host::GameObject* panel = c ? c->SettingsPanel.get() : nullptr;
+    if (panel && panel->activeSelf()) return;
+    settingsFromPause_ = false;
+    setPaused(true);
 }
 
 desktop::PauseCardState DesktopSession::pauseCardState() const {
@@ -331,14 +374,14 @@ desktop::PauseCardState DesktopSession::pauseCardState() const {
 }
 
 void DesktopSession::offerVibration() {
-    vibration_ = engine_->store().getInt(kVibrationKey, 1) != 0;
+    engine_->input().canVibrate = true;
+    vibration_ = Settings::load(*engine_).vibration != 0;
 }
 
 void DesktopSession::toggleVibration() {
     if (!vibration_) return;
-    vibration_ = !*vibration_;
-    engine_->store().setInt(kVibrationKey, *vibration_ ? 1 : 0);
-    engine_->store().save();
+    const bool on = !*vibration_;
+    changeSettings([&](Settings& s) { s.vibration = on ? 1 : 0; });
 }
 
 void DesktopSession::offerSharper(std::function<void(bool)> changed) {
@@ -361,11 +404,7 @@ void DesktopSession::pressPauseCard(host::Vec2 p) {
     switch (*action) {
         case desktop::PauseAction::Resume: setPaused(false); break;
         case desktop::PauseAction::Mute: toggleMute(); break;
-        case desktop::PauseAction::Keys:
-            setSteering(input_.steering() == desktop::KeySteering::Course
-                            ? desktop::KeySteering::Screen
-                            : desktop::KeySteering::Course);
-            break;
+        case desktop::PauseAction::Settings: openSettingsFromPause(); break;
         case desktop::PauseAction::Vibration: toggleVibration(); break;
         case desktop::PauseAction::Sharper: toggleSharper(); break;
         case desktop::PauseAction::Quit:
@@ -376,9 +415,7 @@ void DesktopSession::pressPauseCard(host::Vec2 p) {
 
 void DesktopSession::toggleMute() {
     const bool muted = !audio_->muted();
-    audio_->setMuted(muted);
-    engine_->store().setInt(kMutedKey, muted ? 1 : 0);
-    engine_->store().save();
+    changeSettings([&](Settings& s) { s.muted = muted ? 1 : 0; });
 }
 
 void DesktopSession::toggleGhosts() {

@@ -22,10 +22,14 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+struct Settings;
+class SettingsPanelController;
 
 namespace app {
 
@@ -135,6 +139,16 @@ private:
     void drawPaused();
     void pumpEvents(bool playerInput);
     void toggleMute();
+    // Changes the stored settings and applies them (the quick mute, the keys, vibration).
+    void changeSettings(const std::function<void(Settings&)>& change);
+    // The keys and vibration follow the settings the scene applied.
+    void followSettings();
+    // The pause card's SETTINGS: the scene's panel over the (stopped) game, and the card
+    // again once the panel closes.
+    SettingsPanelController* settingsPanel();
+    void openSettingsFromPause();
+    void backToPauseAfterSettings();
+    bool settingsFromPause_ = false;
     void toggleVibration();
     void toggleSharper();
     // Names the keys on the tap-to-start panel, once per scene.

@@ -5,8 +5,8 @@
 namespace desktop {
 
 std::vector<PauseAction> pauseActions(const PauseCardState& state) {
-    std::vector<PauseAction> actions{PauseAction::Resume, PauseAction::Mute};
-    if (!state.touch) actions.push_back(PauseAction::Keys);
+    std::vector<PauseAction> actions{PauseAction::Resume, PauseAction::Mute,
+                                     PauseAction::Settings};
     if (state.vibration) actions.push_back(PauseAction::Vibration);
     if (state.sharper) actions.push_back(PauseAction::Sharper);
     if (state.canQuit) actions.push_back(PauseAction::Quit);
@@ -39,15 +39,12 @@ const char* vibrationCaption(bool on) {
     return on ? host::markText("VIBRATION: ON") : host::markText("VIBRATION: OFF");
 }
 
-const char* sharperCaption(bool on) { return on ? "SHARPER: ON" : "SHARPER: OFF"; }
+const char* sharperCaption(bool on) {
+    return on ? host::markText("SHARPER: ON") : host::markText("SHARPER: OFF");
+}
 
 const char* pauseFootnote(const PauseCardState& state) {
     return state.touch ? host::markText("Tap RESUME to play on") : host::markText("Esc or P resumes");
-}
-
-const char* keysCaption(KeySteering steering) {
-    return steering == KeySteering::Course ? host::markText("KEYS: ALONG THE COURSE")
-                                           : host::markText("KEYS: SCREEN ARROWS");
 }
 
 void paintMuteBadge(ImDrawList& draw, const Letterbox& box, UiFonts fonts,
@@ -95,7 +92,7 @@ void paintPauseCard(const PauseCardState& state, ImDrawList& draw, const Letterb
             case PauseAction::Mute:
                 control(r, muteCaption(state.muted), state.muted ? grey : blue, 52);
                 break;
-            case PauseAction::Keys: control(r, keysCaption(state.steering), blue, 40); break;
+            case PauseAction::Settings: control(r, "SETTINGS", blue, 52); break;
             case PauseAction::Vibration: {
                 const bool on = state.vibration.value_or(false);
                 control(r, vibrationCaption(on), on ? blue : grey, 48);

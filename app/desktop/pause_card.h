@@ -21,12 +21,13 @@ namespace desktop {
 // the screen's axes.
 enum class KeySteering { Course, Screen };
 
-enum class PauseAction { Resume, Mute, Keys, Vibration, Sharper, Quit };
+// Settings opens the scene's settings panel (where the keys' choice is).
+enum class PauseAction { Resume, Mute, Settings, Vibration, Sharper, Quit };
 
 struct PauseCardState {
     bool muted = false;
     KeySteering steering = KeySteering::Course;
-    // A player on a touch screen is told of taps, not keys, and has no keys setting.
+    // A player on a touch screen is told of taps, not keys.
     bool touch = false;
     // A page cannot quit: the browser's card has no QUIT.
     bool canQuit = true;
@@ -45,13 +46,16 @@ struct PauseCardLayout {
     static constexpr host::Rect kCard{160, 520, 760, 930};
     static constexpr host::Rect kResume{250, 700, 580, 140};
     static constexpr host::Rect kMute{250, 880, 580, 140};
-    static constexpr host::Rect kKeys{250, 1060, 580, 140};
+    static constexpr host::Rect kSettings{250, 1060, 580, 140};
     static constexpr host::Rect kQuit{250, 1240, 580, 120};
-    static constexpr int kSlots = 4;
+    // A phone's card holds a fifth control (vibration and the sharper picture beside the
+    // settings).
+    static constexpr host::Rect kFifth{250, 1400, 580, 120};
+    static constexpr int kSlots = 5;
     // The room under the last control, for the foot line.
     static constexpr float kFoot = 90;
     static constexpr host::Rect slot(int i) {
-        return i == 0 ? kResume : i == 1 ? kMute : i == 2 ? kKeys : kQuit;
+        return i == 0 ? kResume : i == 1 ? kMute : i == 2 ? kSettings : i == 3 ? kQuit : kFifth;
     }
     // How far a card of `count` controls sits below the full card's place.
     static constexpr float drop(int count) {
@@ -77,7 +81,6 @@ std::optional<host::Rect> pauseActionRect(const PauseCardState& state, PauseActi
 
 // The captions as the card shows them.
 const char* muteCaption(bool muted);
-const char* keysCaption(KeySteering steering);
 const char* vibrationCaption(bool on);
 const char* sharperCaption(bool on);
 // The line at the card's foot.

@@ -333,6 +333,42 @@ void UiPainter::paintIcon(const std::string& icon, const host::Rect& r, host::Co
 
 // ---- text ----------------------------------------------------------------------------------
 
+float boldLineWidth(std::string_view text, float size, UiFonts fonts, float scale) {
+    ImFont* font = fonts.bold ? fonts.bold : fonts.regular;
+    return font->CalcTextSizeA(std::max(1.0f, size * scale), FLT_MAX, 0.0f, text.data(),
+                               text.data() + text.size())
+               .x /
+           scale;
+}
+
+bool fontsCarry(UiFonts fonts, unsigned codepoint) {
+    if (codepoint > 0xFFFF) return false;
+    const auto c = static_cast<ImWchar>(codepoint);
+    return fonts.regular && fonts.regular->FindGlyphNoFallback(c) &&
+           (!fonts.bold || fonts.bold->FindGlyphNoFallback(c));
+}
+
+TextExtent measureText(const host::Text& text, float rectWidth, UiFonts fonts, float scale) {
+    std::vector<TextRun> runs;
+    TextLayout layout;
+    const float size = std::max(1.0f, text.fontSize * scale);
+    parseRichText(text.text, text.bold, runs);
+    layoutText(
+        runs, text.wrap ? rectWidth * scale : 0.0f,
+        [&](std::string_view t, bool bold) {
+            ImFont* font = bold && fonts.bold ? fonts.bold : fonts.regular;
+            return font->CalcTextSizeA(size, FLT_MAX, 0.0f, t.data(), t.data() + t.size()).x;
+        },
+        layout);
+    TextExtent e;
+    for (const TextLine& line : layout.lines) e.width = std::max(e.width, line.width / scale);
+    // The last line's descent ends within its line height's share of the glyph size.
+    e.height = layout.lines.empty()
+                   ? 0.0f
+                   : (size * 1.15f * static_cast<float>(layout.lines.size() - 1) + size) / scale;
+    return e;
+}
+
 void UiPainter::paintText(const host::Text& text, const host::Rect& r, const Look& look) {
     if (text.text.empty()) return;
     const host::Color color = applyLook(text.color, look.dim, look.desaturate);

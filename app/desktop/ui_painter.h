@@ -14,6 +14,7 @@
 
 #include <array>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 struct ImDrawList;
@@ -25,6 +26,19 @@ struct UiFonts {
     ImFont* regular = nullptr;
     ImFont* bold = nullptr;
 };
+
+// How a label's text lays out in a rect `rectWidth` reference pixels wide, drawn at a
+// window's `scale`: its widest line and its height, in reference pixels. A label whose extent
+// exceeds its rect draws outside it.
+struct TextExtent {
+    float width = 0, height = 0;
+};
+TextExtent measureText(const host::Text& text, float rectWidth, UiFonts fonts, float scale);
+// The width of one line of bold text `size` reference pixels tall, in reference pixels, drawn
+// at `scale` (the window's own cards' captions).
+float boldLineWidth(std::string_view text, float size, UiFonts fonts, float scale);
+// Whether both fonts have a glyph of their own for the character.
+bool fontsCarry(UiFonts fonts, unsigned codepoint);
 
 class UiPainter {
 public:

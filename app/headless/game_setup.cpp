@@ -1,6 +1,8 @@
 #include "app/headless/game_setup.h"
 
 #include "app/headless/exit_signals.h"
+#include "game/state/settings.h"
+#include "host/json_record.h"
 #include "runtime/data_dir.h"
 #include "runtime/languages.h"
 #include "runtime/sqlite_store.h"
@@ -84,7 +86,10 @@ std::string chooseLanguage(const std::optional<std::string>& flag, host::Store& 
                     "\" is no language of the game (en, de, es, pt_BR); the game shows English");
         return "en";
     }
-    (void)store;
+    // The player's pick in the settings (the record's repairs are logged when a scene reads it).
+    if (const auto s = host::fromJsonChecked<Settings>(store.getString(Settings::kKey)).record;
+        s && runtime::isGameLanguage(s->language))
+        return s->language;
     if (systemLocale) return std::string(*systemLocale);
     return "en";
 }

@@ -3,6 +3,7 @@
 // data folder. Skipped where no OpenGL 3.3 context can be made.
 #include "desktop/offscreen_session.h"
 #include "game/state/constants.h"
+#include "game/state/settings.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ TEST_F(DesktopSessionTest, MuteIsRememberedAcrossSessions) {
     EXPECT_FALSE(s.audio().muted());
     s.key(SDLK_m, true);
     EXPECT_TRUE(s.audio().muted());
-    EXPECT_EQ(s.engine().store().getInt(app::kMutedKey, -1), 1);
+    EXPECT_EQ(Settings::load(s.engine()).muted, 1);
     EXPECT_TRUE(openSession().audio().muted());
     session_->key(SDLK_m, true);
     EXPECT_FALSE(openSession().audio().muted());
@@ -101,16 +102,29 @@ TEST_F(DesktopSessionTest, PauseRunsNoFrameAndKeepsTheClock) {
     EXPECT_EQ(s.manualClock()->now().toText(), clock);
     EXPECT_EQ(e.time().timeScale(), scale) << "the pause is the window's, not the game's";
 
-    // The card's controls: mute, the keys, resume.
+    // The card's controls: mute, resume; SETTINGS opens the scene's panel over the stopped
+    // game and the card comes back when it closes.
     s.pressPauseCard(desktop::PauseCardLayout::kMute.center());
     EXPECT_TRUE(s.audio().muted());
-    s.pressPauseCard(desktop::PauseCardLayout::kKeys.center());
-    EXPECT_EQ(s.steering(), desktop::KeySteering::Screen);
-    EXPECT_EQ(e.store().getInt(app::kScreenKeysKey, -1), 1);
     s.pressPauseCard(desktop::PauseCardLayout::kResume.center());
     EXPECT_FALSE(s.paused());
     s.frame(host::Time::kFixedDeltaTime, true);
     EXPECT_EQ(e.time().frameCount(), frames + 1);
+    s.key(SDLK_p, true);
+    s.pressPauseCard(desktop::PauseCardLayout::kSettings.center());
+    EXPECT_FALSE(s.paused());
+    s.frame(host::Time::kFixedDeltaTime, true);
+    ASSERT_TRUE(shown("SettingsPanel"));
+    EXPECT_EQ(e.time().timeScale(), 0.0f) << "the panel stops the world";
+    for (host::GameObject* o : e.findAll("toggleKeysBtn")) o->getComponent<host::Button>()->click();
+    s.frame(host::Time::kFixedDeltaTime, true);
+    EXPECT_EQ(s.steering(), desktop::KeySteering::Screen);
+    EXPECT_EQ(Settings::load(e).keys, "screen");
+    for (host::GameObject* o : e.findAll("closeSettingsPanelBtn"))
+        o->getComponent<host::Button>()->click();
+    s.frame(host::Time::kFixedDeltaTime, true);
+    EXPECT_TRUE(s.paused()) << "back to the card";
+    s.pressPauseCard(desktop::PauseCardLayout::kResume.center());
 
     // Esc with nothing to close pauses, and resumes.
     s.key(SDLK_ESCAPE, true);
@@ -146,12 +160,15 @@ TEST(PauseCard, ShowsTheControlsOfItsDevice) {
         const char* footnote;
     };
     const Case cases[] = {
-        {"desktop window", false, true, {}, {}, {A::Resume, A::Mute, A::Keys, A::Quit}, "Esc or P resumes"},
-        {"desktop page", false, false, {}, {}, {A::Resume, A::Mute, A::Keys}, "Esc or P resumes"},
-        {"phone page", true, false, true, {}, {A::Resume, A::Mute, A::Vibration}, "Tap RESUME to play on"},
+        {"desktop window", false, true, {}, {}, {A::Resume, A::Mute, A::Settings, A::Quit},
+         "Esc or P resumes"},
+        {"desktop page", false, false, {}, {}, {A::Resume, A::Mute, A::Settings}, "Esc or P resumes"},
+        {"phone page", true, false, true, {}, {A::Resume, A::Mute, A::Settings, A::Vibration},
+         "Tap RESUME to play on"},
         {"phone page, a sharp screen", true, false, true, false,
-         {A::Resume, A::Mute, A::Vibration, A::Sharper}, "Tap RESUME to play on"},
-        {"tablet page, no vibration", true, false, {}, {}, {A::Resume, A::Mute}, "Tap RESUME to play on"},
+         {A::Resume, A::Mute, A::Settings, A::Vibration, A::Sharper}, "Tap RESUME to play on"},
+        {"tablet page, no vibration", true, false, {}, {}, {A::Resume, A::Mute, A::Settings},
+         "Tap RESUME to play on"},
     };
     for (const Case& c : cases) {
         desktop::PauseCardState state;
@@ -199,17 +216,17 @@ TEST_F(DesktopSessionTest, APageNeverQuitsAndItsVibrationChoiceIsRemembered) {
     s.frame(host::Time::kFixedDeltaTime, true);
     EXPECT_FALSE(s.quitRequested()) << "the browser's close request only saves";
 
-    // A phone: no keys setting, a vibration one, on at first and remembered when off.
+    // A phone: the settings and a vibration control, on at first and remembered when off.
     s.assumeTouch();
     EXPECT_FALSE(s.vibrationOn()) << "not offered yet";
     s.offerVibration();
     EXPECT_TRUE(s.vibrationOn());
-    EXPECT_FALSE(desktop::pauseActionRect(s.pauseCardState(), desktop::PauseAction::Keys));
+    EXPECT_TRUE(desktop::pauseActionRect(s.pauseCardState(), desktop::PauseAction::Settings));
     const auto vibration = desktop::pauseActionRect(s.pauseCardState(), desktop::PauseAction::Vibration);
     ASSERT_TRUE(vibration);
     s.pressPauseCard(vibration->center());
     EXPECT_FALSE(s.vibrationOn());
-    EXPECT_EQ(s.engine().store().getInt(app::kVibrationKey, -1), 0);
+    EXPECT_EQ(Settings::load(s.engine()).vibration, 0);
     app::DesktopSession& again = openSession();
     again.offerVibration();
     EXPECT_FALSE(again.vibrationOn());

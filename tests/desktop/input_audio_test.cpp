@@ -207,6 +207,34 @@ TEST(Mixer, OneShotsEndLoopsRunUntilStoppedAndMuteSilences) {
     EXPECT_EQ(m.activeVoices(), 1);
 }
 
+TEST(Mixer, TheMusicAndTheSoundsHaveTheirOwnVolumes) {
+    const desktop::Clip sound(std::vector<float>(100, 0.5f));
+    const desktop::Clip music(desktop::MusicTrack::make("music_challenge"));
+    struct Case {
+        float music, sounds;
+    };
+    for (const Case& c : {Case{1, 1}, Case{0, 1}, Case{1, 0}, Case{0.3f, 0.7f}, Case{0, 0}}) {
+        // Each alone, then both at the chosen volumes: the sum is each part scaled.
+        std::vector<float> aloneSound(100), aloneMusic(100), both(100);
+        desktop::Mixer s, m, b;
+        s.play(&sound, 1.0f);
+        s.mix(aloneSound.data(), 100);
+        int key = 0;
+        m.play(&music, 1.0f, &key);
+        m.mix(aloneMusic.data(), 100);
+        b.setVolumes(c.music, c.sounds);
+        b.play(&sound, 1.0f);
+        b.play(&music, 1.0f, &key);
+        b.mix(both.data(), 100);
+        for (int i = 0; i < 100; i += 7)
+            EXPECT_NEAR(both[i], aloneSound[i] * c.sounds + aloneMusic[i] * c.music, 1e-6f)
+                << c.music << " " << c.sounds << " at " << i;
+        if (c.music == 0 && c.sounds == 0) {
+            for (float v : both) ASSERT_EQ(v, 0.0f) << "volume 0 is silent";
+        }
+    }
+}
+
 TEST(Mixer, DropsSoundsWhenEveryVoiceIsBusyAndClampsTheSum) {
     const desktop::Clip clip(std::vector<float>(10, 0.5f));
     desktop::Mixer m;

@@ -416,7 +416,7 @@ TEST(DesktopProgram, ScreenshotScriptsRunClean) {
     for (const char* name :
          {"shot_play.txt", "shot_hard.txt", "shot_finished.txt", "shot_daily.txt", "shot_fall.txt",
           "shot_shop.txt", "shot_offer.txt", "shot_challenge.txt", "shot_challenge_menu.txt",
-          "shot_farm.txt"}) {
+          "shot_farm.txt", "shot_settings.txt"}) {
         std::filesystem::remove_all(dir);
         const std::string cmd =
             std::string(ZIGROLL_BINARY) + " --headless --data-dir " + dir.string() +

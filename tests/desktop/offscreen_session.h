@@ -53,6 +53,7 @@ protected:
         o.dataDir = dir_.string();
         o.frames = 0;  // exact frames, no sound device
         o.canQuit = canQuit_;
+        o.language = language_;
         std::string error;
         EXPECT_TRUE(session_->open(o, error)) << error;
         if (ads) session_->engine().setAds(ads);
@@ -69,6 +70,7 @@ protected:
 
     std::filesystem::path dir_;
     bool canQuit_ = true;  // false: the session is a page's
+    std::string language_ = "en";
     std::ostringstream log_;
     std::unique_ptr<desktop::DesktopWindow> window_;
     std::unique_ptr<app::DesktopSession> session_;

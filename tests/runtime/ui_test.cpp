@@ -243,6 +243,23 @@ TEST_F(JoystickTest, DragGivesDeflectionAndReleaseCentres) {
     EXPECT_EQ(engine.input().joystick(), host::Vec2(0.0f));
 }
 
+TEST_F(JoystickTest, AFixedStickKeepsItsBaseAndTakesOnlyPressesNearIt) {
+    joystick->fixed = true;
+    joystick->fixedCentre = {800, 1500};
+    // Far from the base: no steering, wherever in the area.
+    press({200, 1100});
+    EXPECT_FALSE(joystick->touching);
+    release({200, 1100});
+    // Near it: the base stays where it is drawn; the deflection is from there.
+    press({880, 1500});
+    ASSERT_TRUE(joystick->touching);
+    EXPECT_EQ(joystick->touchOrigin, host::Vec2(800, 1500));
+    frames(1);
+    EXPECT_NEAR(joystick->horizontal(), 0.5f, 1e-5f);
+    release({880, 1500});
+    EXPECT_EQ(joystick->knob, host::Vec2(800, 1500));
+}
+
 TEST_F(JoystickTest, PressesOnAButtonOrOutsideTheAreaDoNotDrag) {
     press(kCentre + host::Vec2{0, 600});  // the button inside the joystick's area
     EXPECT_FALSE(joystick->touching);
