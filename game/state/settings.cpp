@@ -50,7 +50,10 @@ bool Settings::mend(Settings& s, std::vector<std::string>& changes) {
 }
 
 Settings Settings::load(host::World& world) {
-    if (auto stored = DataController<Settings>::LoadChecked(world, kKey, &Settings::mend))
+    const auto mend = [](Settings& s, const host::RecordReading&, std::vector<std::string>& changes) {
+        return Settings::mend(s, changes);
+    };
+    if (auto stored = DataController<Settings>::LoadChecked(world, kKey, mend))
         return *stored;
     // No record yet (or none left that could be used): the defaults, with an older save's
     // single keys; the record is stored at the player's first change.
