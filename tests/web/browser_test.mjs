@@ -293,6 +293,33 @@ const setVisibility = (cdp, state) => quietly(cdp, `(() => {
 // A reference-space point (1080 x 1920) on the phone's 360 x 640 page.
 const onPhone = (x, y) => ({ x: x * 360 / 1080, y: y * 640 / 1920 });
 
+// The pause card's layout, read from the window's own numbers (app/desktop/pause_card.h), so
+// a tap lands where the card draws its control. A card of `count` controls fills its slots
+// from the top and keeps the full card's foot (PauseCardLayout::slot(count, i)).
+const pauseLayout = (() => {
+  const header = fs.readFileSync(path.join(here, '../../app/desktop/pause_card.h'), 'utf8');
+  const body = header.slice(header.indexOf('struct PauseCardLayout'));
+  const rect = (name) => {
+    const m = body.match(new RegExp(`host::Rect ${name}\\{([^}]*)\\}`));
+    if (!m) throw new Error(`pause_card.h: no ${name}`);
+    const [x, y, width, height] = m[1].split(',').map(Number);
+    return { x, y, width, height };
+  };
+  const foot = Number(body.match(/kFoot = ([0-9.]+)/)[1]);
+  return { card: rect('kCard'), slots: ['kResume', 'kMute', 'kSettings', 'kQuit', 'kFifth'].map(rect), foot };
+})();
+// The centre of control i on a card of `count` controls, on the phone's page.
+const pauseSlot = (count, i) => {
+  const { card, slots, foot } = pauseLayout;
+  const last = slots[count - 1];
+  const drop = card.y + card.height - (last.y + last.height + foot);
+  const r = slots[i];
+  return onPhone(r.x + r.width / 2, r.y + drop + r.height / 2);
+};
+// The phone's card: RESUME, SOUND, SETTINGS and VIBRATION (a page has no QUIT; at a pixel
+// ratio of 2 there is no SHARPER).
+const PHONE_CARD = { count: 4, resume: 0, settings: 2, vibration: 3 };
+
 // Sound waits for the first touch, a hidden page pauses and silences the game, and the pause
 // card speaks of taps and leads back to the game.
 async function phoneSoundAndPause(chromiumPath, base, query) {
@@ -327,7 +354,7 @@ async function phoneSoundAndPause(chromiumPath, base, query) {
     check(await quietly(cdp, 'Module._zigroll_game_frames()') === framesHidden, 'no game frame runs under the pause card');
 
     // RESUME on the card (a tap): the game goes on.
-    const resume = onPhone(540, 930);  // the phone's card (three controls) sits low, its foot the full card's
+    const resume = pauseSlot(PHONE_CARD.count, PHONE_CARD.resume);
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ ...resume, id: 2 }] });
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
     const going = await quietlyUntil(cdp, `Module._zigroll_paused() === 0 && Module._zigroll_game_frames() > ${framesHidden} + 10`, (v) => v, 10000);
@@ -611,13 +638,22 @@ async function phoneUprightAndVibration(chromiumPath, base, query) {
     await fall();
     check((await pulses()).includes(70), 'a fall vibrates the phone', JSON.stringify(await pulses()));
 
-    // The pause card's third control on a vibrating phone is VIBRATION: off, and remembered.
+    // The pause card's VIBRATION on a vibrating phone: off, and remembered.
     await page.evaluate(() => Module._zigroll_page_hidden(1));
-    const at = onPhone(540, 1290);  // the third slot of the phone's card, which sits low (its foot the full card's)
+    const at = pauseSlot(PHONE_CARD.count, PHONE_CARD.vibration);
     await page.touchscreen.tap(at.x, at.y);
-    await eventually(page, lines, 'print store settingsVibration', (l) => l[0] === '0');
-    check((await run(page, lines, 'print store settingsVibration'))[0] === '0', 'VIBRATION on the pause card turns it off (stored)');
-    const resume = onPhone(540, 930);
+    const vibrationOff = (l) => JSON.parse(l[0] === '(none)' ? '{}' : l[0]).vibration === 0;
+    const stored = await eventually(page, lines, 'print store Settings', vibrationOff);
+    check(vibrationOff(stored), 'VIBRATION on the pause card turns it off (stored in the settings)', stored[0]);
+    // SETTINGS on the card: the settings panel, which says so too; closed, the card is back.
+    const settings = pauseSlot(PHONE_CARD.count, PHONE_CARD.settings);
+    await page.touchscreen.tap(settings.x, settings.y);
+    const panel = await eventually(page, lines, 'print active SettingsPanel\nprint text toggleVibrationBtn', (l) => l[0] === 'true');
+    check(panel.join(' ') === 'true Off' && await page.evaluate(() => Module._zigroll_paused()) === 0,
+          'SETTINGS on the pause card opens the settings panel, vibration off there too', panel.join(' '));
+    await run(page, lines, 'tap closeSettingsPanel');
+    await page.waitForFunction(() => Module._zigroll_paused() === 1);
+    const resume = pauseSlot(PHONE_CARD.count, PHONE_CARD.resume);
     await page.touchscreen.tap(resume.x, resume.y);
     await page.waitForFunction(() => Module._zigroll_paused() === 0);
     const before = (await pulses()).length;
