@@ -14,7 +14,9 @@
 #include <stb/stb_image_write.h>
 #include <stb/stb_easy_font.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -259,5 +261,65 @@ void BM_DragCurve(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DragCurve)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Drags against keys where a new player starts, levels 1-4, on many courses: each course is
+// played once by keys and once by a screen-true drag (the same player's seed), so the two
+// are compared course by course. Prints each rate and the drag's lead over the keys with its
+// 95% interval (paired: the spread of the per-course differences); the lead is meaningful
+// when the interval leaves out zero. ZIGROLL_FIRST_SEEDS sets the courses a level (100).
+void BM_DragAgainstKeysFirstLevels(benchmark::State& state) {
+    const char* env = std::getenv("ZIGROLL_FIRST_SEEDS");
+    const int seeds = env && std::atoi(env) > 0 ? std::atoi(env) : 100;
+    for (auto _ : state) {
+        std::printf("\nlevels 1-4, %d courses a level: first-attempt pass rate\n", seeds);
+        std::printf("%-8s %7s %7s %7s   %s\n", "skill", "keys", "drag", "flat", "drag - keys (95%)");
+        for (bot::Skill skill : {bot::Skill::Novice, bot::Skill::Casual}) {
+            std::vector<bot::SweepCase> cases;
+            for (int l = 1; l <= 4; ++l)
+                for (int seed = 1; seed <= seeds; ++seed)
+                    cases.push_back({Constants::NORMAL_LEVEL, l,
+                                     static_cast<std::uint64_t>(seed * 1000 + l)});
+            std::array<std::vector<int>, 3> passed;
+            const std::array<bot::Steering, 3> ways{bot::Steering::Keys, bot::Steering::Drag,
+                                                    bot::Steering::FlatDrag};
+            for (std::size_t w = 0; w < ways.size(); ++w) {
+                bot::SweepOptions options;
+                options.skill = skill;
+                options.steering = ways[w];
+                for (const auto& o : bot::sweep(cases, options)) {
+                    passed[w].push_back(o.passed());
+                    if (std::getenv("ZIGROLL_CURVE_VERBOSE") && !o.runs.empty())
+                        std::printf("  %s way %zu seed %llu: %s\n", bot::skillName(skill), w,
+                                    static_cast<unsigned long long>(o.level.seed),
+                                    bot::BotRunner::describe(o.runs.back()).c_str());
+                }
+            }
+            const double n = static_cast<double>(cases.size());
+            double sum = 0, sum2 = 0;
+            for (std::size_t i = 0; i < cases.size(); ++i) {
+                const double d = passed[1][i] - passed[0][i];
+                sum += d;
+                sum2 += d * d;
+            }
+            const double mean = sum / n;
+            const double sd = std::sqrt(std::max(0.0, sum2 / n - mean * mean) * n / (n - 1));
+            const double half = 1.96 * sd / std::sqrt(n);
+            std::array<double, 3> rate{};
+            for (std::size_t w = 0; w < ways.size(); ++w) {
+                for (int p : passed[w]) rate[w] += p;
+                rate[w] /= n;
+            }
+            std::printf("%-8s %6.1f%% %6.1f%% %6.1f%%   %+5.1f%% (%+5.1f%% .. %+5.1f%%)\n",
+                        bot::skillName(skill), 100 * rate[0], 100 * rate[1], 100 * rate[2],
+                        100 * mean, 100 * (mean - half), 100 * (mean + half));
+            const std::string name = bot::skillName(skill);
+            state.counters[name + " keys"] = rate[0];
+            state.counters[name + " drag"] = rate[1];
+            state.counters[name + " flat drag"] = rate[2];
+            state.counters[name + " drag lead low"] = mean - half;
+        }
+    }
+}
+BENCHMARK(BM_DragAgainstKeysFirstLevels)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

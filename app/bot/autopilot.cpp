@@ -700,6 +700,7 @@ bool Autopilot::planStage(std::size_t holdIndex) {
 // ---------------------------------------------------------------------------------------------
 
 host::Vec2 Autopilot::steer() {
+    wanted_ = host::Vec2{0.0f};
     if (courseChanged() || pieces_.empty()) readCourse();
     if (path_.size() < 2) {
         phase_ = Phase::NoCourse;
@@ -747,6 +748,7 @@ host::Vec2 Autopilot::follow(Vec3 position, Vec3 velocity) {
         const Vec3 to = path_.back().point - p;
         const Vec3 want =
             glm::length(to) > 1e-3f ? glm::normalize(to) * settings_.cornerSpeed : Vec3{0.0f};
+        wanted_ = {want.x, want.z};
         const Vec3 e = (want - v) * settings_.gain;
         return {std::clamp(e.x, -1.0f, 1.0f), std::clamp(e.z, -1.0f, 1.0f)};
     }
@@ -778,7 +780,7 @@ host::Vec2 Autopilot::follow(Vec3 position, Vec3 velocity) {
 
     // The point to head for: a little ahead on the path, never past a hold still closed.
     const float speedNow = glm::length(v);
-    float ahead = 1.0f + 0.1f * speedNow;
+    float ahead = settings_.aimAhead + settings_.aimAheadSeconds * speedNow;
     const Vec3 a = path_[segment_].point;
     const Vec3 b = path_[segment_ + 1].point;
     const Vec3 ab = b - a;
@@ -816,6 +818,7 @@ host::Vec2 Autopilot::follow(Vec3 position, Vec3 velocity) {
     const Vec3 to = target - p;
     const float toLength = glm::length(to);
     const Vec3 wanted = toLength > 1e-4f ? to / toLength * want : Vec3{0.0f};
+    wanted_ = {wanted.x, wanted.z};
     const Vec3 e = (wanted - v) * settings_.gain;
     return {std::clamp(e.x, -1.0f, 1.0f), std::clamp(e.z, -1.0f, 1.0f)};
 }

@@ -37,6 +37,10 @@ public:
         float brake = 11.0f;          // deceleration planned for, units per second squared
         float clearance = 0.2f;       // kept between the ball and any part
         float horizon = 8.0f;         // seconds of look-ahead for a passage
+        // The point on the path the ball heads for lies this far ahead: a base distance and
+        // seconds at the speed it has (a longer look ahead steers more calmly).
+        float aimAhead = 1.0f;
+        float aimAheadSeconds = 0.1f;
         // The object whose children are the course's pieces, in course order.
         std::string course = "dynamicLevel";
         // How hard a gap between the ball's velocity and the wanted one is steered out
@@ -58,6 +62,10 @@ public:
 
     // The joystick for the coming frame. Reads the scene; re-plans when the course changed.
     host::Vec2 steer();
+
+    // The ground velocity (x, z) the last steer() aimed for: what the stick it gave works
+    // towards (zero when there is no course or ball).
+    host::Vec2 wantedVelocity() const { return wanted_; }
 
     // What the autopilot is doing, for the driver's log and tests.
     enum class Phase { NoCourse, Rolling, Waiting, Finishing };
@@ -87,6 +95,7 @@ private:
     std::vector<Waypoint> path_;
     std::size_t segment_ = 0;
     Phase phase_ = Phase::NoCourse;
+    host::Vec2 wanted_{0.0f};
     host::Ref<host::GameObject> firstPiece_;
     host::Ref<host::GameObject> lastPiece_;
     // The last course read, and how many times in a row it came back.

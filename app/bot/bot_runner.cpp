@@ -4,9 +4,6 @@
 #include "game/state/constants.h"
 #include "game/state/game_context.h"
 #include "host/physics.h"
-#include "host/render.h"
-#include "host/ui.h"
-#include "runtime/ui_system.h"
 
 #include <cmath>
 #include <cstdio>
@@ -34,7 +31,10 @@ bool pressIn(host::GameObject& o, const std::string& operation) {
 }  // namespace
 
 BotRunner::BotRunner(host::World& world, FrameFn frame, Autopilot::Settings settings)
-    : world_(world), frame_(std::move(frame)), autopilot_(world, settings), hands_(model_) {}
+    : world_(world),
+      frame_(std::move(frame)),
+      autopilot_(world, settings),
+      hands_(model_, Steering::Keys) {}
 
 BotRunner::BotRunner(host::World& world, FrameFn frame, Skill skill, std::uint64_t seed,
                      Steering steering)
@@ -42,22 +42,11 @@ BotRunner::BotRunner(host::World& world, FrameFn frame, Skill skill, std::uint64
       frame_(std::move(frame)),
       autopilot_(world, humanModel(skill).eyes),
       model_(humanModel(skill)),
-      hands_(model_),
-      steering_(steering),
+      hands_(model_, steering),
       seed_(seed) {}
 
 host::Vec2 BotRunner::handsOn(host::Vec2 wish) {
-    constexpr float kFrame = 1.0f / 60.0f;
-    if (steering_ == Steering::Keys) return hands_.move(wish, kFrame);
-    // The drag, in stick units on the screen (y down): the wish as the player sees it.
-    const host::Camera* camera = world_.mainCamera();
-    const host::FloorTurn seen = camera ? host::FloorTurn::of(*camera) : host::FloorTurn{};
-    const host::Vec2 drag = hands_.move(seen.toScreen(wish), kFrame);
-    const host::GameObject* o = world_.findWithTag("PlayerJoystick");
-    const host::OnScreenJoystick* js = o ? o->getComponent<host::OnScreenJoystick>() : nullptr;
-    if (steering_ == Steering::FlatDrag || !js) return {drag.x, -drag.y};
-    const float radius = js->radius;
-    return runtime::dragStick(*js, drag * radius, camera) / radius;
+    return hands_.move(world_, {wish, autopilot_.wantedVelocity()}, 1.0f / 60.0f);
 }
 
 bool BotRunner::press(host::World& world, const std::string& operation) {

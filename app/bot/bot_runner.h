@@ -59,7 +59,6 @@ private:
     Autopilot autopilot_;
     HumanModel model_;
     Hands hands_;
-    Steering steering_ = Steering::Keys;
     std::uint64_t seed_ = 0;
     std::uint64_t runs_ = 0;
 };

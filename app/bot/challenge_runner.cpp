@@ -16,7 +16,7 @@ Autopilot::Settings ChallengeRunner::settings(Autopilot::Settings base) {
 }
 
 ChallengeRunner::ChallengeRunner(runtime::Engine& engine, FrameFn frame)
-    : engine_(engine), frame_(std::move(frame)), autopilot_(engine, settings()), hands_(model_) {}
+    : engine_(engine), frame_(std::move(frame)), autopilot_(engine, settings()), hands_(model_, Steering::Keys) {}
 
 namespace {
 
@@ -34,7 +34,7 @@ ChallengeRunner::ChallengeRunner(runtime::Engine& engine, FrameFn frame, Skill s
       frame_(std::move(frame)),
       model_(modelOf(skill, chasesStars)),
       autopilot_(engine, settings(model_.eyes)),
-      hands_(model_),
+      hands_(model_, Steering::Keys),
       seed_(seed),
       human_(true) {}
 
@@ -60,7 +60,9 @@ ChallengeRecord ChallengeRunner::play(int level) {
     const long limit = 60L * 60 * 30;
     while (frames < limit) {
         const host::Vec2 wanted = autopilot_.steer();
-        const host::Vec2 stick = human_ ? hands_.move(wanted, 1.0f / 60.0f) : wanted;
+        const host::Vec2 stick =
+            human_ ? hands_.move(engine_, {wanted, autopilot_.wantedVelocity()}, 1.0f / 60.0f)
+                   : wanted;
         const std::string piece = autopilot_.currentPieceType();
         if (!piece.empty()) {
             r.lastPiece = piece;
