@@ -33,7 +33,10 @@ void Badge::refresh() {
     host::GameObject* d = dot.get();
     if (!d || !when) return;
     const bool show = when(world());
-    if (d->activeSelf() != show) d->setActive(show);
+    const bool changed = d->activeSelf() != show;
+    if (changed) d->setActive(show);
+    if (onChange && (changed || !told_)) onChange(show);
+    told_ = true;
 }
 
 bool questClaimable(host::World& world) {

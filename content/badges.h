@@ -18,6 +18,9 @@ public:
 
     host::Ref<host::GameObject> dot;
     std::function<bool(host::World&)> when;
+    // Called as the dot shows (true) or hides (false), and once with its state when it is
+    // first asked: for what makes room for it.
+    std::function<void(bool)> onChange;
 
     void onEnable() override;
     void update() override;
@@ -25,6 +28,7 @@ public:
 private:
     void refresh();
     float left_ = 0.0f;
+    bool told_ = false;
 };
 
 // A daily quest has reached its goal today and waits to be claimed.

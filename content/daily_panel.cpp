@@ -19,6 +19,10 @@ using namespace kit;
 const host::Color kInk = rgba(0.17f, 0.20f, 0.28f);
 const host::Color kClaimGreen = rgba(0.30f, 0.72f, 0.40f);
 const char* const kHardModeOpensText = host::markText("Hard mode opens after level 20");
+constexpr float kHardNoteHeight = 46.0f;
+// The claim control and the claimed mark in its place: wide enough for "CLAIMED" in every
+// language, clear of the quest's text on the left.
+constexpr float kClaimWidth = 290.0f;
 
 struct RowRefs {
     host::GameObject* row = nullptr;
@@ -42,7 +46,7 @@ RowRefs buildRow(host::GameObject& card, const std::string& prefix, int index, c
     refs.infoText = &textOn(info, "", 56.0f, kInk, host::TextAlign::Left, true);
 
     host::GameObject& btn = ui(row, prefix + "ClaimBtn", {1, 0.5f}, {1, 0.5f}, {-30.0f, 0},
-                               {260.0f, 130.0f}, {1, 0.5f});
+                               {kClaimWidth, 130.0f}, {1, 0.5f});
     fill(btn, kClaimGreen, 30.0f);
     refs.claimBtn = &btn.addComponent<host::Button>();
     refs.claimBtn->interactable = false;
@@ -58,9 +62,9 @@ RowRefs buildRow(host::GameObject& card, const std::string& prefix, int index, c
     // The claimed mark takes the claim button's place, so the quest's own text stays clear
     // of it; it is drawn over the (then unpressable) button, which it hides whole.
     host::GameObject& line = ui(row, prefix + "CompleteLine", {1, 0.5f}, {1, 0.5f}, {-30.0f, 0},
-                                {260.0f, 130.0f}, {1, 0.5f});
+                                {kClaimWidth, 130.0f}, {1, 0.5f});
     fill(line, rgba(0.84f, 0.93f, 0.86f), 30.0f).raycastTarget = false;
-    label(line, prefix + "CompleteMark", kFill, "<b>CLAIMED</b>", 46.0f, rgba(0.12f, 0.45f, 0.20f));
+    label(line, prefix + "CompleteMark", kFill, "<b>CLAIMED</b>", 44.0f, rgba(0.12f, 0.45f, 0.20f));
     line.setActive(false);
     refs.completeLine = &line;
     return refs;
@@ -88,9 +92,12 @@ DailyPanel buildDailyPanel(host::World& world, host::GameObject& canvas) {
     host::GameObject& card =
         ui(panel, "DailyRewardCard", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {940.0f, 1160.0f});
     fill(card, rgba(1, 1, 1), 48.0f);
+    // The title keeps clear of the close control on its right, as far on its left (so it
+    // stays centred),
+    // on two lines where the language needs them.
     host::GameObject& title =
-        ui(card, "DailyRewardTitle", {0, 0}, {1, 0}, {0, 70.0f}, {0, 120.0f}, {0.5f, 0});
-    textOn(title, "DAILY QUESTS", 76.0f, kInk, host::TextAlign::Center, true);
+        ui(card, "DailyRewardTitle", {0, 0}, {1, 0}, {0, 50.0f}, {-300.0f, 165.0f}, {0.5f, 0});
+    textOn(title, "DAILY QUESTS", 72.0f, kInk, host::TextAlign::Center, true);
 
     host::GameObject& close = ui(card, "closeDailyRewardPanel", {1, 0}, {1, 0}, {-30.0f, 30.0f},
                                  {120.0f, 120.0f}, {1, 0});
@@ -100,15 +107,25 @@ DailyPanel buildDailyPanel(host::World& world, host::GameObject& canvas) {
 
     const RowRefs normal = buildRow(card, "dailyNormalTask", 0, "coin");
     const RowRefs hard = buildRow(card, "dailyHardTask", 1, "coin");
-    // Until hard mode opens, its quest says when it will.
+    // Until hard mode opens, its quest says when it will, on a line of its own under the
+    // quest's text, which moves up to make room (a quest's text takes two lines in some
+    // languages).
     host::GameObject& hardNote = ui(*hard.row, "dailyHardTaskNote", {0, 1}, {0.62f, 1},
-                                    {40.0f, -10.0f}, {-40.0f, 46.0f}, {0, 1});
+                                    {40.0f, -10.0f}, {-40.0f, kHardNoteHeight}, {0, 1});
     textOn(hardNote, kHardModeOpensText, 34.0f, rgba(0.55f, 0.30f, 0.30f), host::TextAlign::Left,
            false);
     hardNote.setActive(false);
     auto& hardNoteShown = hard.row->addComponent<Badge>();
     hardNoteShown.dot = hardNote;
     hardNoteShown.when = [](host::World&) { return !GameEngine::hardModeOpen(); };
+    const host::Ref<host::UiRect> hardInfo(*hard.infoText->gameObject().getComponent<host::UiRect>());
+    hardNoteShown.onChange = [hardInfo](bool shown) {
+        host::UiRect* r = hardInfo.get();
+        if (!r) return;
+        const float room = shown ? kHardNoteHeight + 10.0f : 0.0f;
+        r->size.y = -room;
+        r->offset.y = -room * 0.5f;
+    };
     const RowRefs challenge = buildRow(card, "dailyChallengeTask", 2, "gem");
     const RowRefs ads = buildRow(card, "dailyAdsWatchTask", 3, "gem");
 

@@ -7,12 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -33,6 +37,66 @@ TEST_F(DesktopSessionTest, MuteIsRememberedAcrossSessions) {
     EXPECT_TRUE(openSession().audio().muted());
     session_->key(SDLK_m, true);
     EXPECT_FALSE(openSession().audio().muted());
+}
+
+// What the player hears is the mixer's output. With the music's and the sounds' volumes at 0
+// (the settings panel's - controls) the menu's click and the music make no sound at all, in
+// this session and the next; a volume raised again is heard.
+TEST_F(DesktopSessionTest, VolumesAtZeroAreSilentAndStaySoAfterARestart) {
+    const auto press = [&](const char* name) {
+        host::GameObject* o = session_->engine().find(name);
+        ASSERT_TRUE(o) << name;
+        o->getComponent<host::Button>()->click();
+        session_->runExactFrames(2, false);
+    };
+    // The loudest sample of a quarter second of output, after the music track is made (it
+    // is measured on a worker, or a block a frame) when `waitForMusic`.
+    const auto loudest = [&](bool waitForMusic) {
+        float peak = 0;
+        for (int i = 0; i < (waitForMusic ? 2000 : 1) && (i == 0 || peak <= 0.01f); ++i) {
+            session_->audio().advance();
+            std::vector<float> out(48000 / 4);
+            session_->audio().render(out.data(), static_cast<int>(out.size()));
+            peak = 0;
+            for (float v : out) peak = std::max(peak, std::abs(v));
+            if (peak <= 0.01f && waitForMusic) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return peak;
+    };
+    const auto clicked = [&] {
+        press("OpenNewShopPanelBtn");
+        const float peak = loudest(false);
+        press("CloseNewShopPanelBtn");
+        return peak;
+    };
+    const auto volumeTexts = [&] {
+        return session_->engine().find("musicVolumeText")->getComponent<host::Text>()->text + " " +
+               session_->engine().find("soundVolumeText")->getComponent<host::Text>()->text;
+    };
+
+    openSession();
+    EXPECT_GT(loudest(true), 0.01f) << "the menu's music";
+    EXPECT_GT(clicked(), 0.01f);
+    press("openSettingsPanelBtn");
+    for (int i = 0; i < 10; ++i) {
+        press("musicVolumeDownBtn");
+        press("soundVolumeDownBtn");
+    }
+    EXPECT_EQ(volumeTexts(), "0 0");
+    press("closeSettingsPanelBtn");
+    EXPECT_EQ(loudest(false), 0.0f) << "the music at volume 0";
+    EXPECT_EQ(clicked(), 0.0f) << "a click at volume 0";
+
+    openSession();
+    const Settings kept = Settings::load(session_->engine());
+    EXPECT_EQ(kept.musicVolume, 0);
+    EXPECT_EQ(kept.soundVolume, 0);
+    EXPECT_EQ(clicked(), 0.0f) << "a click at volume 0, after a restart";
+    press("openSettingsPanelBtn");
+    EXPECT_EQ(volumeTexts(), "0 0");
+    press("soundVolumeUpBtn");
+    press("closeSettingsPanelBtn");
+    EXPECT_GT(clicked(), 0.0f) << "a click at volume 10";
 }
 
 TEST_F(DesktopSessionTest, SpaceStartsTheLevelAndEscapeClosesTheTopPanel) {

@@ -1,6 +1,7 @@
 // Every panel in every language at the window's 540 x 960: no label's text reaches outside
-// its own rect (a word wider than its box, or more lines than its height holds), and the
-// pause card's captions fit their controls. Skipped where no OpenGL 3.3 context can be made.
+// its own rect (a word wider than its box, or more lines than its height holds) or over
+// another label's text or a control beside it, and the pause card's captions fit their
+// controls. Skipped where no OpenGL 3.3 context can be made.
 #include "app/desktop/pause_card.h"
 #include "app/desktop/ui_painter.h"
 #include "desktop/offscreen_session.h"
@@ -10,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,28 +32,104 @@ protected:
         session_->runExactFrames(2, false);
     }
 
-    // Every shown label of the scene against its rect; a line per label that does not fit.
-    void expectAllFit(const std::string& what) {
-        std::vector<host::GameObject*> stack = session_->engine().roots();
-        const float scale = 540.0f / 1080.0f;
-        while (!stack.empty()) {
-            host::GameObject* o = stack.back();
-            stack.pop_back();
-            if (!o->activeInHierarchy()) continue;
-            for (std::size_t i = 0; i < o->childCount(); ++i) stack.push_back(o->child(i));
-            const auto* t = o->getComponent<host::Text>();
-            const auto* r = o->getComponent<host::UiRect>();
-            if (!t || !r || !t->enabled() || t->text.empty() || t->color.a <= 0.002f) continue;
-            const host::Rect box = r->worldRect();
-            const desktop::TextExtent e =
-                desktop::measureText(*t, box.width, window_->fonts(), scale);
-            EXPECT_LE(e.width, box.width + 1.0f)
-                << language_ << ", " << what << ": \"" << t->text << "\" (" << o->path() << ") is "
-                << e.width << " wide in " << box.width;
-            EXPECT_LE(e.height, box.height + 1.0f)
-                << language_ << ", " << what << ": \"" << t->text << "\" (" << o->path() << ") is "
-                << e.height << " tall in " << box.height;
+    // Every shown label of the scene against its rect, a line per label that does not fit;
+    // and, under `layer` (a panel's object; the whole scene when empty), no label's text
+    // over another's or running into a control it is not part of. A text under a card drawn
+    // after it (a notice over the menu, a panel over a hint) is covered by the card, and is
+    // left out of the second check.
+    void expectAllFit(const std::string& what, const std::string& layer = "") {
+        struct Ink {
+            const host::GameObject* object;
+            host::Rect rect;
+            const host::Text* text;  // null for a control or a card
+            bool control;
+        };
+        std::vector<Ink> inks;  // in drawing order
+        const host::GameObject* top = layer.empty() ? nullptr : session_->engine().find(layer);
+        if (!layer.empty()) {
+            EXPECT_TRUE(top) << layer;
         }
+        const float scale = 540.0f / 1080.0f;
+        const std::function<void(host::GameObject&)> visit = [&](host::GameObject& o) {
+            if (!o.activeInHierarchy()) return;
+            if (const auto* r = o.getComponent<host::UiRect>()) {
+                const host::Rect box = r->worldRect();
+                if (const auto* i = o.getComponent<host::Image>(); i && i->enabled() && i->color.a >= 0.85f &&
+                    !o.getComponent<host::Button>())
+                    inks.push_back({&o, box, nullptr, false});
+                if (const auto* b = o.getComponent<host::Button>(); b && b->enabled())
+                    inks.push_back({&o, box, nullptr, true});
+                const auto* t = o.getComponent<host::Text>();
+                if (t && t->enabled() && !t->text.empty() && t->color.a > 0.002f) {
+                    const desktop::TextExtent e =
+                        desktop::measureText(*t, box.width, window_->fonts(), scale);
+                    EXPECT_LE(e.width, box.width + 1.0f)
+                        << language_ << ", " << what << ": \"" << t->text << "\" (" << o.path()
+                        << ") is " << e.width << " wide in " << box.width;
+                    EXPECT_LE(e.height, box.height + 1.0f)
+                        << language_ << ", " << what << ": \"" << t->text << "\" (" << o.path()
+                        << ") is " << e.height << " tall in " << box.height;
+                    inks.push_back({&o, inked(*t, box, e), t, false});
+                }
+            }
+            for (std::size_t i = 0; i < o.childCount(); ++i) visit(*o.child(i));
+        };
+        for (host::GameObject* root : session_->engine().roots()) visit(*root);
+
+        const auto overlap = [](const host::Rect& a, const host::Rect& b, float& dx, float& dy) {
+            dx = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+            dy = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+            return dx > 1.0f && dy > 1.0f;
+        };
+        const auto inside = [](const host::Rect& a, const host::Rect& b) {
+            return a.x >= b.x - 1.0f && a.y >= b.y - 1.0f && a.x + a.width <= b.x + b.width + 1.0f &&
+                   a.y + a.height <= b.y + b.height + 1.0f;
+        };
+        const auto seen = [&](std::size_t k) {
+            const Ink& a = inks[k];
+            if (top && !within(*a.object, *top)) return false;
+            float dx = 0, dy = 0;
+            for (std::size_t j = k + 1; j < inks.size(); ++j)
+                if (!inks[j].text && !inks[j].control && !within(*a.object, *inks[j].object) &&
+                    overlap(a.rect, inks[j].rect, dx, dy))
+                    return false;
+            return true;
+        };
+        std::vector<bool> shown(inks.size());
+        for (std::size_t k = 0; k < inks.size(); ++k) shown[k] = seen(k);
+        // A text over another text, or over a control it is not part of, unless it lies
+        // wholly inside that control (a caption laid over a button on purpose).
+        for (std::size_t k = 0; k < inks.size(); ++k) {
+            const Ink& a = inks[k];
+            if (!a.text || !shown[k]) continue;
+            for (std::size_t j = 0; j < inks.size(); ++j) {
+                const Ink& b = inks[j];
+                if (j == k || !shown[j] || (b.text && j < k) || (!b.text && !b.control)) continue;
+                if (within(*a.object, *b.object) || within(*b.object, *a.object)) continue;
+                float dx = 0, dy = 0;
+                if (!overlap(a.rect, b.rect, dx, dy)) continue;
+                if (!b.text && inside(a.rect, b.rect)) continue;
+                ADD_FAILURE() << language_ << ", " << what << ": \"" << a.text->text << "\" ("
+                              << a.object->path() << ") runs into "
+                              << (b.text ? "\"" + b.text->text + "\" " : std::string("the control "))
+                              << "(" << b.object->path() << ")";
+            }
+        }
+    }
+
+    static bool within(const host::GameObject& o, const host::GameObject& ancestor) {
+        for (const host::GameObject* p = &o; p; p = p->parent())
+            if (p == &ancestor) return true;
+        return false;
+    }
+
+    // Where the painter puts a label's text in its rect: centred from top to bottom, and
+    // across as the label is aligned.
+    static host::Rect inked(const host::Text& t, const host::Rect& box, desktop::TextExtent e) {
+        float x = box.x;
+        if (t.align == host::TextAlign::Center) x += (box.width - e.width) * 0.5f;
+        if (t.align == host::TextAlign::Right) x += box.width - e.width;
+        return {x, box.y + (box.height - e.height) * 0.5f, e.width, e.height};
     }
 };
 
@@ -60,35 +139,42 @@ TEST_F(TextFitTest, EveryPanelInEveryLanguageHoldsItsTexts) {
         openSession();
         expectAllFit("the main menu");
         click("OpenNewShopPanelBtn");
-        expectAllFit("the ball shop");
+        expectAllFit("the ball shop", "NewShopPanel");
         for (int i = 0; i < 7; ++i) {
             click("RightArrow");
-            expectAllFit("the ball shop, ball " + std::to_string(i + 1));
+            expectAllFit("the ball shop, ball " + std::to_string(i + 1), "NewShopPanel");
         }
         click("CloseNewShopPanelBtn");
         click("openCoinAdsPanelBtn");
-        expectAllFit("the coin offer");
+        expectAllFit("the coin offer", "CoinAdsPanel");
         click("closeCoinAdsPanelBtn");
         click("openGemAdsPanelBtn");
-        expectAllFit("the gem offer");
+        expectAllFit("the gem offer", "GemAdsPanel");
         click("closeGemAdsPanelBtn");
+        // No ad loads here: the offers' controls showed the notice, which would cover what
+        // follows.
+        expectAllFit("the notice", "PlayerInfoPanel");
+        show("PlayerInfoPanel", false);
         click("openChallengeMenuBtn");
-        expectAllFit("the challenge menu");
+        expectAllFit("the challenge menu", "ChallengeMenuPanel");
         click("closeChallengeMenuBtn");
         click("openDailyRewardPanel");
-        expectAllFit("the daily quests");
+        expectAllFit("the daily quests", "DailyReward");
+        for (const char* quest : {"Normal", "Hard", "Challenge", "AdsWatch"})
+            show(std::string("daily") + quest + "TaskCompleteLine");
+        expectAllFit("the daily quests, claimed", "DailyReward");
         click("closeDailyRewardPanel");
         click("openSettingsPanelBtn");
-        expectAllFit("the settings");
+        expectAllFit("the settings", "SettingsPanel");
         click("toggleStickBtn");
         click("toggleKeysBtn");
         click("togglePaletteBtn");
         click("toggleMotionBtn");
-        expectAllFit("the settings, changed");
+        expectAllFit("the settings, changed", "SettingsPanel");
         click("closeSettingsPanelBtn");
         for (const char* panel : {"EarnedInfoPanel", "HardUnlockedMask", "ChallengeUnlockedMask"}) {
             show(panel);
-            expectAllFit(panel);
+            expectAllFit(panel, panel);
             show(panel, false);
         }
         show("FallEffect");
@@ -101,7 +187,7 @@ TEST_F(TextFitTest, EveryPanelInEveryLanguageHoldsItsTexts) {
         expectAllFit("a challenge level");
         for (const char* panel : {"PausePopup", "GamePauseMenu", "GameFailMenu"}) {
             show(panel);
-            expectAllFit(panel);
+            expectAllFit(panel, panel);
             show(panel, false);
         }
 
@@ -121,7 +207,7 @@ TEST_F(TextFitTest, EveryPanelInEveryLanguageHoldsItsTexts) {
                         c->closeBuildingInfoPanel();
                     }
         show("SettingsPanel");
-        expectAllFit("the farm's settings");
+        expectAllFit("the farm's settings", "SettingsPanel");
     }
 }
 
