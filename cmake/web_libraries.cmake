@@ -98,7 +98,11 @@ add_library(SQLite::SQLite3 ALIAS web_sqlite)
 set(ig ${web_src}/imgui)
 add_library(web_imgui STATIC ${ig}/imgui.cpp ${ig}/imgui_draw.cpp ${ig}/imgui_tables.cpp
             ${ig}/imgui_widgets.cpp ${ig}/backends/imgui_impl_sdl.cpp
-            ${ig}/backends/imgui_impl_opengl3.cpp)
+            ${ig}/backends/imgui_impl_opengl3.cpp ${PROJECT_SOURCE_DIR}/app/web/imgui_gl_state.cpp)
 target_include_directories(web_imgui SYSTEM PUBLIC ${ig} ${ig}/backends)
+target_include_directories(web_imgui PRIVATE ${PROJECT_SOURCE_DIR})
+# The renderer's reads of the GL state that would wait for the GPU process (imgui_gl_state.h).
+set_source_files_properties(${ig}/backends/imgui_impl_opengl3.cpp PROPERTIES COMPILE_OPTIONS
+                            "-include${PROJECT_SOURCE_DIR}/app/web/imgui_gl_state.h")
 target_compile_options(web_imgui PRIVATE -w)
 target_link_libraries(web_imgui PUBLIC web_sdl2)

@@ -1,7 +1,9 @@
 // Loads the game's files: the build (zigrollBuild, written above by the build) names each
 // file by its content and gives its size. They are fetched side by side and the loading
-// text counts the bytes of all of them; a file that does not arrive whole stops the start
-// with a message to reload, never a game made of two builds. The files are then handed to
+// text counts the bytes of all of them. The game's script runs as soon as it (and the small
+// data file) is here, so that its parsing and the save's reading overlap the wasm's download;
+// the game itself starts only once every file arrived whole: a file that did not stops the
+// start with a message to reload, never a game made of two builds. The files are handed to
 // the game's script as they are (no second download) and kept for offline play by the
 // service worker (sw.js), which this page registers once the game runs.
 (function () {
@@ -105,32 +107,40 @@
   }
 
   progress(true);
-  Promise.all(names.map(load)).then(function (loaded) {
-    if (compiled) {
-      // emscripten hands over its imports; the module compiled while it downloaded.
-      Module.instantiateWasm = function (imports, done) {
-        compiled.then(function (module) { return WebAssembly.instantiate(module, imports).then(function (instance) {
-          done(instance, module);
-        }); }).catch(function (e) {
-          console.warn('zigroll: ' + e);
-          fail('The game did not download completely: reload the page');
-        });
-        return {};
-      };
-    } else {
-      Module.wasmBinary = loaded[1];
-    }
-    var data = loaded[2];
+  var loads = names.map(load);
+  var all = Promise.all(loads);
+  // The game's script runs as soon as it is here (with the small data file), while the wasm
+  // is still on its way: its start waits for the wasm (instantiateWasm), which is used only
+  // once every file arrived whole.
+  Promise.all([loads[0], loads[2]]).then(function (got) {
+    var data = got[1];
     Module.getPreloadedPackage = function () { var d = data; data = null; return d; };
     Module.locateFile = function (path) {
       return build.files[path] ? build.files[path].name : path;
     };
-    var ready = keepForOffline(loaded);
+    Module.instantiateWasm = function (imports, done) {
+      all.then(function (loaded) {
+        return compiled ? compiled.then(function (module) {
+          return WebAssembly.instantiate(module, imports).then(function (instance) { return { instance: instance, module: module }; });
+        }) : WebAssembly.instantiate(loaded[1], imports);
+      }).then(function (r) {
+        done(r.instance, r.module);
+      }, function (e) {
+        // A file that did not arrive whole has said so already (below).
+        if (Module.zigrollFailed) return;
+        console.warn('zigroll: ' + e);
+        fail('The game did not download completely: reload the page');
+      });
+      return {};
+    };
     var script = document.createElement('script');
-    var url = URL.createObjectURL(new Blob([loaded[0]], { type: 'text/javascript' }));
+    var url = URL.createObjectURL(new Blob([got[0]], { type: 'text/javascript' }));
     script.src = url;
     script.onload = function () { URL.revokeObjectURL(url); };
     document.body.appendChild(script);
+  }).catch(function () {});  // told below
+  all.then(function (loaded) {
+    var ready = keepForOffline(loaded);
     noteVersion();
     // The worker installs once the game has drawn its first frame, so it never competes
     // with the start.

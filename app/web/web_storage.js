@@ -1,8 +1,9 @@
 // The save in the browser (runs before main, beside web_page.js). Section index: the stored
 // file; one tab owns the save; cards; start.
 //
-// The stored file. save.db lives in memory (/data/save.db) while the game runs. Before main it
-// is read from IndexedDB; after every save of the store, Module.zigrollSyncStorage() writes the
+// The stored file. save.db lives in memory (/data/save.db) while the game runs. It is read
+// from IndexedDB as soon as this script runs (while the wasm still downloads) and put in place
+// before main; after every save of the store, Module.zigrollSyncStorage() writes the
 // parts of it that changed back in one IndexedDB transaction (a meta record, and the file in
 // chunks of chunkBytes, each a record of its own), so a commit costs a few small writes, not the
 // whole file. A transaction is all or nothing, so the stored file is always one the game saved.
@@ -97,8 +98,10 @@ Module.zigrollStorage = (function () {
     });
   }
 
-  // Reads the stored file into /data; resolves once it is there (or there is none).
-  function load() {
+  // Reads what is stored: resolves to a function that puts it into /data (the folder exists
+  // only once the runtime starts, while the reading starts with the script, beside the
+  // game's download).
+  function read() {
     return openDb().then(function (db) {
       return new Promise(function (resolve, reject) {
         var tx = db.transaction(STORE, 'readonly'), store = tx.objectStore(STORE);
@@ -112,7 +115,9 @@ Module.zigrollStorage = (function () {
     }).then(function (got) {
       (got.aside || []).forEach(function (k) { s.keptAside[k[1]] = true; });
       if (!got.meta) return readOldFile().then(function (old) {
-        if (old) { FS.writeFile(FILE, old); console.warn('zigroll: the save of an earlier version of the page was read'); }
+        return function () {
+          if (old) { FS.writeFile(FILE, old); console.warn('zigroll: the save of an earlier version of the page was read'); }
+        };
       });
       var m = got.meta, bytes = assemble(m, got.chunks);
       if (!bytes) {
@@ -120,12 +125,14 @@ Module.zigrollStorage = (function () {
         // the first commit, which keeps it aside first.
         console.warn('zigroll: the stored save does not make a file (' + got.chunks.length + ' parts for ' + m.size + ' bytes); a new game starts');
         s.damaged = got;
-        return;
+        return function () {};
       }
-      FS.writeFile(FILE, bytes);
-      s.generation = m.generation;
-      s.written = bytes;
-      s.writtenChunkBytes = m.chunkBytes;
+      return function () {
+        FS.writeFile(FILE, bytes);
+        s.generation = m.generation;
+        s.written = bytes;
+        s.writtenChunkBytes = m.chunkBytes;
+      };
     });
   }
 
@@ -404,18 +411,18 @@ Module.zigrollStorage = (function () {
 
   // ---- start ----------------------------------------------------------------------------------
 
-  Module.preRun = Module.preRun || [];
-  Module.preRun.push(function () {
-    FS.mkdir(FOLDER);
-    addRunDependency('zigroll-storage');
+  // The lock and the stored save are asked for as soon as this script runs; the runtime
+  // waits for them before main.
+  var stored = new Promise(function (resolve) {
     function play() {
       s.owner = 'owner';
       hideCard();
-      load().catch(function (err) {
+      read().catch(function (err) {
         s.unavailable = true;
         s.error = String(err);
         console.warn('zigroll: no lasting storage here (' + err + '): progress will not be kept');
-      }).then(function () { removeRunDependency('zigroll-storage'); });
+        return function () {};
+      }).then(resolve);
     }
     var takeOver = false;
     try { takeOver = sessionStorage.getItem('zigrollTakeOver') === '1'; sessionStorage.removeItem('zigrollTakeOver'); } catch (e) { /* none */ }
@@ -433,6 +440,19 @@ Module.zigrollStorage = (function () {
       });
       // The other tab closing (or crashing) lets go of the lock too: this one plays then.
       acquire(false).then(play);
+    });
+  });
+  Module.preRun = Module.preRun || [];
+  Module.preRun.push(function () {
+    FS.mkdir(FOLDER);
+    addRunDependency('zigroll-storage');
+    stored.then(function (put) {
+      try { put(); } catch (e) {
+        s.unavailable = true;
+        s.error = String(e);
+        console.warn('zigroll: the stored save could not be put in place (' + e + '): progress will not be kept');
+      }
+      removeRunDependency('zigroll-storage');
     });
   });
 

@@ -794,19 +794,22 @@ async function installAndOffline(chromiumPath) {
     if (shots) await page.screenshot({ path: path.join(shots, 'offline.png') });
 
     // A kept file that no longer matches: the page says to reload instead of starting a
-    // broken game, and drops the damaged copy.
+    // broken game, and drops the damaged copy. The wasm is the one cut short: the game's
+    // script is already running when it arrives, and must not start the game.
     await page.evaluate(async (v) => {
       const cache = await caches.open('zigroll-' + v);
-      const name = zigrollBuild.files['zigroll.data'].name;
+      const name = zigrollBuild.files['zigroll.wasm'].name;
       const url = new URL(name, location.href).href;
       const bytes = await (await cache.match(url)).arrayBuffer();
       await cache.put(url, new Response(bytes.slice(0, bytes.byteLength >> 1)));
     }, firstBuild.version);
     await page.reload();
     await page.waitForFunction(() => window.Module && (Module.zigrollFirstFrame || Module.zigrollFailed));
+    await page.waitForTimeout(300);  // a game that started anyway would be running by now
     const damaged = await page.evaluate(() => [!!Module.zigrollFailed, !!Module.zigrollFirstFrame,
-      document.getElementById('status').textContent]);
-    check(damaged[0] && !damaged[1] && /reload/.test(damaged[2]), 'a damaged kept file asks for a reload', damaged.join(' | '));
+      document.getElementById('status').textContent, typeof FS === 'object', !!Module.calledRun]);
+    check(damaged[0] && !damaged[1] && /reload/.test(damaged[2]) && damaged[3] && !damaged[4],
+          'a damaged kept file asks for a reload (the script ran, the game did not start)', damaged.join(' | '));
 
     // Back online, with a new build on the server: the next load takes it, says "Updated"
     // once, and the worker keeps the new build in its place.
