@@ -159,9 +159,7 @@ void DesktopSession::frame(float measured, bool playerInput) {
         ads->advance(away_ ? 0.0 : seconds);
     }
     drawn_ = false;
-    if (recorder_) recorder_->beforeFrame();
-    engine_->runFrame(seconds);
-    if (recorder_) recorder_->afterFrame();
+    recorder_->frame([&] { engine_->runFrame(seconds); });
     if (ghosts_) ghosts_->afterFrame();
     followSettings();
     backToPauseAfterSettings();

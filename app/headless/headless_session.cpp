@@ -62,9 +62,7 @@ bool HeadlessSession::start(std::string& error) {
 
 void HeadlessSession::runFrame() {
     stopIfSignalled();
-    if (recorder_) recorder_->beforeFrame();
-    engine_->runFrame(host::Time::kFixedDeltaTime);
-    if (recorder_) recorder_->afterFrame();
+    recorder_->frame([this] { engine_->runFrame(host::Time::kFixedDeltaTime); });
     // The wall clock moves by the frame just simulated; ManualClock gathers the fractions,
     // so sixty frames make exactly one second.
     clock_->advance(1.0 / 60.0);

@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <tuple>
 
 namespace replay {
 
@@ -38,45 +39,29 @@ T* serviceOf(runtime::Engine& engine) {
     return manager ? manager->getComponent<T>() : nullptr;
 }
 
+// Every class-level field of the game that a playback takes over, in one list, for keeping
+// it and for putting it back.
+auto gameStatics() {
+    return std::tie(GameEngine::playerInfo, GameEngine::isGamePlay, GameEngine::isDied,
+                    GameEngine::runsStarted, GameContext::selectedChallengeLevel,
+                    GameContext::levelMode, GameContext::isChallengePanelOpened,
+                    GameContext::gameMode, GameContext::playerType, LevelService::InGameStarText,
+                    LevelService::isGamePlay, LevelService::isDied, LevelService::starCount,
+                    LevelService::starCountPrefix, LevelService::gemCount,
+                    TapToStartGate::attempts);
+}
+
+template <class... T>
+std::tuple<T...> copyOf(const std::tuple<T&...>& fields) {
+    return fields;
+}
+
 }  // namespace
 
 // The game's class-level state as it stood before the playback took it over.
 struct Playback::Saved {
-    Player player = GameEngine::playerInfo;
-    bool gamePlay = GameEngine::isGamePlay;
-    bool died = GameEngine::isDied;
-    std::uint64_t runs = GameEngine::runsStarted;
-    int challenge = GameContext::selectedChallengeLevel;
-    int levelMode = GameContext::levelMode;
-    bool challengePanel = GameContext::isChallengePanelOpened;
-    int gameMode = GameContext::gameMode;
-    int playerType = GameContext::playerType;
-    host::Ref<host::Text> starText = LevelService::InGameStarText;
-    bool levelPlay = LevelService::isGamePlay;
-    bool levelDied = LevelService::isDied;
-    int stars = LevelService::starCount;
-    std::string starPrefix = LevelService::starCountPrefix;
-    int gems = LevelService::gemCount;
-    TapToStartAttempts attempts = TapToStartGate::attempts;
-
-    void restore() const {
-        GameEngine::playerInfo = player;
-        GameEngine::isGamePlay = gamePlay;
-        GameEngine::isDied = died;
-        GameEngine::runsStarted = runs;
-        GameContext::selectedChallengeLevel = challenge;
-        GameContext::levelMode = levelMode;
-        GameContext::isChallengePanelOpened = challengePanel;
-        GameContext::gameMode = gameMode;
-        GameContext::playerType = playerType;
-        LevelService::InGameStarText = starText;
-        LevelService::isGamePlay = levelPlay;
-        LevelService::isDied = levelDied;
-        LevelService::starCount = stars;
-        LevelService::starCountPrefix = starPrefix;
-        LevelService::gemCount = gems;
-        TapToStartGate::attempts = attempts;
-    }
+    decltype(copyOf(gameStatics())) values = copyOf(gameStatics());
+    void restore() const { gameStatics() = values; }
 };
 
 bool Outcome::exact() const {

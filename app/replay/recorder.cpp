@@ -23,20 +23,6 @@ namespace {
 constexpr const char* kMainScene = "ART_T";
 constexpr const char* kPlayTime = "playTime";
 
-template <class Visit>
-void eachActive(runtime::Engine& engine, Visit visit) {
-    std::vector<host::GameObject*> stack;
-    const std::vector<host::GameObject*> roots = engine.roots();
-    for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(*it);
-    while (!stack.empty()) {
-        host::GameObject* o = stack.back();
-        stack.pop_back();
-        if (!o->activeInHierarchy() || o->destroyPending()) continue;
-        visit(*o);
-        for (std::size_t i = o->childCount(); i > 0; --i) stack.push_back(o->child(i - 1));
-    }
-}
-
 void hashVec(Fnv& f, host::Vec3 v) {
     f.f32(v.x);
     f.f32(v.y);
@@ -93,14 +79,7 @@ void hashBody(Fnv& f, const host::GameObject& o, const host::RigidBody& body) {
 
 }  // namespace
 
-std::uint64_t worldFingerprint(runtime::Engine& engine) {
-    Fnv f;
-    eachActive(engine, [&](host::GameObject& o) {
-        if (const host::RigidBody* body = o.getComponent<host::RigidBody>())
-            hashBody(f, o, *body);
-    });
-    return f.h;
-}
+std::uint64_t worldFingerprint(runtime::Engine& engine) { return WorldPrint().of(engine); }
 
 std::uint64_t WorldPrint::of(runtime::Engine& engine) {
     const runtime::Engine::Stats stats = engine.stats();

@@ -14,6 +14,7 @@
 #include "game/challenge/level_service.h"
 #include "game/flow/game_engine.h"
 #include "host/physics.h"
+#include "host/store.h"
 #include "runtime/engine.h"
 #include "runtime/seeded_random.h"
 
@@ -26,11 +27,11 @@
 namespace replay {
 
 // A fingerprint of what moves: every active object with a rigid body, in tree order, by name,
-// place, turn and (for a body the physics moves) velocities, bit for bit.
+// place, turn and (for a body the physics moves) velocities, bit for bit. A WorldPrint keeps
+// the list of bodies between calls and walks the scene again only when objects or components
+// came or went, or a listed body is gone; worldFingerprint walks it afresh.
 std::uint64_t worldFingerprint(runtime::Engine& engine);
 
-// The same fingerprint, from a list of the bodies kept between calls: the scene is walked
-// again only when objects or components came or went, or a listed body is gone.
 class WorldPrint {
 public:
     std::uint64_t of(runtime::Engine& engine);
@@ -56,6 +57,17 @@ public:
     // Before each engine frame, after the front-end has given it its input.
     void beforeFrame();
     void afterFrame();
+    // One engine frame (`runFrame`) between beforeFrame and afterFrame, as one commit of the
+    // store: a run's end is one player action, and what the game saves for it inside the
+    // frame (the level's results, the run count) and the replay that onFinished keeps reach
+    // the disk together, when the frame is over.
+    template <class RunFrame>
+    void frame(RunFrame&& runFrame) {
+        host::SaveScope oneCommit(engine_.store());
+        beforeFrame();
+        runFrame();
+        afterFrame();
+    }
     // The run being recorded, if any.
     const Replay* current() const { return recording_ ? &*recording_ : nullptr; }
     // How many runs have begun: a new number is a new run.

@@ -100,6 +100,9 @@ void Shelf::saveIndex() {
 }
 
 void Shelf::keep(const Replay& r, const Score& score) {
+    // A run left before its start panel went (the scene changed under it) holds nothing to
+    // watch, and would push a played attempt out.
+    if (r.result == Result::Abandoned && !r.tapFrame) return;
     const std::string text = toText(encode(r));
     if (text.size() > kMaxBytes) return;  // longer than any replay read back
     std::string kept;
@@ -142,6 +145,9 @@ void Shelf::keep(const Replay& r, const Score& score) {
     }
     trim(kept);
     saveIndex();
+    // A run that ended by its own end (a finish, a fall, the countdown) is saved with the
+    // game's commit of that end; one cut off by leaving its scene waits for the next save.
+    if (r.result != Result::Abandoned) store_.save();
 }
 
 std::string Shelf::keepGhost(const Replay& r) {

@@ -42,7 +42,9 @@ public:
 
     Shelf(host::Store& store, host::Log& log);
 
-    // Keeps a finished run where it belongs (the store commits it with the next save).
+    // Keeps a finished run where it belongs, and saves unless the run was cut off by leaving
+    // its scene: inside the frame that ended the run (Recorder::frame) the replay joins the
+    // run's own commit. A run left before its start panel went is not kept.
     void keep(const Replay& r, const Score& score);
     // Keeps a replay brought in from outside as the ghost of its level; returns its key.
     std::string keepGhost(const Replay& r);

@@ -88,6 +88,8 @@ struct ActionCase {
     std::string setup;                 // the script up to the action
     std::string action;                // the action: the lines whose saves are counted
     std::vector<Book> books;
+    // Keys the action adds besides its books (a run's replay), whole with them.
+    std::vector<std::string> added = {};
 };
 
 struct ActionSweepResult {
@@ -162,6 +164,10 @@ inline ActionSweepResult sweepAction(const ActionCase& c) {
             return fail(b.key + "." + b.member + " went from " + was + " to " + is +
                         ", not from " + b.before + " to " + b.after);
     }
+
+    for (const std::string& key : c.added)
+        if (before.count(key) || !after.count(key))
+            return fail(key + " is not added by the action");
 
     // Every kill left the save before the action or after it, whole; a new start keeps
     // every book as the kill left it.

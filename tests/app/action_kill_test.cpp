@@ -126,7 +126,9 @@ std::vector<ActionCase> cases() {
                  {{"PlayerInfo", "level", "10", "11"},
                   {"PlayerInfo", "unlockedChallengeLevels", "[]", "[1]"},
                   {"Level1", "isLocked", "(none)", "false"},
-                  {"DailyNormalLevelQuest", "playerStatus", "(none)", "1"}}});
+                  {"DailyNormalLevelQuest", "playerStatus", "(none)", "1"}},
+                 // The run's replay is in the same commit as its results.
+                 {"Replay.normal.10", "Replay.attempt.1", "ReplayIndex"}});
     c.push_back({"HardLevelPass",
                  options(),
                  {{"PlayerInfo", Profile{.level = 25, .hardLevel = 3, .coin = 5}.json()}},
@@ -134,7 +136,8 @@ std::vector<ActionCase> cases() {
                  "move Player @Finish 0 0.5 0\nframes 3\n",
                  {{"PlayerInfo", "hardLevel", "3", "4"},
                   {"PlayerInfo", "level", "25", "25"},
-                  {"DailyHardLevelQuest", "playerStatus", "(none)", "1"}}});
+                  {"DailyHardLevelQuest", "playerStatus", "(none)", "1"}},
+                 {"Replay.hard.3"}});
     c.push_back({"ChallengeOpeningBuysAndSpendsEnergy",
                  options(),
                  {{"PlayerInfo", Profile{.level = 11, .coin = 100, .unlocked = "[1]"}.json()},
@@ -155,7 +158,8 @@ std::vector<ActionCase> cases() {
                  {{"PlayerInfo", "gem", "0", "3"},
                   {"PlayerInfo", "totalStar", "0", "3"},
                   {"Level1", "StarCount", "0", "3"},
-                  {"DailyChallengeLevelQuest", "playerStatus", "(none)", "1"}}});
+                  {"DailyChallengeLevelQuest", "playerStatus", "(none)", "1"}},
+                 {"Replay.challenge.1"}});
 
     // --- the daily quests and the shop ---
     c.push_back({"NormalQuestClaim",

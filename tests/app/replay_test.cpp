@@ -256,14 +256,17 @@ TEST(ReplayGhost, RacesBesideTheRunAndChangesNothing) {
     EXPECT_EQ(ghost->getComponent<host::RigidBody>(), nullptr);
     bool moved = false;
     const host::Vec3 start = ghost->position();
+    // A fingerprint that keeps its list of bodies through the run (the ghost comes and goes,
+    // the course is rebuilt) still reads the world as a fresh walk does.
+    replay::WorldPrint kept;
     while (p->step()) {
+        kept.of(p->engine());
         ghosts.afterFrame();
         if (host::GameObject* g = p->engine().find(replay::kGhostName))
             moved = moved || g->position() != start;
     }
     EXPECT_TRUE(moved);
-    replay::WorldPrint cached;
-    EXPECT_EQ(cached.of(p->engine()), replay::worldFingerprint(p->engine()));
+    EXPECT_EQ(kept.of(p->engine()), replay::worldFingerprint(p->engine()));
     // The same end, fingerprint for fingerprint, as without the ghost.
     EXPECT_TRUE(p->outcome().exact());
     EXPECT_EQ(p->outcome().endFingerprint, runs[1].endFingerprint);
