@@ -57,10 +57,11 @@ void BM_PlaybackSpeed(benchmark::State& state) {
 BENCHMARK(BM_PlaybackSpeed)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Recording's share of a headless frame: the same replay played with a second recorder on
-// it, that recorder's afterFrame timed apart from the frame.
+// it, that recorder's afterFrame timed apart from the frame. The timer's own cost (a clock
+// read, timed the same way around nothing) is taken off: record_us is the recorder's.
 void BM_RecordingCostPerFrame(benchmark::State& state) {
     const replay::Replay r = longRun();
-    double frameSeconds = 0.0, recordSeconds = 0.0;
+    double frameSeconds = 0.0, recordSeconds = 0.0, timerSeconds = 0.0;
     std::size_t frames = 0;
     for (auto _ : state) {
         std::string error;
@@ -76,17 +77,56 @@ void BM_RecordingCostPerFrame(benchmark::State& state) {
             const Clock::time_point t1 = Clock::now();
             second.afterFrame();
             const Clock::time_point t2 = Clock::now();
+            const Clock::time_point t3 = Clock::now();
             frameSeconds += seconds(t1 - t0);
             recordSeconds += seconds(t2 - t1);
+            timerSeconds += seconds(t3 - t2);
             ++frames;
             if (!more) break;
         }
     }
+    const double own = recordSeconds - timerSeconds;
     state.counters["frame_us"] = frameSeconds / static_cast<double>(frames) * 1e6;
-    state.counters["record_us"] = recordSeconds / static_cast<double>(frames) * 1e6;
-    state.counters["record_percent"] = 100.0 * recordSeconds / frameSeconds;
+    state.counters["timer_us"] = timerSeconds / static_cast<double>(frames) * 1e6;
+    state.counters["record_us"] = own / static_cast<double>(frames) * 1e6;
+    state.counters["record_percent"] = 100.0 * own / frameSeconds;
 }
 BENCHMARK(BM_RecordingCostPerFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A minute of recorded play at each skill (the autopilot's runs of a few normal levels), in
+// bytes and in the text kept in the save, in the newest format and in format 1.
+void BM_ReplaySize(benchmark::State& state) {
+    const auto skill = static_cast<bot::Skill>(state.range(0));
+    double runSeconds = 0.0, bytes = 0.0, text = 0.0, oldBytes = 0.0, course = 0.0;
+    int replays = 0;
+    for (auto _ : state) {
+        for (int level : {3, 8, 12, 18, 25})
+            for (replay::Replay& r :
+                 replay::recordLevel(Constants::NORMAL_LEVEL, level, skill, 3, 2)) {
+                // The course layout rides along whatever the player did: left out.
+                const std::string b = replay::encode(r);
+                runSeconds += r.durationSeconds();
+                bytes += static_cast<double>(b.size() - r.course.size());
+                text += static_cast<double>(replay::toText(b).size()) -
+                        static_cast<double>(r.course.size()) * 4.0 / 3.0;
+                course += static_cast<double>(r.course.size());
+                ++replays;
+                r.format = 1;
+                oldBytes += static_cast<double>(replay::encode(r).size() - r.course.size());
+            }
+    }
+    state.SetLabel(bot::skillName(skill));
+    state.counters["bytes_a_minute"] = bytes / runSeconds * 60.0;
+    state.counters["text_a_minute"] = text / runSeconds * 60.0;
+    state.counters["format1_bytes_a_minute"] = oldBytes / runSeconds * 60.0;
+    state.counters["course_bytes_a_replay"] = course / replays;
+}
+BENCHMARK(BM_ReplaySize)
+    ->Arg(static_cast<int>(bot::Skill::Novice))
+    ->Arg(static_cast<int>(bot::Skill::Casual))
+    ->Arg(static_cast<int>(bot::Skill::Expert))
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 // The sweep: every challenge level at each skill and normal levels 1-100 (the skill turning
 // with the level), each run recorded and played back; the count of exact ends.

@@ -154,7 +154,7 @@ bool Playback::standUp(std::string& error) {
         error = "this game has no scene \"" + scene + "\"";
         return false;
     }
-    recorder_ = std::make_unique<Recorder>(e);
+    recorder_ = std::make_unique<Recorder>(e, r.format);
     recorder_->onFinished = [this](const Replay& played, const Score&) {
         if (!live_) return;  // the scene's own first run, before a restart
         outcome_.endFingerprint = played.endFingerprint;
@@ -256,7 +256,7 @@ void Playback::finishWith(std::optional<Result> result) {
         if (host::GameObject* ball = l->PlayerObject.get()) outcome_.ball = ball->position();
     if (GameEngine* g = serviceOf<GameEngine>(*engine_))
         if (host::GameObject* ball = g->PlayerObject.get()) outcome_.ball = ball->position();
-    if (!result) outcome_.endFingerprint = print_.of(*engine_);
+    if (!result) outcome_.endFingerprint = print_.of(*engine_, replay_.format);
 }
 
 bool Playback::step() {
@@ -278,7 +278,7 @@ bool Playback::step() {
     if (auto* clock = dynamic_cast<runtime::ManualClock*>(&e.clock())) clock->advance(seconds);
     ++next_;
     if (next_ % kCheckEvery == 0) {
-        lastSecond_ = static_cast<std::uint32_t>(print_.of(e));
+        lastSecond_ = static_cast<std::uint32_t>(print_.of(e, replay_.format));
         checked_ = next_ / kCheckEvery;
         if (checked_ <= replay_.seconds.size() && replay_.seconds[checked_ - 1] != 0 &&
             replay_.seconds[checked_ - 1] != lastSecond_) {

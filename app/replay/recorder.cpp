@@ -23,13 +23,15 @@ namespace {
 constexpr const char* kMainScene = "ART_T";
 constexpr const char* kPlayTime = "playTime";
 
-void hashVec(Fnv& f, host::Vec3 v) {
+template <class Hash>
+void hashVec(Hash& f, host::Vec3 v) {
     f.f32(v.x);
     f.f32(v.y);
     f.f32(v.z);
 }
 
-void hashQuat(Fnv& f, host::Quat q) {
+template <class Hash>
+void hashQuat(Hash& f, host::Quat q) {
     f.f32(q.w);
     f.f32(q.x);
     f.f32(q.y);
@@ -67,7 +69,8 @@ bool shown(const host::Ref<host::GameObject>& o) {
     return g && g->activeInHierarchy();
 }
 
-void hashBody(Fnv& f, const host::GameObject& o, const host::RigidBody& body) {
+template <class Hash>
+void hashBody(Hash& f, const host::GameObject& o, const host::RigidBody& body) {
     f.text(o.name());
     hashVec(f, o.position());
     hashQuat(f, o.rotation());
@@ -79,34 +82,50 @@ void hashBody(Fnv& f, const host::GameObject& o, const host::RigidBody& body) {
 
 }  // namespace
 
-std::uint64_t worldFingerprint(runtime::Engine& engine) { return WorldPrint().of(engine); }
+std::uint64_t worldFingerprint(runtime::Engine& engine, std::uint8_t format) {
+    return WorldPrint().of(engine, format);
+}
 
-std::uint64_t WorldPrint::of(runtime::Engine& engine) {
-    const runtime::Engine::Stats stats = engine.stats();
-    bool fresh = stats.objects == objects_ && stats.components == components_;
-    for (const auto& b : bodies_) fresh = fresh && b.get();
-    if (!fresh) {
-        bodies_.clear();
-        objects_ = stats.objects;
-        components_ = stats.components;
-        // Every object, active or not, in tree order: which are active is asked each time.
-        std::vector<host::GameObject*> stack;
-        const std::vector<host::GameObject*> roots = engine.roots();
-        for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(*it);
-        while (!stack.empty()) {
-            host::GameObject* o = stack.back();
-            stack.pop_back();
-            if (auto* body = o->getComponent<host::RigidBody>()) bodies_.emplace_back(body);
-            for (std::size_t i = o->childCount(); i > 0; --i) stack.push_back(o->child(i - 1));
-        }
-    }
-    Fnv f;
+template <class Hash>
+bool WorldPrint::hashListed(Hash& f) const {
     for (const auto& ref : bodies_) {
         const host::RigidBody* body = ref.get();
+        if (!body) return false;
         const host::GameObject& o = body->gameObject();
         if (o.activeInHierarchy() && !o.destroyPending()) hashBody(f, o, *body);
     }
-    return f.h;
+    return true;
+}
+
+std::optional<std::uint64_t> WorldPrint::hashListed(std::uint8_t format) const {
+    if (format == 1) {
+        Fnv f;
+        if (hashListed(f)) return f.h;
+    } else {
+        FnvWords f;
+        if (hashListed(f)) return f.h;
+    }
+    return std::nullopt;
+}
+
+std::uint64_t WorldPrint::of(runtime::Engine& engine, std::uint8_t format) {
+    const runtime::Engine::Stats stats = engine.stats();
+    if (stats.objects == objects_ && stats.components == components_)
+        if (const std::optional<std::uint64_t> h = hashListed(format)) return *h;
+    bodies_.clear();
+    objects_ = stats.objects;
+    components_ = stats.components;
+    // Every object, active or not, in tree order: which are active is asked each time.
+    std::vector<host::GameObject*> stack;
+    const std::vector<host::GameObject*> roots = engine.roots();
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(*it);
+    while (!stack.empty()) {
+        host::GameObject* o = stack.back();
+        stack.pop_back();
+        if (auto* body = o->getComponent<host::RigidBody>()) bodies_.emplace_back(body);
+        for (std::size_t i = o->childCount(); i > 0; --i) stack.push_back(o->child(i - 1));
+    }
+    return hashListed(format).value_or(0);
 }
 
 std::uint64_t courseFingerprint(runtime::Engine& engine, Scene scene, int levelMode, int level) {
@@ -134,13 +153,15 @@ Stick stickOf(runtime::Engine& engine) {
             static_cast<std::int16_t>(host::Input::stickStep(v.y))};
 }
 
-Recorder::Recorder(runtime::Engine& engine)
-    : engine_(engine), random_(dynamic_cast<runtime::SeededRandom*>(&engine.random())) {
-    remember();
+Recorder::Recorder(runtime::Engine& engine, std::uint8_t format)
+    : engine_(engine), format_(format), random_(dynamic_cast<runtime::SeededRandom*>(&engine.random())) {
+    remember(mainService());
 }
 
 GameEngine* Recorder::mainService() {
     if (GameEngine* g = mainService_.get()) return g;
+    ballBody_ = nullptr;
+    courseParent_ = nullptr;
     if (engine_.sceneName() != kMainScene) return nullptr;
     mainService_ = serviceOf<GameEngine>(engine_);
     return mainService_.get();
@@ -198,7 +219,7 @@ void Recorder::afterFrame() {
                             : Tap::AfterSteps;
             }
             if (r.frames.size() % kCheckEvery == 0)
-                r.seconds.push_back(static_cast<std::uint32_t>(print_.of(engine_)));
+                r.seconds.push_back(static_cast<std::uint32_t>(print_.of(engine_, format_)));
             // Something ended or restarted the run: only then is the count of finished runs
             // read (a store lookup every frame would cost more than the rest together).
             const bool event = !GameEngine::isGamePlay || GameEngine::runsStarted != runsSeen_;
@@ -222,31 +243,35 @@ void Recorder::afterFrame() {
     }
     if (!recording_) beginIfStarted();
     endedByDeath_ = false;
-    remember();
+    remember(game);
 }
 
-void Recorder::remember() {
+void Recorder::remember(GameEngine* game) {
     if (random_) before_.random = random_->state();
     before_.time = engine_.time().time();
     before_.stepRemainder = engine_.fixedStepRemainder();
-    GameEngine* game = mainService();
     if (!game) return;
-    host::GameObject* ball = game->PlayerObject.get();
-    if (ball) {
-        put(ball->rotation(), before_.ball.rotation);
-        host::RigidBody* body = ballBody_.get();
-        if (!body || &body->gameObject() != ball) {
-            ballBody_ = ball->getComponent<host::RigidBody>();
-            body = ballBody_.get();
-        }
-        if (body) {
-            put(body->velocity(), before_.ball.velocity);
-            put(body->angularVelocity(), before_.ball.angularVelocity);
-        }
+    // The ball's body and the course's parent are held between frames (a handle each, not
+    // the chain from the controller): looked up again when gone or going, and when the
+    // controller is another (mainService).
+    host::RigidBody* body = ballBody_.get();
+    if (!body || body->gameObject().destroyPending()) {
+        host::GameObject* ball = game->PlayerObject.get();
+        ballBody_ = ball ? ball->getComponent<host::RigidBody>() : nullptr;
+        body = ballBody_.get();
     }
-    if (LevelGenerator* generator = game->levelGenerator.get())
-        if (host::GameObject* parent = generator->dynamicLevel.get())
-            put(parent->localRotation(), before_.ball.courseTurn);
+    if (body) {
+        put(body->gameObject().rotation(), before_.ball.rotation);
+        put(body->velocity(), before_.ball.velocity);
+        put(body->angularVelocity(), before_.ball.angularVelocity);
+    }
+    host::GameObject* parent = courseParent_.get();
+    if (!parent) {
+        LevelGenerator* generator = game->levelGenerator.get();
+        courseParent_ = generator ? generator->dynamicLevel : nullptr;
+        parent = courseParent_.get();
+    }
+    if (parent) put(parent->localRotation(), before_.ball.courseTurn);
     const Player& p = GameEngine::playerInfo;
     if (p.level != storedFor_.level || p.hardLevel != storedFor_.hardLevel ||
         GameEngine::runsStarted != storedFor_.runs) {
@@ -263,7 +288,7 @@ void Recorder::finish(Result result) {
     Replay r = std::move(*recording_);
     recording_.reset();
     r.result = result;
-    r.endFingerprint = print_.of(engine_);
+    r.endFingerprint = print_.of(engine_, format_);
     Score score;
     if (r.scene == Scene::Challenge) {
         score.stars = LevelService::starCount;
@@ -277,6 +302,7 @@ void Recorder::beginIfStarted() {
     const bool inMain = engine_.sceneName() == kMainScene;
     const bool inChallenge = engine_.sceneName() == Constants::SCENES::GAMEPLAY;
     Replay r;
+    r.format = format_;
     if (inMain) {
         GameEngine* game = mainService();
         if (!game || (GameEngine::runsStarted == runsSeen_ && main_.get() == game)) return;

@@ -30,13 +30,19 @@ namespace replay {
 // place, turn and (for a body the physics moves) velocities, bit for bit. A WorldPrint keeps
 // the list of bodies between calls and walks the scene again only when objects or components
 // came or went, or a listed body is gone; worldFingerprint walks it afresh.
-std::uint64_t worldFingerprint(runtime::Engine& engine);
+// `format` is the replay's: format 1 hashed bytes, later ones 32-bit words.
+std::uint64_t worldFingerprint(runtime::Engine& engine, std::uint8_t format = kFormat);
 
 class WorldPrint {
 public:
-    std::uint64_t of(runtime::Engine& engine);
+    std::uint64_t of(runtime::Engine& engine, std::uint8_t format = kFormat);
 
 private:
+    // Hashes the listed bodies; false when one is gone (the list must be made again).
+    template <class Hash>
+    bool hashListed(Hash& f) const;
+    std::optional<std::uint64_t> hashListed(std::uint8_t format) const;
+
     std::vector<host::Ref<host::RigidBody>> bodies_;  // tree order, active or not
     std::size_t objects_ = ~std::size_t{0}, components_ = 0;
 };
@@ -52,7 +58,8 @@ struct Score {
 
 class Recorder {
 public:
-    explicit Recorder(runtime::Engine& engine);
+    // Records replays of `format` (a playback of an older replay records its own run so).
+    explicit Recorder(runtime::Engine& engine, std::uint8_t format = kFormat);
 
     // Before each engine frame, after the front-end has given it its input.
     void beforeFrame();
@@ -80,6 +87,7 @@ private:
     void beginIfStarted();
 
     runtime::Engine& engine_;
+    std::uint8_t format_;
     std::optional<Replay> recording_;
     std::uint64_t runsBegun_ = 0;
     std::uint64_t runsSeen_ = 0;
@@ -99,13 +107,14 @@ private:
         BallState ball;
         bool courseStored[2] = {false, false};  // of the next normal and hard level
     } before_;
-    void remember();
+    void remember(GameEngine* game);
     // The scene's controllers, looked up again only once the one held has gone.
     GameEngine* mainService();
     LevelService* challengeService();
     host::Ref<GameEngine> mainService_;
     host::Ref<LevelService> challengeService_;
     host::Ref<host::RigidBody> ballBody_;
+    host::Ref<host::GameObject> courseParent_;
     WorldPrint print_;
     runtime::SeededRandom* random_ = nullptr;
     // Whether the next levels' courses are stored, worked out again when the levels change.

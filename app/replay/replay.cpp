@@ -2,6 +2,7 @@
 
 #include "host/input.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -110,6 +111,16 @@ private:
     std::string error_;
 };
 
+// A run of `count` equal frames `f`, after `last`: its length, whether its frame length
+// changed (then the new one), and its stick's change.
+void writeRun(Writer& w, std::size_t count, const Frame& f, const Frame& last) {
+    const bool newLength = f.ticks != last.ticks;
+    w.var((count << 1) | (newLength ? 1 : 0));
+    if (newLength) w.u8(f.ticks);
+    w.svar(f.stick.x - last.stick.x);
+    w.svar(f.stick.y - last.stick.y);
+}
+
 std::uint32_t check(std::string_view bytes) {
     Fnv f;
     f.bytes(bytes.data(), bytes.size());
@@ -146,6 +157,27 @@ std::string Replay::title() const {
     return std::string(levelMode == 1 ? "hard" : "normal") + " level " + std::to_string(level);
 }
 
+void FnvWords::f32(float v) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    u32(bits);
+}
+
+void FnvWords::text(std::string_view s) {
+    u32(static_cast<std::uint32_t>(s.size()));
+    std::size_t i = 0;
+    for (; i + 4 <= s.size(); i += 4) {
+        std::uint32_t w;
+        std::memcpy(&w, s.data() + i, sizeof w);
+        u32(w);
+    }
+    if (i < s.size()) {
+        std::uint32_t w = 0;
+        std::memcpy(&w, s.data() + i, s.size() - i);
+        u32(w);
+    }
+}
+
 void Fnv::bytes(const void* data, std::size_t n) {
     const auto* p = static_cast<const unsigned char*>(data);
     for (std::size_t i = 0; i < n; ++i) {
@@ -157,7 +189,7 @@ void Fnv::bytes(const void* data, std::size_t n) {
 std::string encode(const Replay& r) {
     Writer w;
     w.out.append(kMagic, sizeof kMagic);
-    w.u8(kFormat);
+    w.u8(r.format);
     w.str(r.version);
     w.u8(static_cast<std::uint8_t>(r.scene));
     w.u8(static_cast<std::uint8_t>(r.levelMode));
@@ -189,17 +221,36 @@ std::string encode(const Replay& r) {
     w.u64(r.endFingerprint);
     w.var(r.seconds.size());
     for (std::uint32_t s : r.seconds) w.u32(s);
-    // Runs of equal readings, each as its length and its change from the run before.
+    // Runs of equal readings, each as its change from the one before.
     Frame last;
     for (std::size_t i = 0; i < r.frames.size();) {
         std::size_t j = i + 1;
         while (j < r.frames.size() && r.frames[j] == r.frames[i]) ++j;
-        const bool newLength = r.frames[i].ticks != last.ticks;
-        w.var(((j - i) << 1) | (newLength ? 1 : 0));
-        if (newLength) w.u8(r.frames[i].ticks);
-        w.svar(r.frames[i].stick.x - last.stick.x);
-        w.svar(r.frames[i].stick.y - last.stick.y);
-        last = r.frames[i];
+        const Frame& f = r.frames[i];
+        if (r.format == 1) {
+            writeRun(w, j - i, f, last);
+        } else {
+            std::size_t repeats = j - i;
+            const int dx = f.stick.x - last.stick.x, dy = f.stick.y - last.stick.y;
+            if (f == last) {
+                // the run goes on as repeats
+            } else if (f.ticks == last.ticks && dx >= -4 && dx <= 3 && dy >= -4 && dy <= 3) {
+                w.u8(static_cast<std::uint8_t>(0x80 | (dx + 4) << 3 | (dy + 4)));
+                --repeats;
+            } else if (f.ticks == last.ticks && dx >= -64 && dx <= 63 && dy >= -64 && dy <= 63) {
+                const int v = (dx + 64) << 7 | (dy + 64);
+                w.u8(static_cast<std::uint8_t>(0xc0 | v >> 8));
+                w.u8(static_cast<std::uint8_t>(v & 0xff));
+                --repeats;
+            } else {
+                w.u8(0);
+                writeRun(w, repeats, f, last);
+                repeats = 0;
+            }
+            for (; repeats > 0; repeats -= std::min<std::size_t>(repeats, 127))
+                w.u8(static_cast<std::uint8_t>(std::min<std::size_t>(repeats, 127)));
+        }
+        last = f;
         i = j;
     }
     w.u32(check(w.out));
@@ -221,9 +272,11 @@ Decoded decode(std::string_view bytes) {
     Reader in(body.substr(sizeof kMagic));
     Replay r;
     const std::uint8_t format = in.u8();
-    if (in.ok() && format != kFormat)
+    if (in.ok() && (format < kOldestFormat || format > kFormat))
         return fail("the replay is of another format (" + std::to_string(format) +
-                    "; this game reads " + std::to_string(kFormat) + ")");
+                    "; this game reads " + std::to_string(kOldestFormat) + " to " +
+                    std::to_string(kFormat) + ")");
+    r.format = format;
     r.version = in.str(64, "version");
     if (!intact) {
         // A version mismatch is the likelier story when the bytes still read as a header.
@@ -307,12 +360,28 @@ Decoded decode(std::string_view bytes) {
     r.frames.reserve(static_cast<std::size_t>(frames));
     Frame last;
     while (in.ok() && r.frames.size() < frames) {
-        const std::uint64_t head = in.var();
-        const std::uint64_t count = head >> 1;
-        if (head & 1) last.ticks = in.u8();
-        const std::int64_t x = last.stick.x + in.svar();
-        const std::int64_t y = last.stick.y + in.svar();
+        std::uint64_t count = 1;
+        std::int64_t dx = 0, dy = 0;
+        const std::uint8_t token = format == 1 ? 0 : in.u8();
+        if (token == 0) {
+            const std::uint64_t head = in.var();
+            count = head >> 1;
+            if (head & 1) last.ticks = in.u8();
+            dx = in.svar();
+            dy = in.svar();
+        } else if (token < 0x80) {
+            count = token;
+        } else if (token < 0xc0) {
+            dx = ((token >> 3) & 7) - 4;
+            dy = (token & 7) - 4;
+        } else {
+            const int v = (token & 0x3f) << 8 | in.u8();
+            dx = (v >> 7) - 64;
+            dy = (v & 0x7f) - 64;
+        }
         if (!in.ok()) break;
+        const std::int64_t x = last.stick.x + dx;
+        const std::int64_t y = last.stick.y + dy;
         if (count == 0 || count > frames - r.frames.size())
             return fail("the replay's frames do not add up");
         if (last.ticks > kMaxTicks) return fail("the replay holds a frame longer than any");

@@ -14,11 +14,18 @@
 //   courseFingerprint:u64 course:str random:4 x u64 gameTime:f64 stepRemainder:f64 start:u8 result:u8 frames:var
 //   tapFrame:var (0: none, else frame + 1) tap:u8 startStick:2 x svar startTicks:u8
 //   freshCourse:u8 ball:14 x f32 endFingerprint:u64 seconds:var (u32 each)
-//   runs of equal frames: (count<<1|newLength:var [ticks:u8] dx:svar dy:svar)... until the
-//   frames are covered (a run's length in ticks is written only when it changes)
+//   the frames, as changes from the frame before, until they are covered (format 2):
+//     10xxxyyy                one frame, the stick moved by x, y in [-4, 3]
+//     11xxxxxx xyyyyyyy       one frame, the stick moved by x, y in [-64, 63]
+//     0nnnnnnn (n > 0)        n more frames like the one before
+//     00000000 run            any run, as in format 1
+//   format 1 has runs only: (count<<1|newLength:var [ticks:u8] dx:svar dy:svar) (a run's
+//   length in ticks is written only when it changes)
 //   check:u32 (FNV-1a of everything before it)
-// A minute of steady play is a few hundred bytes, of a wobbling hand a few KB. Text forms
-// (the save, a link) carry the bytes as unpadded base64url.
+// A minute of steady play is a few hundred bytes, of a hand that moves every frame about
+// 4-6 KB. Text forms (the save, a link) carry the bytes as unpadded base64url. Format 1
+// replays (kept in older saves) still read and play: their world fingerprints are FNV-1a
+// over bytes, format 2's over 32-bit words.
 #pragma once
 
 #include <array>
@@ -32,7 +39,8 @@ namespace replay {
 
 // Bumped whenever a change to the game could make an old replay play differently.
 inline constexpr const char* kGameVersion = "zigroll-1.0";
-inline constexpr std::uint8_t kFormat = 1;
+inline constexpr std::uint8_t kFormat = 2;
+inline constexpr std::uint8_t kOldestFormat = 1;
 // No run comes near this; a longer claim is a damaged or hostile file.
 inline constexpr std::uint32_t kMaxFrames = 60u * 60u * 30u;
 inline constexpr std::size_t kMaxCourseBytes = 64 * 1024;
@@ -89,6 +97,7 @@ struct Frame {
 };
 
 struct Replay {
+    std::uint8_t format = kFormat;  // how its frames and fingerprints are written
     std::string version = kGameVersion;
     Scene scene = Scene::Main;
     int levelMode = 0;  // main scene: 0 normal, 1 hard
@@ -146,6 +155,18 @@ struct Fnv {
         u32(static_cast<std::uint32_t>(s.size()));
         bytes(s.data(), s.size());
     }
+};
+
+// FNV-1a over 32-bit words (a text's last word padded with zeros): the world fingerprint of
+// format 2, a quarter of the steps of the byte-wise one.
+struct FnvWords {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    void u32(std::uint32_t v) {
+        h ^= v;
+        h *= 0x100000001b3ull;
+    }
+    void f32(float v);
+    void text(std::string_view s);
 };
 
 }  // namespace replay

@@ -34,7 +34,7 @@ struct Rig {
     std::unique_ptr<Recorder> recorder;
     std::vector<Replay> finished;
 
-    explicit Rig(std::uint64_t seed) {
+    explicit Rig(std::uint64_t seed, std::uint8_t format = kFormat) {
         bot::resetGameStatics();
         runtime::EngineServices s;
         s.store = std::make_unique<runtime::MemoryStore>();
@@ -44,7 +44,7 @@ struct Rig {
         s.log = std::make_unique<Quiet>();
         engine = std::make_unique<runtime::Engine>(std::move(s));
         content::registerAll(engine->resources(), engine->scenes());
-        recorder = std::make_unique<Recorder>(*engine);
+        recorder = std::make_unique<Recorder>(*engine, format);
         recorder->onFinished = [this](const Replay& r, const Score&) { finished.push_back(r); };
     }
     ~Rig() {
@@ -65,8 +65,8 @@ struct Rig {
 }  // namespace
 
 std::vector<Replay> recordLevel(int levelMode, int level, bot::Skill skill, std::uint64_t seed,
-                                int runs) {
-    Rig rig(seed);
+                                int runs, std::uint8_t format) {
+    Rig rig(seed, format);
     Player p;
     p.lastEnergySpendDate = "2026-01-01 09:00:00";
     if (levelMode == Constants::HARD_LEVEL) {

@@ -12,9 +12,10 @@
 namespace replay {
 
 // Plays `runs` runs of a normal (levelMode 0) or hard (1) level from the game's launch with
-// the profile at that level; the replays of those runs, in order.
+// the profile at that level; the replays of those runs, in order, recorded in `format` (an
+// older one to check that its replays still play).
 std::vector<Replay> recordLevel(int levelMode, int level, bot::Skill skill, std::uint64_t seed,
-                                int runs = 1);
+                                int runs = 1, std::uint8_t format = kFormat);
 // One run of a challenge level; empty when the level does not load.
 std::vector<Replay> recordChallenge(int level, bot::Skill skill, std::uint64_t seed);
 

@@ -84,7 +84,7 @@ TEST(ReplayFormat, RoundTripsAndAMinuteOfPlayIsAFewKilobytes) {
     ASSERT_TRUE(t.replay) << t.error;
     expectSame(r, *t.replay);
     // A wobbling hand every frame; a steady one is far smaller.
-    EXPECT_LT(text.size(), 8u * 1024u);
+    EXPECT_LT(text.size(), 5u * 1024u);
     Replay steady = r;
     for (auto& f : steady.frames) f = {{0, 256}};
     EXPECT_LT(replay::toText(replay::encode(steady)).size(), 600u);
@@ -112,6 +112,8 @@ TEST(ReplayFormat, BadInputGetsAClearMessage) {
     const std::string good = replay::encode(wobblyMinute(4));
     std::string edited = good;
     edited[40] = static_cast<char>(edited[40] ^ 0x10);
+    std::string newer = good;
+    newer[4] = 9;
     struct Case {
         const char* what;
         std::string bytes;
@@ -126,6 +128,7 @@ TEST(ReplayFormat, BadInputGetsAClearMessage) {
         {"start stick beyond", replay::encode(beyondStart), "stick beyond [-1, 1]"},
         {"frame too long", replay::encode(longFrame), "frame longer than any"},
         {"huge", std::string(replay::kMaxBytes + 1, 'Z'), "too large"},
+        {"newer format", resign(newer), "another format (9"},
         {"extra bytes", resign(good.substr(0, good.size() - 4) + "xx" + "cccc"), "after its end"},
     };
     for (const Case& c : cases) {
@@ -214,6 +217,32 @@ TEST(ReplayPlayback, AutopilotRunsPlayBackBitForBit) {
     }
 }
 
+// Replays kept in older saves are of format 1 (their frames as runs, their fingerprints
+// hashed byte by byte): they still read, play back exactly, and keep their format when
+// written again (an export); the same run in the newest format is smaller.
+TEST(ReplayPlayback, AnOlderFormatStillReadsAndPlays) {
+    const std::vector<Replay> runs =
+        replay::recordLevel(Constants::NORMAL_LEVEL, 6, bot::Skill::Novice, 4, 2, 1);
+    const std::vector<Replay> newest =
+        replay::recordLevel(Constants::NORMAL_LEVEL, 6, bot::Skill::Novice, 4, 2);
+    ASSERT_EQ(runs.size(), 2u);
+    ASSERT_EQ(newest.size(), 2u);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const std::string bytes = replay::encode(runs[i]);
+        ASSERT_EQ(bytes[4], 1);
+        const replay::Decoded d = replay::decode(bytes);
+        ASSERT_TRUE(d.replay) << d.error;
+        EXPECT_EQ(d.replay->format, 1);
+        expectSame(runs[i], *d.replay);
+        EXPECT_EQ(replay::encode(*d.replay), bytes);
+        expectExact(*d.replay);
+        // The same inputs; the world's fingerprints differ only in how they are hashed.
+        EXPECT_EQ(newest[i].frames, runs[i].frames);
+        EXPECT_NE(newest[i].endFingerprint, runs[i].endFingerprint);
+        EXPECT_LT(replay::encode(newest[i]).size(), bytes.size());
+    }
+}
+
 TEST(ReplayPlayback, AnotherCourseOrADivergingRunIsStoppedAndSaysWhere) {
     const std::vector<Replay> runs = replay::recordLevel(Constants::NORMAL_LEVEL, 4,
                                                          bot::Skill::Expert, 3);
@@ -285,10 +314,10 @@ TEST(ReplayShelf, KeepsTheRightRunsWithinItsBound) {
     runtime::MemoryStore store;
     runtime::CapturingLog log;
     replay::Shelf shelf(store, log);
-    // 200 runs of four minutes: attempts at a level, its pass, then the next level;
+    // 200 runs of six minutes: attempts at a level, its pass, then the next level;
     // challenge runs between. Together far more than the bound.
     for (int i = 0; i < 200; ++i) {
-        Replay r = wobblyMinute(static_cast<std::uint32_t>(i), 4);
+        Replay r = wobblyMinute(static_cast<std::uint32_t>(i), 6);
         if (i % 5 == 4) {
             r.scene = replay::Scene::Challenge;
             r.level = 1 + i % 3;
