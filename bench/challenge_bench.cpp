@@ -195,11 +195,12 @@ void BM_BotChallengeLevels(benchmark::State& state) {
 BENCHMARK(BM_BotChallengeLevels)->Iterations(1)->Unit(benchmark::kSecond);
 
 // Human players on every level: ten casual and ten novice players (each with hands of its
-// own seed), one run each. "chase" players go for every star as the autopilot does; "safe"
-// players keep to their own line and take only the stars on it, as a person who skips a
-// risky star would. Each cell is passed/three stars, then how the others failed (d died,
-// t out of time) and on which pieces. A measure of the levels' difficulty, not a proof.
-// One benchmark per level (BM_BotChallengeSkills/N), so levels can be measured side by side.
+// own seed), one run each, steering by keys and again by drags. "chase" players go for every
+// star as the autopilot does; "safe" players keep to their own line and take only the stars
+// on it, as a person who skips a risky star would. Each cell is passed/three stars, then how
+// the others failed (d died, t out of time) and on which pieces. A measure of the levels'
+// difficulty, not a proof. One benchmark per level (BM_BotChallengeSkills/N), so levels can
+// be measured side by side.
 void BM_BotChallengeSkills(benchmark::State& state) {
     constexpr int kPlayers = 10;
     const int level = static_cast<int>(state.range(0));
@@ -211,6 +212,8 @@ void BM_BotChallengeSkills(benchmark::State& state) {
     const auto& def = defs[static_cast<std::size_t>(level - 1)];
     for (auto _ : state) {
         std::string line;
+        for (const auto& [steering, way] :
+             {std::pair{bot::Steering::Keys, "keys"}, std::pair{bot::Steering::Drag, "drag"}})
         for (const bot::Skill skill : {bot::Skill::Casual, bot::Skill::Novice}) {
             for (const bool chase : {true, false}) {
                 int passed = 0, allStars = 0, died = 0, timedOut = 0;
@@ -224,7 +227,7 @@ void BM_BotChallengeSkills(benchmark::State& state) {
                             engine.input().setJoystick(stick);
                             engine.runFrame(kFrame);
                         },
-                        skill, static_cast<std::uint64_t>(seed), chase);
+                        skill, static_cast<std::uint64_t>(seed), chase, steering);
                     const bot::ChallengeRecord r = runner.play(def.id);
                     if (r.result == "passed") {
                         ++passed;
@@ -240,12 +243,12 @@ void BM_BotChallengeSkills(benchmark::State& state) {
                 for (const auto& [piece, count] : where)
                     pieces += (pieces.empty() ? "" : ",") + piece + "x" + std::to_string(count);
                 char cell[160];
-                std::snprintf(cell, sizeof cell, "  %s %s %d/%d d%d t%d %s", bot::skillName(skill),
-                              chase ? "chase" : "safe", passed, allStars, died, timedOut,
-                              pieces.c_str());
+                std::snprintf(cell, sizeof cell, "\n  %s %s %s %d/%d d%d t%d %s", way,
+                              bot::skillName(skill), chase ? "chase" : "safe", passed, allStars,
+                              died, timedOut, pieces.c_str());
                 line += cell;
-                state.counters[std::string(bot::skillName(skill)) + (chase ? "_chase" : "_safe")] =
-                    passed;
+                state.counters[std::string(way) + "_" + bot::skillName(skill) +
+                               (chase ? "_chase" : "_safe")] = passed;
             }
         }
         std::printf("\nlevel %d %s (%d s):%s\n", def.id, def.title.c_str(), def.time,

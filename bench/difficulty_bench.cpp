@@ -221,9 +221,10 @@ void BM_DifficultyCurve(benchmark::State& state) {
 }
 BENCHMARK(BM_DifficultyCurve)->Iterations(1)->Unit(benchmark::kSecond);
 
-// The same players steering by dragging on the screen, on the normal levels: the drag read
-// as it stands (flat, dashed) and turned onto the floor (screen-true, thick), beside the keys
-// (thin). The drawing is docs/difficulty-curve-drag.png (ZIGROLL_DRAG_CURVE_PNG names another).
+// The same players steering by dragging on the screen, on the normal levels: the drag as it
+// was read before it held the ball's line (turned onto the floor alone, dashed) and as it is
+// read now (thick), beside the steering keys (thin). The drawing is
+// docs/difficulty-curve-drag.png (ZIGROLL_DRAG_CURVE_PNG names another).
 void BM_DragCurve(benchmark::State& state) {
     const std::size_t bands = kBands.size() - 1;  // hard mode is for experts on keys
     for (auto _ : state) {
@@ -232,18 +233,18 @@ void BM_DragCurve(benchmark::State& state) {
         std::vector<Series> series;
         const std::array<std::pair<bot::Steering, const char*>, 3> ways{
             {{bot::Steering::Keys, "keys"},
-             {bot::Steering::FlatDrag, "flat drag"},
+             {bot::Steering::UnheldDrag, "drag before"},
              {bot::Steering::Drag, "drag"}}};
         for (std::size_t s = 0; s < kSkills.size(); ++s)
             for (const auto& [steering, label] : ways) {
                 const std::string name = std::string(bot::skillName(kSkills[s])) + " " + label;
                 std::printf(" %15s", name.c_str());
                 std::array<unsigned char, 3> colour = kColours[s];
-                if (steering == bot::Steering::FlatDrag)
+                if (steering == bot::Steering::UnheldDrag)
                     for (auto& ch : colour) ch = static_cast<unsigned char>(ch + (255 - ch) / 2);
                 series.push_back({name, passRates(kSkills[s], steering, bands, label), colour,
                                   steering == bot::Steering::Drag ? 5 : 2,
-                                  steering == bot::Steering::FlatDrag});
+                                  steering == bot::Steering::UnheldDrag});
                 for (std::size_t b = 0; b < bands; ++b)
                     state.counters[std::string(kBands[b].name) + " " + name] =
                         series.back().rates[b];
@@ -256,23 +257,25 @@ void BM_DragCurve(benchmark::State& state) {
         }
         const char* png = std::getenv("ZIGROLL_DRAG_CURVE_PNG");
         drawPlot(series, bands, "Drag players: first-attempt pass rate, normal levels",
-                 "thin: keys; dashed: drag as it stands (before); thick: screen-true drag",
+                 "thin: keys; dashed: drag before it held the ball's line; thick: drag now",
                  png ? png : "docs/difficulty-curve-drag.png");
     }
 }
 BENCHMARK(BM_DragCurve)->Iterations(1)->Unit(benchmark::kSecond);
 
 // Drags against keys where a new player starts, levels 1-4, on many courses: each course is
-// played once by keys and once by a screen-true drag (the same player's seed), so the two
-// are compared course by course. Prints each rate and the drag's lead over the keys with its
-// 95% interval (paired: the spread of the per-course differences); the lead is meaningful
-// when the interval leaves out zero. ZIGROLL_FIRST_SEEDS sets the courses a level (100).
+// played by keys, by a drag as the game reads it and by a drag read as before it held the
+// ball's line (the same player's seed), so they are compared course by course. Prints each
+// rate and each drag's lead over the keys with its 95% interval (paired: the spread of the
+// per-course differences); a lead is meaningful when its interval leaves out zero.
+// ZIGROLL_FIRST_SEEDS sets the courses a level (100).
 void BM_DragAgainstKeysFirstLevels(benchmark::State& state) {
     const char* env = std::getenv("ZIGROLL_FIRST_SEEDS");
     const int seeds = env && std::atoi(env) > 0 ? std::atoi(env) : 100;
     for (auto _ : state) {
         std::printf("\nlevels 1-4, %d courses a level: first-attempt pass rate\n", seeds);
-        std::printf("%-8s %7s %7s %7s   %s\n", "skill", "keys", "drag", "flat", "drag - keys (95%)");
+        std::printf("%-8s %7s %7s %7s   %-26s %s\n", "skill", "keys", "drag", "before",
+                    "drag - keys (95%)", "before - keys (95%)");
         for (bot::Skill skill : {bot::Skill::Novice, bot::Skill::Casual}) {
             std::vector<bot::SweepCase> cases;
             for (int l = 1; l <= 4; ++l)
@@ -281,7 +284,7 @@ void BM_DragAgainstKeysFirstLevels(benchmark::State& state) {
                                      static_cast<std::uint64_t>(seed * 1000 + l)});
             std::array<std::vector<int>, 3> passed;
             const std::array<bot::Steering, 3> ways{bot::Steering::Keys, bot::Steering::Drag,
-                                                    bot::Steering::FlatDrag};
+                                                    bot::Steering::UnheldDrag};
             for (std::size_t w = 0; w < ways.size(); ++w) {
                 bot::SweepOptions options;
                 options.skill = skill;
@@ -295,28 +298,38 @@ void BM_DragAgainstKeysFirstLevels(benchmark::State& state) {
                 }
             }
             const double n = static_cast<double>(cases.size());
-            double sum = 0, sum2 = 0;
-            for (std::size_t i = 0; i < cases.size(); ++i) {
-                const double d = passed[1][i] - passed[0][i];
-                sum += d;
-                sum2 += d * d;
-            }
-            const double mean = sum / n;
-            const double sd = std::sqrt(std::max(0.0, sum2 / n - mean * mean) * n / (n - 1));
-            const double half = 1.96 * sd / std::sqrt(n);
+            // The mean per-course lead of way `w` over the keys and its 95% half-width.
+            const auto lead = [&](std::size_t w) {
+                double sum = 0, sum2 = 0;
+                for (std::size_t i = 0; i < cases.size(); ++i) {
+                    const double d = passed[w][i] - passed[0][i];
+                    sum += d;
+                    sum2 += d * d;
+                }
+                const double mean = sum / n;
+                const double sd = std::sqrt(std::max(0.0, sum2 / n - mean * mean) * n / (n - 1));
+                return std::pair{mean, 1.96 * sd / std::sqrt(n)};
+            };
             std::array<double, 3> rate{};
             for (std::size_t w = 0; w < ways.size(); ++w) {
                 for (int p : passed[w]) rate[w] += p;
                 rate[w] /= n;
             }
-            std::printf("%-8s %6.1f%% %6.1f%% %6.1f%%   %+5.1f%% (%+5.1f%% .. %+5.1f%%)\n",
-                        bot::skillName(skill), 100 * rate[0], 100 * rate[1], 100 * rate[2],
-                        100 * mean, 100 * (mean - half), 100 * (mean + half));
+            const auto [dragLead, dragHalf] = lead(1);
+            const auto [beforeLead, beforeHalf] = lead(2);
+            char dragCell[64], beforeCell[64];
+            std::snprintf(dragCell, sizeof dragCell, "%+5.1f%% (%+5.1f%% .. %+5.1f%%)",
+                          100 * dragLead, 100 * (dragLead - dragHalf), 100 * (dragLead + dragHalf));
+            std::snprintf(beforeCell, sizeof beforeCell, "%+5.1f%% (%+5.1f%% .. %+5.1f%%)",
+                          100 * beforeLead, 100 * (beforeLead - beforeHalf),
+                          100 * (beforeLead + beforeHalf));
+            std::printf("%-8s %6.1f%% %6.1f%% %6.1f%%   %-26s %s\n", bot::skillName(skill),
+                        100 * rate[0], 100 * rate[1], 100 * rate[2], dragCell, beforeCell);
             const std::string name = bot::skillName(skill);
             state.counters[name + " keys"] = rate[0];
             state.counters[name + " drag"] = rate[1];
-            state.counters[name + " flat drag"] = rate[2];
-            state.counters[name + " drag lead low"] = mean - half;
+            state.counters[name + " drag before"] = rate[2];
+            state.counters[name + " drag lead low"] = dragLead - dragHalf;
         }
     }
 }

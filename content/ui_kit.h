@@ -3,6 +3,7 @@
 // look and behave alike.
 #pragma once
 
+#include "game/state/constants.h"
 #include "host/game_object.h"
 #include "host/math.h"
 #include "host/ui.h"
@@ -143,13 +144,14 @@ inline host::GameObject& screenCanvas(host::World& world, std::string name = "Ca
 }
 
 // The joystick area ("PlayerJoystick", found by its tag): a finger anywhere below the top
-// bar that no control covers steers. Build it first, so every control lies over it.
+// bar that no control covers steers, and a held drag keeps the ball ("Player") on its line.
+// Build it first, so every control lies over it.
 inline host::GameObject& joystickArea(host::GameObject& canvas) {
     host::GameObject& area =
         ui(canvas, "PlayerJoystick", {{0, 0.12f}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
     area.setTag("PlayerJoystick");
     fill(area, rgba(0, 0, 0, 0));
-    area.addComponent<host::OnScreenJoystick>();
+    area.addComponent<host::OnScreenJoystick>().ball = Constants::PLAYER;
     return area;
 }
 

@@ -127,6 +127,11 @@ public:
     // A drag means the direction the player sees: turned through the play camera onto the
     // floor (host::FloorTurn). Off: a drag's screen direction is the stick's as it stands.
     bool screenTrue = true;
+    // The object (by name) whose rigid body the stick rolls: while a drag is held, the stick
+    // also works off the ball's drift across the drag's direction, as the steering keys do,
+    // so a finger resting along a stretch keeps the ball rolling along it instead of letting
+    // it wander off the side. Empty: the drag alone.
+    std::string ball;
     // A fixed stick keeps its base at `fixedCentre` (reference space) and steers from any
     // press within reach of it; a floating one (the default) puts its base where the finger
     // lands.

@@ -57,6 +57,8 @@ public:
     ObjectSystem(const ObjectSystem&) = delete;
     ObjectSystem& operator=(const ObjectSystem&) = delete;
 
+    host::World& world() { return world_; }
+
     // --- Tree ---------------------------------------------------------------------------
     host::GameObject& create(std::string name, host::GameObject* parent);
     // Root objects (scene and persistent) in creation order.

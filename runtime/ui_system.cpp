@@ -1,6 +1,9 @@
 #include "runtime/ui_system.h"
 
+#include "host/physics.h"
 #include "host/render.h"
+#include "host/world.h"
+#include "runtime/key_steering.h"
 #include "runtime/object_system.h"
 
 #include <glm/geometric.hpp>
@@ -59,6 +62,16 @@ host::Vec2 dragStick(const host::OnScreenJoystick& js, host::Vec2 offset,
     return host::FloorTurn::of(*playCamera).toFloor(offset);
 }
 
+host::Vec2 dragJoystick(const host::OnScreenJoystick& js, host::Vec2 offset,
+                        const host::Camera* playCamera, const host::RigidBody* ball) {
+    const float radius = js.radius > 0.0f ? js.radius : 1.0f;
+    const float length = glm::length(offset);
+    if (length > radius) offset *= radius / length;
+    const host::Vec2 stick = dragStick(js, offset, playCamera) / radius;
+    if (!ball) return stick;
+    return holdDragLine(stick, {ball->velocity().x, ball->velocity().z});
+}
+
 host::GameObject* uiElementAt(const RootList& roots, host::Vec2 point) {
     HitSearch search{point};
     for (const auto& r : roots) search.walk(*r, 0);
@@ -88,6 +101,7 @@ bool PointerRouter::grab(host::OnScreenJoystick& js, host::Vec2 p) {
     constexpr float kFixedReach = 1.5f;
     if (js.fixed && glm::length(p - js.fixedCentre) > js.radius * kFixedReach) return false;
     dragging_ = &js;
+    ball_ = nullptr;  // looked up again: the ball may have been replaced since the last drag
     js.touching = true;
     js.touchOrigin = js.fixed ? js.fixedCentre : p;
     js.knob = p;
@@ -139,7 +153,11 @@ void PointerRouter::process(host::Input& input, const RootList& roots, ObjectSys
             const float length = glm::length(offset);
             if (length > radius) offset *= radius / length;
             js->knob = js->touchOrigin + offset;
-            input.setJoystick(dragStick(*js, offset, objects.mainCamera()) / radius);
+            if (!ball_ && !js->ball.empty())
+                if (host::GameObject* o = objects.world().find(js->ball))
+                    ball_ = o->getComponent<host::RigidBody>();
+            input.setJoystick(dragJoystick(*js, offset, objects.mainCamera(),
+                                           js->ball.empty() ? nullptr : ball_.get()));
         }
     }
 

@@ -33,6 +33,11 @@ host::OnScreenJoystick* findJoystick(const RootList& roots);
 // the floor's plane when the stick is screen-true (host::FloorTurn), as it stands otherwise.
 host::Vec2 dragStick(const host::OnScreenJoystick& js, host::Vec2 offset,
                      const host::Camera* playCamera);
+// The joystick's value for a drag `offset` from where it went down: held to the stick's
+// radius, turned by dragStick, and, with the stick's ball rolling (`ball`, may be null),
+// holding that ball's line (runtime::holdDragLine).
+host::Vec2 dragJoystick(const host::OnScreenJoystick& js, host::Vec2 offset,
+                        const host::Camera* playCamera, const host::RigidBody* ball);
 
 // Turns pointer presses into button clicks and joystick drags, once per frame.
 //  - A press remembers the button under it; the release clicks it when it lands on the same
@@ -52,6 +57,9 @@ private:
 
     host::Ref<host::Button> pressed_;
     host::Ref<host::OnScreenJoystick> dragging_;
+    // The ball the dragged stick rolls, looked up by the stick's `ball` name as a drag starts
+    // (and again while it is gone).
+    host::Ref<host::RigidBody> ball_;
 };
 
 }  // namespace runtime

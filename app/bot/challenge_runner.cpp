@@ -29,12 +29,12 @@ HumanModel modelOf(Skill skill, bool chasesStars) {
 }  // namespace
 
 ChallengeRunner::ChallengeRunner(runtime::Engine& engine, FrameFn frame, Skill skill,
-                                 std::uint64_t seed, bool chasesStars)
+                                 std::uint64_t seed, bool chasesStars, Steering steering)
     : engine_(engine),
       frame_(std::move(frame)),
       model_(modelOf(skill, chasesStars)),
       autopilot_(engine, settings(model_.eyes)),
-      hands_(model_, Steering::Keys),
+      hands_(model_, steering),
       seed_(seed),
       human_(true) {}
 

@@ -29,10 +29,10 @@ public:
     using FrameFn = std::function<void(host::Vec2 joystick)>;
 
     ChallengeRunner(runtime::Engine& engine, FrameFn frame);
-    // A player of this skill; `seed` makes its hands' wobble. One who does not chase the stars
-    // keeps to its own safe line and takes only the stars on it.
+    // A player of this skill; `seed` makes its hands' randomness. One who does not chase the
+    // stars keeps to its own safe line and takes only the stars on it.
     ChallengeRunner(runtime::Engine& engine, FrameFn frame, Skill skill, std::uint64_t seed,
-                    bool chasesStars = true);
+                    bool chasesStars = true, Steering steering = Steering::Keys);
 
     // Loads "GamePlay" with `level` selected and plays one run to its end.
     ChallengeRecord play(int level);

@@ -118,12 +118,15 @@ unsigned Hands::chooseKeys(host::Vec2 ball, host::Vec2 wanted, float horizon) co
 host::Vec2 Hands::dragged(host::World& world, host::Vec2 screenOffset) const {
     const host::GameObject* o = world.findWithTag("PlayerJoystick");
     const host::OnScreenJoystick* js = o ? o->getComponent<host::OnScreenJoystick>() : nullptr;
-    const float radius = js && js->radius > 0.0f ? js->radius : kDragRadius;
-    const float length = glm::length(screenOffset);
-    if (length > radius) screenOffset *= radius / length;
-    if (steering_ == Steering::FlatDrag || !js)
-        return host::Vec2{screenOffset.x, -screenOffset.y} / radius;
-    return runtime::dragStick(*js, screenOffset, world.mainCamera()) / radius;
+    if (!js) {
+        const float length = glm::length(screenOffset);
+        if (length > kDragRadius) screenOffset *= kDragRadius / length;
+        return host::Vec2{screenOffset.x, -screenOffset.y} / kDragRadius;
+    }
+    const host::GameObject* ball =
+        steering_ == Steering::Drag && !js->ball.empty() ? world.find(js->ball) : nullptr;
+    return runtime::dragJoystick(*js, screenOffset, world.mainCamera(),
+                                 ball ? ball->getComponent<host::RigidBody>() : nullptr);
 }
 
 host::Vec2 Hands::move(host::World& world, const Wish& wish, float frameSeconds) {

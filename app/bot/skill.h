@@ -39,10 +39,10 @@ enum class Skill { Novice, Casual, Expert };
 
 // How the player's wish reaches the stick. Keys: the steering keys along the course (the
 // expert gives the stick as it stands, as a pad would). A drag: the player aims where the
-// course shows on the screen, and the game makes the stick of the drag: turned back onto the
-// floor (a screen-true drag), or taken as it stands (a flat drag, as drags were read before
-// they were screen-true).
-enum class Steering { Keys, Drag, FlatDrag };
+// course shows on the screen, and the game makes the stick of the drag as it reads a finger
+// (turned back onto the floor and holding the ball's line), or, for comparison, turned alone
+// (an unheld drag, as drags were read before they held the ball's line).
+enum class Steering { Keys, Drag, UnheldDrag };
 
 std::optional<Skill> parseSkill(std::string_view name);
 const char* skillName(Skill skill);

@@ -4,11 +4,15 @@
 // BM_BotPassability), and a soak of level runs with no growth of memory.
 #include "app/bot/course_sweep.h"
 #include "app/zigroll_process.h"
+#include "game/flow/game_engine.h"
 #include "game/state/constants.h"
+#include "host/physics.h"
 #include "runtime/engine.h"
+#include "runtime/key_steering.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -152,6 +156,42 @@ TEST(BotCommands, SkillsPlayTheSameWayForTheSameSeed) {
         else
             EXPECT_EQ(r.out, first);
     }
+}
+
+// A person steers in corrections: a novice on keys looks again a few tenths of a second after
+// each correction, holds the keys between, and what reaches the stick is the game's own
+// reading of the keys held.
+TEST(BotSkills, ANovicePressesTheSteeringKeysInCorrectionsHeldBetweenLooks) {
+    constexpr float kFrame = 1.0f / 60.0f;
+    bot::SweepScene scene(3, bot::Skill::Novice);
+    scene.goTo(Constants::NORMAL_LEVEL, 1);
+    runtime::Engine& engine = scene.engine();
+    ASSERT_TRUE(bot::BotRunner::press(engine, "TapToStartClick"));
+    engine.runFrame(kFrame);
+    const bot::HumanModel novice = bot::humanModel(bot::Skill::Novice);
+    bot::Autopilot pilot(engine, novice.eyes);
+    bot::Hands hands(novice, bot::Steering::Keys);
+    hands.reset(7);
+    unsigned keys = 0;
+    int changes = 0, lastChange = 0, shortest = 1 << 20;
+    for (int f = 0; f < 900 && GameEngine::isGamePlay; ++f) {
+        const host::Vec2 wish = pilot.steer();
+        const host::Vec2 stick = hands.move(engine, {wish, pilot.wantedVelocity()}, kFrame);
+        const unsigned k = hands.keys();
+        const host::Vec3 v = engine.find("Player")->getComponent<host::RigidBody>()->velocity();
+        ASSERT_EQ(stick, runtime::courseKeyJoystick(k & 1, k & 2, k & 4, k & 8, {v.x, v.z})) << f;
+        if (k != keys) {
+            if (changes > 0) shortest = std::min(shortest, f - lastChange);
+            lastChange = f;
+            keys = k;
+            ++changes;
+        }
+        engine.input().setJoystick(stick);
+        engine.runFrame(kFrame);
+    }
+    EXPECT_GE(changes, 3) << "it steered";
+    // Looks come at least 0.7 of the novice's 0.4 s apart (a frame's rounding aside).
+    EXPECT_GE(shortest, static_cast<int>(0.7f * novice.aimSeconds / kFrame));
 }
 
 // Pieces join up and no seam stops the ball: with every obstacle behaviour switched off the

@@ -1,7 +1,9 @@
 // UI pointer routing: what a press lands on, when a click happens, and joystick drags.
 #include "engine_fixture.h"
 
+#include "host/physics.h"
 #include "host/ui.h"
+#include "runtime/key_steering.h"
 
 #include <functional>
 
@@ -393,6 +395,52 @@ TEST_F(ScreenTrueDragTest, CamerasStraightDownAtTheHorizonOrBelowItKeepTheStickI
             }
             previous = v;
         }
+    }
+}
+
+// A held drag keeps the ball on its line: the stick also works off the ball's drift across the
+// drag, as the steering keys do, except for a finger resting by the base and a brake.
+TEST_F(ScreenTrueDragTest, AHeldDragWorksOffTheBallsDriftAcrossIt) {
+    auto& body = engine.createObject("Player").addComponent<host::RigidBody>();
+    joystick->ball = "Player";
+    const float r = joystick->radius;
+    constexpr float kStep = 1.0f / host::Input::kStickSteps;
+    struct Case {
+        const char* name;
+        host::Vec2 drag;  // screen offset, y down, as a share of the radius
+        host::Vec3 velocity;
+        host::Vec2 stick;  // floor direction (x, z)
+    };
+    const float k = 1.0f / std::sqrt(1.05f * 1.05f + 1.0f);
+    for (const Case& c : {
+             Case{"forward, the ball drifting right", {0, -1}, {3, 0, 4}, host::Vec2{-1.05f, 1} * k},
+             Case{"forward, the ball rolling along it", {0, -1}, {0, 0, 6}, {0, 1}},
+             Case{"half way forward, the ball drifting left", {0, -0.5f}, {-1, 0, 0}, {0.35f, 0.5f}},
+             Case{"a finger resting by the base", {0, -0.05f}, {2, 0, 0}, {-0.028f, 0.05f}},
+             Case{"straight back, a brake", {0, 1}, {0, 0, 5}, {0, -1}},
+         }) {
+        SCOPED_TRACE(c.name);
+        body.setVelocity(c.velocity);
+        const host::Vec2 v = stickFor(c.drag * r);
+        EXPECT_NEAR(v.x, c.stick.x, kStep);
+        EXPECT_NEAR(v.y, c.stick.y, kStep);
+    }
+    // A drag sideways while the ball rolls forward: the ball turns onto it.
+    body.setVelocity({0, 0, 4});
+    const host::Vec2 sideways = stickFor(host::Vec2{-0.5f, 0} * r);
+    EXPECT_LT(sideways.x, -0.3f);
+    EXPECT_LT(sideways.y, -0.5f);
+    EXPECT_LE(glm::length(sideways), 1.0f + kStep);
+    // A ball far too fast, or not a number: the stick stays inside its circle, or as dragged.
+    EXPECT_LE(glm::length(runtime::holdDragLine({0, 1}, {400, 0})), 1.0f + 1e-6f);
+    EXPECT_EQ(runtime::holdDragLine({0, 1}, {std::nanf(""), 0}), host::Vec2(0, 1));
+    // Without a ball to roll (none by that name, or none named), the drag alone.
+    for (const char* name : {"Nobody", ""}) {
+        joystick->ball = name;
+        body.setVelocity({3, 0, 4});
+        const host::Vec2 v = stickFor(host::Vec2{0, -1} * r);
+        EXPECT_NEAR(v.x, 0.0f, kStep) << name;
+        EXPECT_NEAR(v.y, 1.0f, kStep) << name;
     }
 }
 
