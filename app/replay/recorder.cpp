@@ -57,10 +57,11 @@ void put(host::Vec3 v, float (&out)[3]) {
     out[2] = v.z;
 }
 
-// The length of the frame just run, in ticks.
+// The game time the frame just run stepped, in ticks: none while a menu held the clock (the
+// world did not move), so a playback does not step the world through those frames either.
 std::uint8_t ticksOf(runtime::Engine& engine) {
     const long ticks =
-        std::lround(engine.time().unscaledDeltaTime() * static_cast<float>(kTicksPerSecond));
+        std::lround(engine.time().deltaTime() * static_cast<float>(kTicksPerSecond));
     return static_cast<std::uint8_t>(std::clamp<long>(ticks, 0, kMaxTicks));
 }
 

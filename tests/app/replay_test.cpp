@@ -380,5 +380,24 @@ TEST(ReplayCommands, RecordedInTheSaveExportedPlayedAndImported) {
     EXPECT_NE(runZigroll({"replay", file}).err.find("damaged"), std::string::npos);
 }
 
+// A look at the challenge menu before the tap (it stops the game clock while it is open, and
+// the main scene opens with it after a challenge level) is part of the run: its frames step
+// nothing in the recording, so they step nothing in the playback either.
+TEST(ReplayCommands, ARunWhoseClockAMenuHeldPlaysBack) {
+    TempDir data;
+    const RunResult run = runGameScript(data,
+                                        "frames 10\ntap openChallengeMenu\nframes 60\n"
+                                        "tap closeChallengeMenu\nframes 10\ntap TapToStartClick\n"
+                                        "joystick 0 1\nseconds 4\njoystick 0 0\nseconds 3\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string file = (data.path() / "run.replay").string();
+    ASSERT_EQ(runZigroll({"replay", "export", "Replay.attempt.1", file, "--data-dir", data.str()})
+                  .exitCode,
+              0);
+    const RunResult played = runZigroll({"replay", file});
+    EXPECT_EQ(played.exitCode, 0) << played.err << played.out;
+    EXPECT_NE(played.out.find("played as recorded"), std::string::npos) << played.out;
+}
+
 }  // namespace
 
