@@ -204,6 +204,12 @@ TEST_F(TextFitTest, EveryPanelInEveryLanguageHoldsItsTexts) {
                         c->openBuildingInfoPanel(*b);
                         session_->runExactFrames(2, false);
                         expectAllFit(std::string("the farm's ") + building);
+                        // And its controls as they show once it is bought.
+                        show("PurchaseTycoonBtn", false);
+                        for (const char* control : {"CollectBtn", "Collect2xBtn", "UpgradeBtn"})
+                            show(control);
+                        expectAllFit(std::string("the farm's ") + building + ", bought",
+                                     "BuildingInfoPanel");
                         c->closeBuildingInfoPanel();
                     }
         show("SettingsPanel");
