@@ -307,6 +307,10 @@ void Recorder::beginIfStarted() {
     if (inMain) {
         GameEngine* game = mainService();
         if (!game || (GameEngine::runsStarted == runsSeen_ && main_.get() == game)) return;
+        // A main scene loaded after another one (the farm, a challenge level) is there a frame
+        // before it starts, with the run flags as the last main scene left them: its run
+        // begins when its start has spawned the ball, as on a first start.
+        if (!game->PlayerObject.get()) return;
         runsSeen_ = GameEngine::runsStarted;
         const bool sameScene = main_.get() == game;
         main_ = host::Ref<GameEngine>(game);

@@ -380,13 +380,16 @@ TEST(ReplayCommands, RecordedInTheSaveExportedPlayedAndImported) {
     EXPECT_NE(runZigroll({"replay", file}).err.find("damaged"), std::string::npos);
 }
 
-// A look at the challenge menu before the tap (it stops the game clock while it is open, and
-// the main scene opens with it after a challenge level) is part of the run: its frames step
-// nothing in the recording, so they step nothing in the playback either.
-TEST(ReplayCommands, ARunWhoseClockAMenuHeldPlaysBack) {
+// The first run after a trip to the farm, with a look at the challenge menu before its tap:
+// the main scene, loaded again, begins its run when it starts (not a frame before, with the
+// flags the last one left), and the menu's frames (it stops the game clock while it is open,
+// and the main scene opens with it after a challenge level) step nothing in the recording,
+// so they step nothing in the playback either.
+TEST(ReplayCommands, TheRunAfterAnotherSceneAndAMenuPlaysBack) {
     TempDir data;
     const RunResult run = runGameScript(data,
-                                        "frames 10\ntap openChallengeMenu\nframes 60\n"
+                                        "tap openTycoonPlay\nframes 30\ntap openMainPlayScene\n"
+                                        "frames 30\ntap openChallengeMenu\nframes 60\n"
                                         "tap closeChallengeMenu\nframes 10\ntap TapToStartClick\n"
                                         "joystick 0 1\nseconds 4\njoystick 0 0\nseconds 3\n");
     ASSERT_EQ(run.exitCode, 0) << run.err;
