@@ -15,6 +15,7 @@
 // folder meanwhile never names a file that is not there yet.
 //   node scripts/web-package.mjs --raw DIR --out DIR [--page app/web] [--note TEXT]
 // --note adds a comment to the script (a different build with the same game, for tests).
+import { execFileSync } from 'node:child_process';
 import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -59,8 +60,14 @@ function compress(outDir, name, bytes, hashed) {
 }
 
 // inputs: { 'zigroll.js': Buffer, 'zigroll.wasm': Buffer, 'zigroll.data': Buffer }
+// The page's own texts in each language, from the game's catalogues (scripts/po_texts.py).
+function pageTexts() {
+  return execFileSync('python3', [path.join(here, 'po_texts.py'), 'page-texts'], { encoding: 'utf8' }).trim();
+}
+
 export function packageSite({ inputs, outDir, pageDir = path.join(here, '../app/web'), note = null }) {
   const read = (name) => fs.readFileSync(path.join(pageDir, name), 'utf8');
+  const texts = pageTexts();
   const files = { ...inputs };
   if (note) files['zigroll.js'] = Buffer.concat([files['zigroll.js'], Buffer.from(`\n// ${note}\n`)]);
   Object.assign(files, icons());
@@ -82,7 +89,7 @@ export function packageSite({ inputs, outDir, pageDir = path.join(here, '../app/
 
   // The version: every file's bytes and the page's own sources.
   const version = sha256(Object.values(hashed).map((f) => f.sha256).sort().join(',') +
-                         read('index.html') + read('web_loader.js') + read('service_worker.js')).slice(0, 12);
+                         read('index.html') + read('web_loader.js') + read('service_worker.js') + texts).slice(0, 12);
   const listed = (names) => Object.fromEntries(names.map((n) => [n, { name: hashed[n].name, size: hashed[n].size }]));
   const pageBuild = { version, files: listed(['zigroll.js', 'zigroll.wasm', 'zigroll.data']) };
 
@@ -91,6 +98,7 @@ export function packageSite({ inputs, outDir, pageDir = path.join(here, '../app/
     if (!page.includes(from)) throw new Error(`index.html lacks ${from}`);
     page = page.replace(from, to);
   };
+  swap('var zigrollPageTexts = {};', `var zigrollPageTexts = ${texts};`);
   swap('<script src="web_loader.js"></script>',
        `<script>\nvar zigrollBuild = ${JSON.stringify(pageBuild)};\n${read('web_loader.js')}</script>`);
   swap('href="manifest.webmanifest"', `href="${hashed['manifest.webmanifest'].name}"`);

@@ -416,9 +416,11 @@ void UiPainter::paintText(const host::Text& text, const host::Rect& r, const Loo
 // ---- joystick ------------------------------------------------------------------------------
 
 // The base sits where the finger went down and the knob follows the finger, clamped to the
-// base's rim. A fixed stick is drawn where it stays, at rest while no finger holds it.
+// base's rim. A fixed stick is drawn where it stays, at rest while no finger holds it, once
+// the run is under way: while the scene holds it (the start panel, with the menu bar over
+// the bottom of the screen, or a panel over the course) it steers nothing and is not shown.
 void UiPainter::paintJoystick(const host::OnScreenJoystick& stick) {
-    if (!stick.touching && !stick.fixed) return;
+    if (!stick.touching && (!stick.fixed || stick.held)) return;
     const host::Vec2 base = stick.touching ? stick.touchOrigin : stick.fixedCentre;
     const host::Vec2 origin = box_.toWindow(base);
     host::Vec2 knob = stick.touching ? stick.knob : base;

@@ -23,7 +23,7 @@
     shownAt = now;
     var sum = 0;
     names.forEach(function (n) { sum += got[n]; });
-    say('Downloading... (' + sum + '/' + total + ')');
+    say(zigrollText('Downloading...') + ' (' + sum + '/' + total + ')');
   }
   Module.zigrollDownload = { total: total, got: got };
 
@@ -76,7 +76,7 @@
       Module.zigrollUpdated = true;
       var notice = document.createElement('div');
       notice.id = 'zigroll-updated';
-      notice.textContent = 'Updated';
+      notice.textContent = zigrollText('Updated');
       notice.style.cssText = 'position:fixed;left:50%;top:12px;transform:translateX(-50%);padding:6px 14px;' +
         'border-radius:14px;background:rgba(0,0,0,.6);color:#fff;font:15px sans-serif;pointer-events:none;' +
         'transition:opacity .6s';
@@ -129,7 +129,7 @@
         // A file that did not arrive whole has said so already (below).
         if (Module.zigrollFailed) return;
         console.warn('zigroll: ' + e);
-        fail('The game did not download completely: reload the page');
+        fail(zigrollText('The game did not download completely: reload the page'));
       });
       return {};
     };
@@ -154,7 +154,7 @@
     // A kept file that does not match is dropped with its build, so the next load
     // downloads them all again.
     if (window.caches) caches.delete('zigroll-' + build.version);
-    fail(navigator.onLine === false ? 'Offline, and the game is not stored yet: connect and reload the page'
-                                    : 'The game did not download completely: reload the page');
+    fail(navigator.onLine === false ? zigrollText('Offline, and the game is not stored yet: connect and reload the page')
+                                    : zigrollText('The game did not download completely: reload the page'));
   });
 })();

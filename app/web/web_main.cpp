@@ -98,7 +98,15 @@ int start(int argc, char** argv) {
     app::DesktopOptions options;
     if (!app::readDesktopOptions(*parsed.line, options)) return 2;
     options.dataDir = kDataDir;
-    options.afterSave = [] { EM_ASM({ Module.zigrollSyncStorage(); }); };
+    options.afterSave = [] {
+        EM_ASM({ Module.zigrollSyncStorage(); });
+        // The page's own texts (the loading line, another tab's cards) follow the game's
+        // language, the player's pick included, from the next load on.
+        if (game && game->session) {
+            const std::string language(game->session->engine().texts().language());
+            EM_ASM({ zigrollKeepLanguage(UTF8ToString($0)); }, language.c_str());
+        }
+    };
     options.canQuit = false;
 
     game = new WebGame();

@@ -72,7 +72,7 @@ Module.zigrollPage = (function () {
       var icon = document.createElement('div');
       icon.style.cssText = 'width:44px;height:76px;border:5px solid #fff;border-radius:10px;margin-bottom:20px;';
       var text = document.createElement('div');
-      text.textContent = 'Turn your phone upright';
+      text.textContent = zigrollText('Turn your phone upright');
       card.appendChild(icon);
       card.appendChild(text);
       document.body.appendChild(card);

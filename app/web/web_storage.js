@@ -348,7 +348,8 @@ Module.zigrollStorage = (function () {
     if (ctx && ctx.state === 'running') ctx.suspend().catch(function () {});
     s.whenIdle().then(function () {
       s.closed = true;
-      showCard('Zigroll moved to another tab', 'The game goes on there. Your progress is saved.', 'PLAY HERE', function () {
+      showCard(zigrollText('Zigroll moved to another tab'), zigrollText('The game goes on there. Your progress is saved.'),
+               zigrollText('PLAY HERE'), function () {
         try { sessionStorage.setItem('zigrollTakeOver', '1'); } catch (e) { /* asked again on reload */ }
         location.reload();
       });
@@ -358,11 +359,13 @@ Module.zigrollStorage = (function () {
 
   function askToPlayHere() {
     if (channel) channel.postMessage({ zigroll: 1, type: 'take', from: s.tab });
-    showCard('Zigroll is moving to this tab', channel ? 'The other tab saves and stops…' : 'Close the other tab to play here.', null, null);
+    showCard(zigrollText('Zigroll is moving to this tab'),
+             channel ? zigrollText('The other tab saves and stops…') : zigrollText('Close the other tab to play here.'), null, null);
     // An owner that never answers (frozen, or a page from before the channel): say what works.
     setTimeout(function () {
       if (s.owner === 'other' || s.owner === 'waiting')
-        showCard('Zigroll is moving to this tab', 'The other tab does not answer. Close it to play here.', null, null);
+        showCard(zigrollText('Zigroll is moving to this tab'),
+                 zigrollText('The other tab does not answer. Close it to play here.'), null, null);
     }, 5000);
   }
 
@@ -434,7 +437,8 @@ Module.zigrollStorage = (function () {
     acquire(true).then(function (got) {
       if (got) { play(); return; }
       s.owner = 'other';
-      showCard('Zigroll is open in another tab', 'Play here instead, and the other tab saves and stops.', 'PLAY HERE', function () {
+      showCard(zigrollText('Zigroll is open in another tab'), zigrollText('Play here instead, and the other tab saves and stops.'),
+               zigrollText('PLAY HERE'), function () {
         s.owner = 'waiting';
         askToPlayHere();
       });

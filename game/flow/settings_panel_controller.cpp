@@ -124,8 +124,11 @@ void SettingsPanelController::cycleLanguage() {
     while (i < host::kLanguages.size() && host::kLanguages[i].code != now) ++i;
     const std::string_view next = host::kLanguages[(i + 1) % host::kLanguages.size()].code;
     settings_.language = std::string(next);
+    // Shown before it is stored: what follows a save (the browser page's own texts) reads
+    // the language then in use.
+    const bool shown = world().texts().use(next);
     Settings::save(world(), settings_);
-    if (!world().texts().use(next)) return;
+    if (!shown) return;
     refresh();
     // The scene is built again in the new language; a challenge run goes on as it is.
     const std::string scene = world().sceneName();

@@ -619,9 +619,10 @@ async function savesThatCannotBeLostSilently(chromiumPath, base, query) {
 }
 
 // A phone held sideways shows the upright card over the paused game; a fall vibrates, until
-// the pause card's VIBRATION turns it off.
+// the pause card's VIBRATION turns it off. The phone speaks German: the game and the page's
+// own texts follow it, and then the language the player picks in the game.
 async function phoneUprightAndVibration(chromiumPath, base, query) {
-  const { context, close } = await launch(chromiumPath, PHONE);
+  const { context, close } = await launch(chromiumPath, { ...PHONE, locale: 'de-DE' });
   try {
     await context.addInitScript(() => {
       window.zigrollTestPulses = [];
@@ -630,6 +631,9 @@ async function phoneUprightAndVibration(chromiumPath, base, query) {
     const lines = [];
     const page = await openPage(context, base, query, lines);
     await started(page);
+    const german = [await page.evaluate(() => document.documentElement.lang),
+                    (await run(page, lines, 'print text TapToStartText'))[0]].join(' | ');
+    check(german === 'de | TIPPEN ZUM STARTEN', 'a German phone gets the game and its page in German', german);
     const pulses = () => page.evaluate(() => window.zigrollTestPulses.slice());
     const fall = async () => {
       await run(page, lines, 'tap TapToStartClick\nmove Player @DieArea');
@@ -649,7 +653,7 @@ async function phoneUprightAndVibration(chromiumPath, base, query) {
     const settings = pauseSlot(PHONE_CARD.count, PHONE_CARD.settings);
     await page.touchscreen.tap(settings.x, settings.y);
     const panel = await eventually(page, lines, 'print active SettingsPanel\nprint text toggleVibrationBtn', (l) => l[0] === 'true');
-    check(panel.join(' ') === 'true Off' && await page.evaluate(() => Module._zigroll_paused()) === 0,
+    check(panel.join(' ') === 'true Aus' && await page.evaluate(() => Module._zigroll_paused()) === 0,
           'SETTINGS on the pause card opens the settings panel, vibration off there too', panel.join(' '));
     await run(page, lines, 'tap closeSettingsPanel');
     await page.waitForFunction(() => Module._zigroll_paused() === 1);
@@ -660,12 +664,18 @@ async function phoneUprightAndVibration(chromiumPath, base, query) {
     await fall();
     check((await pulses()).length === before, 'with vibration off a fall does not vibrate');
 
+    // Spanish picked in the game (German comes before it): the page keeps the pick for its
+    // own texts, which the next load shows before the game runs.
+    await run(page, lines, 'tap openSettingsPanel\ntap cycleLanguage\nframes 3');
+    const kept = await page.evaluate(() => [localStorage.getItem('zigrollLanguage'), zigrollText('PLAY HERE')].join(' | '));
+    check(kept === 'es | JUGAR AQUÍ', 'the page keeps the language picked in the game', kept);
+
     // Sideways: the card, the game paused under it; upright again: the pause card waits.
     await page.setViewportSize({ width: 640, height: 360 });
     await page.waitForFunction(() => !!document.getElementById('zigroll-upright'));
     const upright = await page.evaluate(() => document.getElementById('zigroll-upright').textContent);
-    check(upright === 'Turn your phone upright' && await page.evaluate(() => Module._zigroll_paused()) === 1,
-          'a phone held sideways shows "Turn your phone upright" over the paused game', upright);
+    check(upright === 'Pon el teléfono en vertical' && await page.evaluate(() => Module._zigroll_paused()) === 1,
+          'a phone held sideways shows "Turn your phone upright" (in the language picked) over the paused game', upright);
     if (shots) await page.screenshot({ path: path.join(shots, 'phone-sideways.png') });
     await page.setViewportSize({ width: 360, height: 640 });
     await page.waitForFunction(() => !document.getElementById('zigroll-upright'));

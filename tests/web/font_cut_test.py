@@ -7,7 +7,8 @@ cuts have a glyph for every character of
     (`dump texts` of the headless driver, before and after a few levels, a challenge level
     and the farm),
   - every message of the language catalogues (po/*.po), when there are any;
-and that the cut's reading of the code's texts finds what C++ writes (a table of cases).
+and that the texts are read as C++ and the page's JavaScript write them, the calls that
+show them found (tables of cases), and the cut reads exactly the template's texts.
 
     tests/web/font_cut_test.py --zigroll build/asan/app/zigroll
 """
@@ -21,6 +22,8 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parent.parent.parent
 sys.path.insert(0, str(ROOT / 'scripts'))
 import importlib.util  # noqa: E402
+
+import game_texts  # noqa: E402
 
 _spec = importlib.util.spec_from_file_location('web_fonts', ROOT / 'scripts' / 'web-fonts.py')
 web_fonts = importlib.util.module_from_spec(_spec)
@@ -73,24 +76,49 @@ def shown_texts(zigroll, data_dir):
 
 
 def reading_cases():
-    """The cut reads C++ string literals as the compiler does."""
+    """The texts are read as the compiler (or the browser) reads them, and the calls that
+    show them are found; the cut and the catalogues' template read the same texts."""
     cases = [
-        ('"Play"', ['Play']),
-        ('u8"Ni\\u00f1o" // "comment"', ['Niño']),
-        ('"caf\\xC3\\xA9"', ['café']),
-        ('/* "not a text" */ "a\\"b"', ['a"b']),
-        ("char c = '\"'; \"after\"", ['after']),
-        ("int n = 1'000; \"x\"", ['x']),
-        ('R"(raw "quoted")"', ['raw "quoted"']),
-        ('R"x(a)"b)x"', ['a)"b']),
-        ('"\\u2605 star"', ['\u2605 star']),
+        ('"Play"', False, ['Play']),
+        ('u8"Ni\\u00f1o" // "comment"', False, ['Niño']),
+        ('"caf\\xC3\\xA9"', False, ['café']),
+        ('/* "not a text" */ "a\\"b"', False, ['a"b']),
+        ("char c = '\"'; \"after\"", False, ['after']),
+        ("int n = 1'000; \"x\"", False, ['x']),
+        ('R"(raw "quoted")"', False, ['raw "quoted"']),
+        ('R"x(a)"b)x"', False, ['a)"b']),
+        ('"\\u2605 star"', False, ['\u2605 star']),
+        ("say('It\\'s ' + `${n} left` + \"x\")", True, ["It's ", 'x']),
     ]
-    for source, want in cases:
-        got = web_fonts.code_literals(source)
-        check(got == want, f'the cut reads {source}', f'{got} != {want}')
+    for source, js, want in cases:
+        got = game_texts.literals(source, js)
+        check(got == want, f'the texts of {source}', f'{got} != {want}')
+    shown = [
+        ('label(card, "Title", r, "SHOP", 72.0f, kInk)', False, [('SHOP', None)]),
+        ('host::tr(w, "Level %d", {n})', False, [('Level %d', None)]),
+        ('host::trn(w, "%d coin", "%d coins", n)', False, [('%d coin', '%d coins')]),
+        ('host::markText("Hard mode " "opens")', False, [('Hard mode opens', None)]),
+        ('textOn(t, u8"Gr\\u00f6\\u00dfe", 40.0f, {1, 2, 3})', False, [('Größe', None)]),
+        ('label(card, "Title", {{0, 0}, {1, 0}}, name + "x", 72.0f)', False, []),
+        ("showCard(zigrollText('PLAY HERE'), zigrollText(line))", True, [('PLAY HERE', None)]),
+    ]
+    for source, js, want in shown:
+        got = [(m, p) for m, p, _ in game_texts.shown_texts(source, js)]
+        check(got == want, f'the shown texts of {source}', f'{got} != {want}')
     po = 'msgid "Play"\nmsgstr "Spielen"\nmsgid "x"\nmsgstr ""\n"Zwei "\n"Zeilen"\nmsgstr[1] "\\u00fc"\n'
-    got = web_fonts.po_messages(po)
-    check(got == ['Spielen', 'Zwei Zeilen', 'ü'], 'the cut reads a catalogue\'s messages', str(got))
+    got = game_texts.po_messages(po)
+    check(got == ['Spielen', 'Zwei Zeilen', 'ü'], 'a catalogue\'s messages', str(got))
+
+    # The template holds exactly the English texts the code shows, and the cut reads them all.
+    pot = set()
+    for e in game_texts.po_entries((ROOT / 'po' / 'zigroll.pot').read_text(encoding='utf-8')):
+        pot |= {t for t in (e['id'], e['plural']) if t}
+    code = set()
+    for m, (p, _) in game_texts.gather().items():
+        code |= {m} | ({p} if p else set())
+    check(pot == code, 'po/zigroll.pot holds every shown text of the code, and no other (scripts/update-po.sh)',
+          f'missing {sorted(code - pot)[:5]}, gone {sorted(pot - code)[:5]}')
+    check(code <= set(web_fonts.texts()), 'the cut reads every text of the template')
 
 
 def main():
@@ -113,7 +141,7 @@ def main():
         check(len(texts) > 50, 'the runs show the game\'s texts', f'{len(texts)} texts')
         sources = [('shown', texts)]
         for po in sorted((ROOT / 'po').glob('*.po')) if (ROOT / 'po').is_dir() else []:
-            sources.append((po.name, {m: po.name for m in web_fonts.po_messages(po.read_text(encoding='utf-8'))}))
+            sources.append((po.name, {m: po.name for m in game_texts.po_messages(po.read_text(encoding='utf-8'))}))
         for label, found in sources:
             for name, cmap in cmaps.items():
                 lost = {}
