@@ -109,6 +109,14 @@
   progress(true);
   var loads = names.map(load);
   var all = Promise.all(loads);
+  // The canvas's WebGL2 context is made now, while the files download, with the attributes
+  // the game asks for (SDL's: no alpha, no antialiasing, a depth buffer, no stencil); the
+  // game's own request then gets this context.
+  try {
+    Module.canvas.getContext('webgl2', { alpha: false, antialias: false, depth: true, stencil: false,
+      premultipliedAlpha: true, preserveDrawingBuffer: false, powerPreference: 'default',
+      failIfMajorPerformanceCaveat: false });
+  } catch (e) { /* none: the game says it has no WebGL2 */ }
   // The game's script runs as soon as it is here (with the small data file), while the wasm
   // is still on its way: its start waits for the wasm (instantiateWasm), which is used only
   // once every file arrived whole.

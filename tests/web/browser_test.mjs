@@ -754,6 +754,12 @@ async function installAndOffline(chromiumPath) {
     figures.online = Math.round(await page.evaluate(() => Module.zigrollFirstFrame));
     const status = await page.evaluate(() => document.getElementById('status').style.display);
     check(status === 'none', 'the loading text is gone once the game runs', status);
+    // The page makes the WebGL context before the game asks: the game draws into it, with
+    // the attributes it asks for.
+    const gl = await page.evaluate(() => [Module.ctx === Module.canvas.getContext('webgl2'),
+      JSON.stringify(Module.ctx.getContextAttributes(), ['alpha', 'antialias', 'depth', 'stencil'])]);
+    check(gl[0] && gl[1] === '{"alpha":false,"antialias":false,"depth":true,"stencil":false}',
+          "the game draws into the page's early WebGL context", gl.join(' '));
     const counted = await page.evaluate(() => Module.zigrollDownload);
     const sum = Object.values(counted.got).reduce((a, b) => a + b, 0);
     check(sum === counted.total && counted.total === ['zigroll.js', 'zigroll.wasm', 'zigroll.data']
