@@ -1,7 +1,8 @@
 // Loads the game's files: the build (zigrollBuild, written above by the build) names each
 // file by its content and gives its size. They are fetched side by side and the loading
-// text counts the bytes of all of them. The game's script runs as soon as it (and the small
-// data file) is here, so that its parsing and the save's reading overlap the wasm's download;
+// text counts the bytes of all of them. On a download the game's script runs as soon as it
+// (and the small data file) is here, so that its parsing and the save's reading overlap the
+// wasm's download (from the offline copy, where all arrive at once, after the wasm);
 // the game itself starts only once every file arrived whole: a file that did not stops the
 // start with a message to reload, never a game made of two builds. The files are handed to
 // the game's script as they are (no second download) and kept for offline play by the
@@ -120,7 +121,10 @@
   // The game's script runs as soon as it is here (with the small data file), while the wasm
   // is still on its way: its start waits for the wasm (instantiateWasm), which is used only
   // once every file arrived whole.
-  Promise.all([loads[0], loads[2]]).then(function (got) {
+  // Served from the offline copy, every file is here at once: the script then waits for the
+  // wasm, whose compiling (fed from this page's thread) would otherwise wait for the script.
+  var offlineCopy = !!(navigator.serviceWorker && navigator.serviceWorker.controller);
+  (offlineCopy ? all.then(function (l) { return [l[0], l[2]]; }) : Promise.all([loads[0], loads[2]])).then(function (got) {
     var data = got[1];
     Module.getPreloadedPackage = function () { var d = data; data = null; return d; };
     Module.locateFile = function (path) {

@@ -750,6 +750,20 @@ async function installAndOffline(chromiumPath) {
     const version = () => page.evaluate(() => zigrollBuild.version);
     const firstBuild = JSON.parse(fs.readFileSync(path.join(dir, 'build.json'), 'utf8'));
 
+    // A download cut short on the way (half the wasm): the game's script is running by then
+    // (it starts while the wasm downloads) and must not start the game.
+    const wasmName = firstBuild.files['zigroll.wasm'].name;
+    const halfWasm = fs.readFileSync(path.join(dir, wasmName)).subarray(0, firstBuild.files['zigroll.wasm'].size >> 1);
+    await page.route(`**/${wasmName}`, (route) => route.fulfill({ status: 200, contentType: 'application/wasm', body: halfWasm }));
+    await page.goto(`${server.url}/`);
+    await page.waitForFunction(() => window.Module && Module.zigrollFailed);
+    await page.waitForTimeout(300);  // a game that started anyway would be running by now
+    const cut = await page.evaluate(() => [!Module.zigrollFirstFrame, /reload/.test(document.getElementById('status').textContent),
+      typeof FS === 'object', !Module.calledRun]);
+    check(cut.every(Boolean), 'a half-finished download asks for a reload (the script ran, the game did not start)', cut.join(' '));
+    await page.unroute(`**/${wasmName}`);
+    loaded.clear();
+
     await openGame(page, server.url, '');
     figures.online = Math.round(await page.evaluate(() => Module.zigrollFirstFrame));
     const status = await page.evaluate(() => document.getElementById('status').style.display);
@@ -810,8 +824,7 @@ async function installAndOffline(chromiumPath) {
     if (shots) await page.screenshot({ path: path.join(shots, 'offline.png') });
 
     // A kept file that no longer matches: the page says to reload instead of starting a
-    // broken game, and drops the damaged copy. The wasm is the one cut short: the game's
-    // script is already running when it arrives, and must not start the game.
+    // broken game, and drops the damaged copy.
     await page.evaluate(async (v) => {
       const cache = await caches.open('zigroll-' + v);
       const name = zigrollBuild.files['zigroll.wasm'].name;
@@ -823,9 +836,9 @@ async function installAndOffline(chromiumPath) {
     await page.waitForFunction(() => window.Module && (Module.zigrollFirstFrame || Module.zigrollFailed));
     await page.waitForTimeout(300);  // a game that started anyway would be running by now
     const damaged = await page.evaluate(() => [!!Module.zigrollFailed, !!Module.zigrollFirstFrame,
-      document.getElementById('status').textContent, typeof FS === 'object', !!Module.calledRun]);
-    check(damaged[0] && !damaged[1] && /reload/.test(damaged[2]) && damaged[3] && !damaged[4],
-          'a damaged kept file asks for a reload (the script ran, the game did not start)', damaged.join(' | '));
+      document.getElementById('status').textContent, !!Module.calledRun]);
+    check(damaged[0] && !damaged[1] && /reload/.test(damaged[2]) && !damaged[3],
+          'a damaged kept file asks for a reload (the game does not start)', damaged.join(' | '));
 
     // Back online, with a new build on the server: the next load takes it, says "Updated"
     // once, and the worker keeps the new build in its place.
