@@ -246,17 +246,60 @@ void releaseShaderCompiler() {
 #endif
 }
 
-unsigned buildProgram(const std::string& vertexSource, const std::string& fragmentSource) {
-    const GLuint program = glCreateProgram();
-    GLuint shaders[2] = {glCreateShader(GL_VERTEX_SHADER), glCreateShader(GL_FRAGMENT_SHADER)};
-    const std::string* texts[2] = {&vertexSource, &fragmentSource};
+// Programs whose compile and link were started ahead (prepareProgram), not yet taken.
+struct PreparedProgram {
+    std::string vertexSource, fragmentSource;
+    GLuint program = 0;
+    GLuint shaders[2] = {};
+};
+std::vector<PreparedProgram> gPrepared;
+
+void prepareProgram(const std::string& vertexSource, const std::string& fragmentSource) {
+    if (!kGlEs) return;
+    for (const PreparedProgram& p : gPrepared)
+        if (p.vertexSource == vertexSource && p.fragmentSource == fragmentSource) return;
+    PreparedProgram p{vertexSource, fragmentSource, glCreateProgram(),
+                      {glCreateShader(GL_VERTEX_SHADER), glCreateShader(GL_FRAGMENT_SHADER)}};
+    const std::string* texts[2] = {&p.vertexSource, &p.fragmentSource};
     for (int i = 0; i < 2; ++i) {
         const char* chars = texts[i]->c_str();
-        glShaderSource(shaders[i], 1, &chars, nullptr);
-        glAttachShader(program, shaders[i]);
-        gDeferred.push_back(shaders[i]);
+        glShaderSource(p.shaders[i], 1, &chars, nullptr);
+        glCompileShader(p.shaders[i]);
+        glAttachShader(p.program, p.shaders[i]);
     }
-    const bool linked = linkCached(program);
+    glLinkProgram(p.program);  // no status asked: that would wait for it
+    gPrepared.push_back(std::move(p));
+}
+
+unsigned buildProgram(const std::string& vertexSource, const std::string& fragmentSource) {
+    GLuint program = 0;
+    GLuint shaders[2] = {};
+    bool linked = false;
+    const auto prepared = std::find_if(gPrepared.begin(), gPrepared.end(), [&](const PreparedProgram& p) {
+        return p.vertexSource == vertexSource && p.fragmentSource == fragmentSource;
+    });
+    if (prepared != gPrepared.end()) {
+        program = prepared->program;
+        shaders[0] = prepared->shaders[0];
+        shaders[1] = prepared->shaders[1];
+        gPrepared.erase(prepared);
+        ++gCounts.compiled;
+        GLint ok = GL_FALSE;
+        glGetProgramiv(program, GL_LINK_STATUS, &ok);
+        linked = ok == GL_TRUE;
+    } else {
+        program = glCreateProgram();
+        shaders[0] = glCreateShader(GL_VERTEX_SHADER);
+        shaders[1] = glCreateShader(GL_FRAGMENT_SHADER);
+        const std::string* texts[2] = {&vertexSource, &fragmentSource};
+        for (int i = 0; i < 2; ++i) {
+            const char* chars = texts[i]->c_str();
+            glShaderSource(shaders[i], 1, &chars, nullptr);
+            glAttachShader(program, shaders[i]);
+            gDeferred.push_back(shaders[i]);
+        }
+        linked = linkCached(program);
+    }
     std::string error;
     if (!linked) {
         for (const GLuint s : shaders) {

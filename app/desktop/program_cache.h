@@ -24,6 +24,12 @@ void setProgramCacheFolder(const std::filesystem::path& folder);
 // link.
 unsigned buildProgram(const std::string& vertexSource, const std::string& fragmentSource);
 
+// Starts compiling and linking a program without waiting for the driver, in the browser
+// only: there the GPU process works on it while the game goes on (asking for a program's
+// status waits for it), and buildProgram with the same texts takes it, checked as ever.
+// Elsewhere it does nothing (the desktop's programs come from kept binaries).
+void prepareProgram(const std::string& vertexSource, const std::string& fragmentSource);
+
 // Lets the driver's GLSL compiler state go (glReleaseShaderCompiler): on Mesa its built-in
 // functions and types, several megabytes, which otherwise stay once any shader was compiled
 // from text. A later compile makes them again. Does nothing where the call is missing.

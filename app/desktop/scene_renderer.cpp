@@ -215,6 +215,9 @@ SceneRenderer::SceneRenderer() {
     const auto s = [this](const char* name) { return glGetUniformLocation(skyProgram_, name); };
     sky_ = {s("uRight"),  s("uUp"),  s("uForward"), s("uTanHalfFov"),
             s("uAspect"), s("uTop"), s("uHorizon")};
+    // In the browser the lit program (first used by the first frame, without point lights on
+    // the start screen) compiles in the GPU process while the scene is built.
+    prepareProgram(glslSource(kLitVertex), glslSource(litFragmentSource(false)));
 
     for (host::MeshShape shape :
          {host::MeshShape::Box, host::MeshShape::Sphere, host::MeshShape::Cylinder}) {
