@@ -10,6 +10,7 @@
 
 #include "content/balls.h"
 #include "content/challenge_levels.h"
+#include "content/player_info_panel.h"
 #include "content/tap_to_start_gate.h"
 #include "content/ui_kit.h"
 #include "game/challenge/level_service.h"
@@ -29,6 +30,7 @@ using namespace kit;
 using namespace kit::palette;
 
 constexpr float kCameraPitch = 42.8f;  // looking down from the follower's offset
+const host::Color kShare = rgba(0.52f, 0.40f, 0.86f);
 
 // A row of an end panel: an icon and a big number.
 host::Text& resultRow(host::GameObject& card, const std::string& name, float y, const char* icon,
@@ -180,6 +182,9 @@ void buildGamePlayScene(host::World& world) {
               "", 40.0f, kRed);
     endButtons(resultsCard, "Pass", "AGAIN", call(&LevelService::backToMainMenu),
                call(&LevelService::playAgain));
+    // Under the card: the run as a ghost for a friend (the front-end shares it).
+    button(results, "PassShareGhostBtn", centred({0, 620}, {620, 140}), kShare, "SHARE GHOST",
+           56.0f, "shareGhost", {});
 
     // A failed run: death or time-out.
     host::GameObject& failed = overlay(canvas, "GameFailMenu", kDim);
@@ -196,6 +201,11 @@ void buildGamePlayScene(host::World& world) {
               "", 40.0f, kRed);
     endButtons(failCard, "Fail", "RETRY", call(&LevelService::backToMainMenu),
                call(&LevelService::playAgain));
+    button(failed, "FailShareGhostBtn", centred({0, 460}, {620, 140}), kShare, "SHARE GHOST", 56.0f,
+           "shareGhost", {});
+
+    // Short messages over everything (a shared ghost's file or link).
+    buildPlayerInfoPanel(canvas);
 
     // --- 4. Wiring -----------------------------------------------------------------------
     // Steering keys and a drag on the panel start the run as a tap does.

@@ -36,6 +36,9 @@ struct DesktopOptions {
     int height = 960;
     // Called after every save of the store (the browser copies save.db to lasting storage).
     std::function<void()> afterSave;
+    // SHARE GHOST in the browser: the page makes a link of the replay's bytes. Unset, the
+    // replay is written into the data folder's "ghosts" folder.
+    std::function<void(const std::string& bytes, int challengeLevel)> shareGhost;
     // False for a page, which cannot quit: the pause card has no QUIT, and the browser's
     // own close request only saves (the page may come back from the browser's cache).
     bool canQuit = true;

@@ -13,6 +13,7 @@
 #include "app/replay/shelf.h"
 #include "content/content.h"
 #include "game/flow/settings_panel_controller.h"
+#include "game/state/constants.h"
 #include "host/physics.h"
 #include "runtime/languages.h"
 #include "runtime/seeded_random.h"
@@ -55,6 +56,7 @@ void returnFreedHeap() {
 DesktopSession::~DesktopSession() {
     // Closing the window, the end of a script, SIGINT and SIGTERM all end here: the writes
     // since the last save are made durable once.
+    sharing_.reset();
     ghosts_.reset();
     recorder_.reset();
     if (engine_) engine_->store().save();
@@ -119,8 +121,16 @@ bool DesktopSession::open(const DesktopOptions& options, std::string& error) {
     recorder_ = std::make_unique<replay::Recorder>(*engine_);
     recorder_->onFinished = [this](const replay::Replay& r, const replay::Score& s) {
         replay::Shelf(engine_->store(), engine_->log()).keep(r, s);
+        if (sharing_) sharing_->finished(r);
     };
     ghosts_ = std::make_unique<replay::Ghosts>(*engine_, *recorder_);
+    replay::GhostSharing::Deliver deliver =
+        replay::GhostSharing::toFolder(*engine_, dataDir_ / replay::kGhostFolder);
+    if (options.shareGhost)
+        deliver = [share = options.shareGhost](const std::string& bytes, const replay::Replay& r) {
+            share(bytes, r.level);
+        };
+    sharing_ = std::make_unique<replay::GhostSharing>(*engine_, *recorder_, std::move(deliver));
     startScene_ = options.scene.value_or(content::startScene());
     view_ = std::make_unique<desktop::GameView>(window_);
     engine_->setRenderCallback([this] { draw(); });
@@ -163,6 +173,8 @@ void DesktopSession::frame(float measured, bool playerInput) {
     if (ghosts_) ghosts_->afterFrame();
     followSettings();
     backToPauseAfterSettings();
+    if (sharing_) sharing_->afterFrame();
+    if (pendingLink_) takePendingLink();
     audio_->advance();
     if (manualClock_) manualClock_->advance(seconds);
     if (drawn_ && (!quit_ || exact_)) window_.present();
@@ -243,6 +255,32 @@ void DesktopSession::setOuterStoreFailing(bool failing) {
 
 void DesktopSession::announce(const char* text, const char* detail, bool bad, int frames) {
     saveNotice_.announce(text, detail, bad, frames);
+    redrawNeeded_ = true;
+}
+
+void DesktopSession::takeGhostLink(std::string bytes, replay::LinkProblem problem) {
+    pendingLink_ = PendingLink{std::move(bytes), problem};
+}
+
+void DesktopSession::takePendingLink() {
+    // The main scene's controller has loaded the profile by its first frame's end.
+    host::GameObject* manager = engine_->findWithTag(Constants::TAGS::GAME_MANAGER);
+    if (!manager || frames_ < 1) return;
+    const PendingLink link = std::move(*pendingLink_);
+    pendingLink_.reset();
+    const replay::TakenGhost taken = replay::takeGhostLink(*engine_, link.bytes, link.problem);
+    redrawNeeded_ = true;
+    log_.info(std::string("ghost link taken: ") + (taken.kept ? "kept" : "not kept") +
+              (taken.opened ? ", its level opens" : "") +
+              (taken.message.empty() ? std::string() : ": " + taken.message));
+}
+
+void DesktopSession::ghostLinkShared(int how) {
+    static constexpr const char* kCopied = host::markText("Ghost link copied: send it to a friend");
+    static constexpr const char* kNotCopied = host::markText("The ghost link could not be copied");
+    if (how == 2) return;  // the share sheet speaks for itself
+    replay::showGameMessage(*engine_, host::tr(engine_->texts(), how == 1 ? kCopied : kNotCopied),
+                            4.0f);
     redrawNeeded_ = true;
 }
 

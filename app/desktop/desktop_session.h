@@ -12,6 +12,8 @@
 #include "app/driver/driver.h"
 #include "app/headless/stream_log.h"
 #include "app/replay/ghost.h"
+#include "app/replay/ghost_link.h"
+#include "app/replay/ghost_share.h"
 #include "app/replay/recorder.h"
 #include "runtime/engine.h"
 #include "runtime/testing/manual_clock.h"
@@ -131,6 +133,13 @@ public:
     // The notice's main line while one shows, else null.
     const char* noticeShowing() const { return saveNotice_.showing() ? saveNotice_.text() : nullptr; }
 
+    // A ghost link's replay (or what was wrong with the link), taken once the main scene
+    // stands: its level opens to race it, or the message panel says what is needed.
+    void takeGhostLink(std::string bytes, replay::LinkProblem problem);
+    // What became of a shared ghost's link in the browser: 1 copied to the clipboard, 2
+    // handed to the share sheet only, 0 neither.
+    void ghostLinkShared(int how);
+
     // One log line: frames run, first-frame time, mean and worst frame time.
     void logTimings();
 
@@ -168,6 +177,14 @@ private:
     std::unique_ptr<runtime::Engine> engine_;
     std::unique_ptr<replay::Recorder> recorder_;  // every run, kept in the save
     std::unique_ptr<replay::Ghosts> ghosts_;
+    std::unique_ptr<replay::GhostSharing> sharing_;
+    // A ghost link waiting for the main scene to stand (the page hands it over at its start).
+    struct PendingLink {
+        std::string bytes;
+        replay::LinkProblem problem = replay::LinkProblem::None;
+    };
+    std::optional<PendingLink> pendingLink_;
+    void takePendingLink();
     runtime::SqliteStore* sqlite_ = nullptr;  // the engine's store
     desktop::SaveNotice saveNotice_;
     runtime::SqliteStore::SaveHealth outerHealth_;

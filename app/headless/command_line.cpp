@@ -57,6 +57,7 @@ The whole script is read and checked before its first command runs. Commands:
   crash after-saves N | print saves   (kill the program right after the N-th save from
                                        now, 0: at once; the saves written so far)
   replay export KEY FILE | replay import FILE | print replays   (the replays kept)
+  replay link FILE | replay check FILE   (take it as a ghost link; how it plays here)
 A button is pressable when a tap would press it now: shown, interactable, not covered.
 NAME is an object's name or a slash path of names ("/Canvas/Label" from a root);
 NAME#K picks the K-th match in tree order ("Star#1", "tap OpenChallengeLevel#3").

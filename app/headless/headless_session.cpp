@@ -42,14 +42,20 @@ std::unique_ptr<HeadlessSession> HeadlessSession::open(const HeadlessOptions& op
     runtime::Engine& engine = *session->engine_;
     content::registerAll(engine.resources(), engine.scenes());
     session->recorder_ = std::make_unique<replay::Recorder>(engine);
-    session->recorder_->onFinished = [&engine](const replay::Replay& r, const replay::Score& s) {
+    session->sharing_ = std::make_unique<replay::GhostSharing>(
+        engine, *session->recorder_,
+        replay::GhostSharing::toFolder(engine, opened.dataDir / replay::kGhostFolder));
+    session->recorder_->onFinished = [&engine, sharing = session->sharing_.get()](
+                                         const replay::Replay& r, const replay::Score& s) {
         replay::Shelf(engine.store(), engine.log()).keep(r, s);
+        sharing->finished(r);
     };
     session->startScene_ = options.scene.value_or(content::startScene());
     return session;
 }
 
 HeadlessSession::~HeadlessSession() {
+    sharing_.reset();
     recorder_.reset();
     // Every way out of a run that is not a crash passes here: the end of the script, quit,
     // an error, a signal. The writes since the last save are made durable once.
@@ -63,6 +69,7 @@ bool HeadlessSession::start(std::string& error) {
 void HeadlessSession::runFrame() {
     stopIfSignalled();
     recorder_->frame([this] { engine_->runFrame(host::Time::kFixedDeltaTime); });
+    if (sharing_) sharing_->afterFrame();
     // The wall clock moves by the frame just simulated; ManualClock gathers the fractions,
     // so sixty frames make exactly one second.
     clock_->advance(1.0 / 60.0);

@@ -5,6 +5,7 @@
 
 #include "app/driver/driver.h"
 #include "app/headless/stream_log.h"
+#include "app/replay/ghost_share.h"
 #include "app/replay/recorder.h"
 #include "host/clock.h"
 #include "runtime/engine.h"
@@ -73,6 +74,7 @@ private:
     runtime::ManualClock* clock_ = nullptr;  // owned by the engine
     runtime::SqliteStore* sqlite_ = nullptr;  // the engine's store, owned by the engine
     std::unique_ptr<replay::Recorder> recorder_;  // every run, kept in the save
+    std::unique_ptr<replay::GhostSharing> sharing_;  // SHARE GHOST: a file in the data folder
     std::string startScene_;
 };
 

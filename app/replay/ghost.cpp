@@ -16,7 +16,32 @@ namespace {
 constexpr float kBallSize = 1.0f;
 const host::Color kGhostColor{0.75f, 0.9f, 1.0f, 0.38f};
 
-host::GameObject* ballOf(runtime::Engine& e) {
+// The track between its samples, a straight line from one to the next.
+GhostPath pathOfTrack(const Replay& r) {
+    GhostPath path;
+    const std::size_t n = r.frames.size();
+    const auto every = static_cast<std::size_t>(r.trackEvery);
+    auto at = [&](std::size_t j) {
+        const TrackPoint& p = r.track[std::min(j, r.track.size() - 1)];
+        return host::Vec3{static_cast<float>(p[0]) / kTrackSteps,
+                          static_cast<float>(p[1]) / kTrackSteps,
+                          static_cast<float>(p[2]) / kTrackSteps};
+    };
+    path.places.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t j = i / every;
+        const std::size_t from = j * every, to = std::min(from + every, n - 1);
+        const float t = to > from ? static_cast<float>(i - from) / static_cast<float>(to - from) : 0.0f;
+        const host::Vec3 a = at(j), b = at(j + 1);
+        path.places.push_back(a + (b - a) * t);
+    }
+    path.turns.assign(n, host::kIdentityRotation);
+    return path;
+}
+
+}  // namespace
+
+host::GameObject* runBall(runtime::Engine& e) {
     host::GameObject* manager = e.findWithTag(Constants::TAGS::GAME_MANAGER);
     if (!manager) return nullptr;
     if (auto* g = manager->getComponent<GameEngine>()) return g->PlayerObject.get();
@@ -24,9 +49,14 @@ host::GameObject* ballOf(runtime::Engine& e) {
     return nullptr;
 }
 
-}  // namespace
-
 std::optional<GhostPath> ghostPathOf(const Replay& r, std::string& error) {
+    if (!r.track.empty()) {
+        if (r.track.size() != trackSamples(r.frames.size(), r.trackEvery)) {
+            error = "the ghost's track does not fit its run";
+            return std::nullopt;
+        }
+        return pathOfTrack(r);
+    }
     std::unique_ptr<Playback> p = Playback::open(r, error);
     if (!p) return std::nullopt;
     GhostPath path;
@@ -34,7 +64,7 @@ std::optional<GhostPath> ghostPathOf(const Replay& r, std::string& error) {
     path.turns.reserve(r.frames.size());
     for (;;) {
         const bool more = p->step();
-        if (host::GameObject* ball = ballOf(p->engine())) {
+        if (host::GameObject* ball = runBall(p->engine())) {
             path.places.push_back(ball->position());
             path.turns.push_back(ball->rotation());
         }
@@ -59,7 +89,8 @@ std::optional<Replay> Ghosts::sourceFor(const Replay& run) {
     if (run.scene == Scene::Challenge) {
         keys = {Shelf::ghostKey(run), Shelf::bestKey(run)};
     } else {
-        keys = {Shelf::attemptKey(0)};  // the attempt just before this one
+        // One brought in for this course, else the attempt just before this one.
+        keys = {Shelf::ghostKey(run), Shelf::attemptKey(0)};
     }
     for (const std::string& key : keys) {
         if (!engine_.store().hasKey(key)) continue;

@@ -1,6 +1,7 @@
 // Ghosts: the ball of an earlier run rolling beside the player's own, translucent. In a
 // challenge level it is the player's best run there (or one brought in from a file or a
-// link); on a retry in the main scene, the previous attempt on the same course.
+// link); in the main scene one brought in for the level's course, else on a retry the
+// previous attempt on the same course.
 //
 // A ghost never touches the world: it is an object with a look and nothing else (no collider,
 // no body, no sound), moved after each frame to where the replay's ball stood after as many
@@ -25,8 +26,12 @@ namespace replay {
 inline constexpr const char* kGhostsKey = "settingsGhosts";
 inline constexpr const char* kGhostName = "Ghost";
 
+// The ball of the run in the engine's scene (the main scene's or a challenge level's).
+host::GameObject* runBall(runtime::Engine& engine);
+
 // Where a replay's ball stood after each of its frames; empty, with `error`, when it did not
-// play as recorded.
+// play as recorded. A replay that carries its track (one shared from another machine)
+// follows the track, filled in between its samples.
 struct GhostPath {
     std::vector<host::Vec3> places;
     std::vector<host::Quat> turns;

@@ -281,10 +281,12 @@ bool Playback::step() {
         lastSecond_ = static_cast<std::uint32_t>(print_.of(e, replay_.format));
         checked_ = next_ / kCheckEvery;
         if (checked_ <= replay_.seconds.size() && replay_.seconds[checked_ - 1] != 0 &&
-            replay_.seconds[checked_ - 1] != lastSecond_) {
+            replay_.seconds[checked_ - 1] != lastSecond_ && !outcome_.divergedAt) {
             outcome_.divergedAt = static_cast<int>(checked_);
-            finishWith(std::nullopt);
-            return false;
+            if (stopAtDivergence_) {
+                finishWith(std::nullopt);
+                return false;
+            }
         }
     }
     recorder_->afterFrame();

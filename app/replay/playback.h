@@ -48,6 +48,9 @@ public:
     bool step();
     // Plays to the end.
     const Outcome& run();
+    // Plays on after a fingerprint that does not match (divergedAt names the first), to see
+    // how far the run strays: another machine's maths plays a run a hair differently.
+    void keepGoingPastDivergence() { stopAtDivergence_ = false; }
     const Outcome& outcome() const { return outcome_; }
     bool done() const { return done_; }
     // The second just checked, for a caller printing each one (0 until the first).
@@ -75,6 +78,7 @@ private:
     std::uint32_t lastSecond_ = 0;
     bool done_ = false;
     bool live_ = false;  // the recorded run is the one playing
+    bool stopAtDivergence_ = true;
 };
 
 // "passed after 12.35 s" and the like, for both a recording and a playback.

@@ -189,7 +189,7 @@ void Fnv::bytes(const void* data, std::size_t n) {
 std::string encode(const Replay& r) {
     Writer w;
     w.out.append(kMagic, sizeof kMagic);
-    w.u8(r.format);
+    w.u8(static_cast<std::uint8_t>(r.format | (r.track.empty() ? 0 : kTrackFlag)));
     w.str(r.version);
     w.u8(static_cast<std::uint8_t>(r.scene));
     w.u8(static_cast<std::uint8_t>(r.levelMode));
@@ -253,6 +253,15 @@ std::string encode(const Replay& r) {
         last = f;
         i = j;
     }
+    if (!r.track.empty()) {
+        w.u8(static_cast<std::uint8_t>(r.trackEvery));
+        w.var(r.track.size());
+        TrackPoint before{};
+        for (const TrackPoint& p : r.track) {
+            for (int k = 0; k < 3; ++k) w.svar(static_cast<std::int64_t>(p[k]) - before[k]);
+            before = p;
+        }
+    }
     w.u32(check(w.out));
     return w.out;
 }
@@ -272,11 +281,12 @@ Decoded decode(std::string_view bytes) {
     Reader in(body.substr(sizeof kMagic));
     Replay r;
     const std::uint8_t format = in.u8();
-    if (in.ok() && (format < kOldestFormat || format > kFormat))
-        return fail("the replay is of another format (" + std::to_string(format) +
+    const bool hasTrack = (format & kTrackFlag) != 0;
+    if (in.ok() && ((format & ~kTrackFlag) < kOldestFormat || (format & ~kTrackFlag) > kFormat))
+        return fail("the replay is of another format (" + std::to_string(format & ~kTrackFlag) +
                     "; this game reads " + std::to_string(kOldestFormat) + " to " +
                     std::to_string(kFormat) + ")");
-    r.format = format;
+    r.format = static_cast<std::uint8_t>(format & ~kTrackFlag);
     r.version = in.str(64, "version");
     if (!intact) {
         // A version mismatch is the likelier story when the bytes still read as a header.
@@ -391,6 +401,29 @@ Decoded decode(std::string_view bytes) {
         r.frames.insert(r.frames.end(), static_cast<std::size_t>(count), last);
     }
     if (!in.ok()) return fail(in.error());
+    if (hasTrack) {
+        r.trackEvery = in.u8();
+        const std::uint64_t samples = in.var();
+        if (!in.ok()) return fail(in.error());
+        if (r.trackEvery < 1 || r.trackEvery > static_cast<int>(kCheckEvery) ||
+            samples != trackSamples(r.frames.size(), r.trackEvery) || samples == 0)
+            return fail("the replay's track does not fit its length");
+        // Three numbers of at least a byte each a sample.
+        if (samples * 3 > in.left()) return fail("the replay is cut short");
+        constexpr std::int64_t kFar = std::int64_t{1} << 30;  // a million units from the start
+        r.track.reserve(static_cast<std::size_t>(samples));
+        TrackPoint p{};
+        for (std::uint64_t i = 0; i < samples && in.ok(); ++i) {
+            for (int k = 0; k < 3; ++k) {
+                const std::int64_t d = in.svar();
+                const std::int64_t v = d < -2 * kFar || d > 2 * kFar ? 4 * kFar : p[k] + d;
+                if (v < -kFar || v > kFar) return fail("the replay's track leaves the world");
+                p[k] = static_cast<std::int32_t>(v);
+            }
+            r.track.push_back(p);
+        }
+        if (!in.ok()) return fail(in.error());
+    }
     if (in.left() != 0) return fail("the replay has bytes after its end");
     return {std::move(r), {}};
 }

@@ -21,6 +21,8 @@
 //     00000000 run            any run, as in format 1
 //   format 1 has runs only: (count<<1|newLength:var [ticks:u8] dx:svar dy:svar) (a run's
 //   length in ticks is written only when it changes)
+//   then, when the format byte carries kTrackFlag: trackEvery:u8 samples:var (dx dy dz:svar,
+//   in 1/kTrackSteps of a unit, each from the sample before)
 //   check:u32 (FNV-1a of everything before it)
 // A minute of steady play is a few hundred bytes, of a hand that moves every frame about
 // 4-6 KB. Text forms (the save, a link) carry the bytes as unpadded base64url. Format 1
@@ -41,12 +43,27 @@ namespace replay {
 inline constexpr const char* kGameVersion = "zigroll-1.0";
 inline constexpr std::uint8_t kFormat = 2;
 inline constexpr std::uint8_t kOldestFormat = 1;
+// Set in the format byte when the ball's track follows the frames (a replay shared as a
+// file or a link).
+inline constexpr std::uint8_t kTrackFlag = 0x80;
 // No run comes near this; a longer claim is a damaged or hostile file.
 inline constexpr std::uint32_t kMaxFrames = 60u * 60u * 30u;
 inline constexpr std::size_t kMaxCourseBytes = 64 * 1024;
 inline constexpr std::size_t kMaxBytes = 256 * 1024;
 // Frames between two world fingerprints (a second).
 inline constexpr std::size_t kCheckEvery = 60;
+// A shared replay's track: where its ball stood every kTrackEvery frames, in steps of
+// 1/kTrackSteps of a unit. Another machine's maths may play the run a hair differently
+// (the browser's does), and a hair grows into another run within seconds: a ghost from
+// elsewhere follows the track its own machine saw.
+inline constexpr int kTrackEvery = 6;
+inline constexpr float kTrackSteps = 1024.0f;
+using TrackPoint = std::array<std::int32_t, 3>;
+// Samples a run of `frames` frames has in its track: after frames 0, k, 2k, ... and its last.
+inline std::size_t trackSamples(std::size_t frames, int every) {
+    if (frames == 0 || every <= 0) return 0;
+    return (frames - 1 + static_cast<std::size_t>(every) - 1) / static_cast<std::size_t>(every) + 1;
+}
 
 enum class Scene : std::uint8_t { Main = 0, Challenge = 1 };
 // How the run began: the scene's first run; a restart inside the step that ended a run by a
@@ -121,6 +138,9 @@ struct Replay {
     Tap tap = Tap::BeforeFrame;
     std::uint64_t endFingerprint = 0;
     std::vector<std::uint32_t> seconds;  // world fingerprint after frames 60, 120, ...
+    // Empty, or trackSamples(frames.size(), trackEvery) places of the ball.
+    std::vector<TrackPoint> track;
+    int trackEvery = kTrackEvery;
 
     double durationSeconds() const {
         double t = 0.0;

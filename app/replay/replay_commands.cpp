@@ -3,6 +3,7 @@
 #include "app/driver/driver.h"
 #include "app/headless/game_setup.h"
 #include "app/headless/stream_log.h"
+#include "app/replay/ghost_link.h"
 #include "app/replay/playback.h"
 #include "app/replay/shelf.h"
 
@@ -84,7 +85,30 @@ bool exportTo(host::Store& store, host::Log& log, const std::string& key, const 
         return false;
     }
     what = describe(*d.replay);
-    return writeFile(path, replay::toText(replay::encode(*d.replay)), error);
+    // With its track, so a machine whose maths strays from this one's races it as it ran.
+    replay::Replay shared = *d.replay;
+    if (std::string why; !replay::addTrack(shared, why)) shared.track.clear();
+    return writeFile(path, replay::toText(replay::encode(shared)), error);
+}
+
+// The bytes of a replay file (raw, or its base64url text); empty with `error` set.
+std::string replayFileBytes(const std::string& path, std::string& error) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) {
+        error = "cannot read the file";
+        return {};
+    }
+    std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    if (bytes.starts_with("ZRRP")) return bytes;
+    while (!bytes.empty() && (bytes.back() == '\n' || bytes.back() == '\r')) bytes.pop_back();
+    if (std::optional<std::string> raw = replay::fromText(bytes)) return *raw;
+    return bytes;  // the decoder says what it is not
+}
+
+std::string figure(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.4f", static_cast<double>(v));
+    return buf;
 }
 
 // Reads, checks by playing and keeps; the key, or empty with `error` set.
@@ -96,8 +120,8 @@ std::string importFrom(host::Store& store, host::Log& log, const std::string& pa
         return {};
     }
     what = describe(*d.replay);
-    if (std::string why = verify(*d.replay, nullptr); !why.empty()) {
-        error = path + ": " + why + "; not imported";
+    if (const replay::SharedCheck c = replay::checkShared(*d.replay); !c.error.empty()) {
+        error = path + ": " + c.error + "; not imported";
         return {};
     }
     return replay::Shelf(store, log).keepGhost(*d.replay);
@@ -141,6 +165,44 @@ void registerReplayCommands(Driver& driver) {
                               if (key.empty()) throw ScriptError("replay import: " + error);
                               d.out() << "imported " << key << " (" << what
                                       << ", played as recorded)\n";
+                          };
+                      });
+    driver.addCommand("replay link", "replay link FILE",
+                      [](const CommandArgs& a) -> CommandStep {
+                          a.require(1);
+                          return [path = a.word(0)](Driver& d) {
+                              std::string error;
+                              const std::string bytes = replayFileBytes(path, error);
+                              if (!error.empty())
+                                  throw ScriptError("replay link: " + path + ": " + error);
+                              const replay::TakenGhost t = replay::takeGhostLink(
+                                  d.engine(), bytes, replay::LinkProblem::None);
+                              d.out() << "ghost link " << (t.kept ? "kept" : "not kept")
+                                      << (t.opened ? ", its level opens" : "")
+                                      << (t.message.empty() ? "" : ": " + t.message) << '\n';
+                          };
+                      });
+    driver.addCommand("replay check", "replay check FILE",
+                      [](const CommandArgs& a) -> CommandStep {
+                          a.require(1);
+                          return [path = a.word(0)](Driver& d) {
+                              const replay::Decoded r = readReplayFile(path);
+                              if (!r.replay)
+                                  throw ScriptError("replay check: " + path + ": " + r.error);
+                              const replay::SharedCheck c = replay::checkShared(*r.replay);
+                              std::ostream& out = d.out();
+                              out << describe(*r.replay) << ": ";
+                              if (c.exact)
+                                  out << "played as recorded";
+                              else if (c.divergedAt)
+                                  out << "strays from second " << *c.divergedAt;
+                              else
+                                  out << "ends otherwise";
+                              if (!r.replay->track.empty())
+                                  out << "; off its track " << figure(c.agreement)
+                                      << " before it strays, " << figure(c.maxDrift)
+                                      << " at most, " << figure(c.endDrift) << " at the end";
+                              out << (c.error.empty() ? "" : "; " + c.error) << '\n';
                           };
                       });
     driver.addCommand("print replays", "print replays", [](const CommandArgs& a) -> CommandStep {

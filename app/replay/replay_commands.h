@@ -5,10 +5,17 @@
 //   replay import FILE       checks the replay in FILE by playing it and keeps it as the
 //                            ghost of its level; a replay that does not play as recorded is
 //                            not kept
+//   replay link FILE         takes the replay in FILE as a ghost link is taken: kept as its
+//                            challenge level's ghost, the level opened when the player owns
+//                            it, else the message panel says what is needed
+//   replay check FILE        plays it and says how it went: as recorded, or from which
+//                            second it strays and how far its ball gets from its track
 //   print replays            one line a kept replay: KEY CHARS and what it holds
 // Command line:
 //   zigroll replay FILE                 plays it headless: a world fingerprint each second,
 //                                       then the end state (exit 1 when it diverges)
+// An exported replay carries its ball's track (ghost_link.h), so that a machine whose maths
+// strays from the recording one's still races it as it ran.
 //   zigroll replay export KEY FILE      as the script command, on the save in --data-dir
 //   zigroll replay import FILE
 #pragma once

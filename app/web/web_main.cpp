@@ -6,7 +6,7 @@
 // that runs before play starts, printing to the console as the headless driver prints to
 // standard output. The save lives in /data, a folder that web_storage.js fills from IndexedDB
 // before main starts and writes back after every save. web_page.js looks after the page
-// around the game: sound, a hidden page, touch screens, vibration.
+// around the game: sound, a hidden page, touch screens, vibration, ghost links.
 #include "app/desktop/desktop.h"
 #include "app/desktop/desktop_session.h"
 #include "app/desktop/desktop_window.h"
@@ -108,6 +108,11 @@ int start(int argc, char** argv) {
         }
     };
     options.canQuit = false;
+    // SHARE GHOST: the page packs the replay into a link, copies it and offers the share sheet.
+    options.shareGhost = [](const std::string& bytes, int level) {
+        EM_ASM({ Module.zigrollPage.shareGhost(HEAPU8.slice($0, $0 + $1), $2); }, bytes.data(),
+               bytes.size(), level);
+    };
 
     game = new WebGame();
     desktop::WindowOptions wo;
@@ -226,6 +231,23 @@ EMSCRIPTEN_KEEPALIVE void zigroll_hand_over() {
 EMSCRIPTEN_KEEPALIVE const char* zigroll_notice() {
     const char* text = game && game->session ? game->session->noticeShowing() : nullptr;
     return text ? text : "";
+}
+
+// A ghost link's replay, unpacked by the page (`problem` 0), or what was wrong with the link
+// (1 it does not unpack, 2 too large): taken once the main scene stands.
+EMSCRIPTEN_KEEPALIVE void zigroll_ghost_link(const char* bytes, int size, int problem) {
+    if (!game || !game->session) return;
+    const auto kind = problem == 2   ? replay::LinkProblem::TooLarge
+                      : problem == 1 ? replay::LinkProblem::Damaged
+                                     : replay::LinkProblem::None;
+    game->session->takeGhostLink(bytes && size > 0 ? std::string(bytes, static_cast<std::size_t>(size))
+                                                   : std::string(),
+                                 kind);
+}
+
+// What became of a shared ghost's link: 1 copied, 2 only handed to the share sheet, 0 neither.
+EMSCRIPTEN_KEEPALIVE void zigroll_ghost_shared(int how) {
+    if (game && game->session) game->session->ghostLinkShared(how);
 }
 
 // Logs the frame count, the first frame's time and the mean and worst frame times.

@@ -7,7 +7,13 @@
 //   touch      a touch screen (a coarse pointer at load) is told to the game, which then names
 //              taps, not keys; one that can vibrate gets the vibration setting;
 //   upright    a phone held sideways shows "Turn your phone upright" over the paused game (a
-//              desktop browser's wide window keeps the letterboxed picture).
+//              desktop browser's wide window keeps the letterboxed picture);
+//   ghosts     a link "#ghost=..." carries a challenge run: its replay's bytes, packed with
+//              the browser's own deflate (deflate-raw) and written in base64url. It is
+//              taken at the start and whenever the fragment changes (a link pasted into an
+//              open tab), and the fragment is cleared at once, so a reload does not take it
+//              again; the game checks the replay and says what became of it. SHARE GHOST
+//              makes such a link, copies it and offers the share sheet where there is one.
 Module.zigrollPage = (function () {
   var page = {
     touchDevice: typeof matchMedia === 'function' && matchMedia('(pointer: coarse)').matches,
@@ -91,6 +97,95 @@ Module.zigrollPage = (function () {
     fitOrientation();
   });
   if (document.body) fitOrientation(); else document.addEventListener('DOMContentLoaded', fitOrientation);
+
+  // ---- ghost links ----
+  var GHOST = '#ghost=';
+  var MAX_LINK = 400000;    // characters: far beyond any run, and short of a hostile one
+  var MAX_REPLAY = 262144;  // bytes unpacked: the game's own bound for a replay
+  var ALPHABET = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_';
+  function fromBase64Url(text) {
+    if (!/^[A-Za-z0-9_-]*$/.test(text) || text.length % 4 === 1) return null;
+    var out = new Uint8Array(Math.floor(text.length * 3 / 4)), v = 0, bits = 0, n = 0;
+    for (var i = 0; i < text.length; i++) {
+      v = (v << 6) | ALPHABET.indexOf(text[i]);
+      bits += 6;
+      if (bits >= 8) { bits -= 8; out[n++] = (v >> bits) & 255; }
+    }
+    return out.subarray(0, n);
+  }
+  function toBase64Url(bytes) {
+    var out = '', v = 0, bits = 0;
+    for (var i = 0; i < bytes.length; i++) {
+      v = ((v & 0xffff) << 8) | bytes[i];
+      bits += 8;
+      while (bits >= 6) { bits -= 6; out += ALPHABET[(v >> bits) & 63]; }
+    }
+    if (bits > 0) out += ALPHABET[(v << (6 - bits)) & 63];
+    return out;
+  }
+  // `bytes` through a (de)compression stream, refused past `limit` bytes (0: no limit).
+  function pipeBytes(bytes, stream, limit) {
+    var reader = new Blob([bytes]).stream().pipeThrough(stream).getReader(), parts = [], total = 0;
+    function next() {
+      return reader.read().then(function (r) {
+        if (r.done) {
+          var out = new Uint8Array(total), at = 0;
+          parts.forEach(function (p) { out.set(p, at); at += p.length; });
+          return out;
+        }
+        total += r.value.length;
+        if (limit && total > limit) { reader.cancel().catch(function () {}); throw 'too large'; }
+        parts.push(r.value);
+        return next();
+      });
+    }
+    return next();
+  }
+  var waitingLinks = [];
+  // Hands a link's replay (or its problem: 1 it does not unpack, 2 too large) to the game.
+  function handOver(bytes, problem) {
+    if (!gameRunning() || !Module._zigroll_ghost_link) { waitingLinks.push([bytes, problem]); return; }
+    var n = bytes ? bytes.length : 0, at = n ? Module._malloc(n) : 0;
+    if (n) HEAPU8.set(bytes, at);
+    Module._zigroll_ghost_link(at, n, problem);
+    if (at) Module._free(at);
+  }
+  function takeGhostLink() {
+    if (location.hash.indexOf(GHOST) !== 0) return;
+    var text = location.hash.slice(GHOST.length);
+    history.replaceState(null, '', location.pathname + location.search);
+    if (text.length > MAX_LINK) { handOver(null, 2); return; }
+    var packed = fromBase64Url(text);
+    if (!packed || !packed.length || typeof DecompressionStream !== 'function') { handOver(null, 1); return; }
+    pipeBytes(packed, new DecompressionStream('deflate-raw'), MAX_REPLAY).then(
+      function (bytes) { handOver(bytes, 0); },
+      function (e) { handOver(null, e === 'too large' ? 2 : 1); });
+  }
+  page.takeGhostLink = takeGhostLink;
+  window.addEventListener('hashchange', takeGhostLink);
+  takeGhostLink();
+  Module.postRun.push(function () {
+    var links = waitingLinks;
+    waitingLinks = [];
+    links.forEach(function (l) { handOver(l[0], l[1]); });
+  });
+
+  // SHARE GHOST: the link to the clipboard, and the share sheet where the page has one.
+  page.shareGhost = function (bytes) {
+    function told(how) { if (gameRunning()) Module._zigroll_ghost_shared(how); }
+    if (typeof CompressionStream !== 'function') { told(0); return; }
+    pipeBytes(bytes, new CompressionStream('deflate-raw'), 0).then(function (packed) {
+      var url = location.origin + location.pathname + GHOST + toBase64Url(packed);
+      page.lastGhostLink = url;
+      var sheet = typeof navigator.share === 'function' &&
+        (typeof navigator.canShare !== 'function' || navigator.canShare({ url: url }));
+      if (sheet) navigator.share({ title: document.title, url: url }).catch(function () {});
+      var copying = navigator.clipboard && navigator.clipboard.writeText
+        ? navigator.clipboard.writeText(url).then(function () { return true; }, function () { return false; })
+        : Promise.resolve(false);
+      copying.then(function (copied) { told(copied ? 1 : sheet ? 2 : 0); });
+    }, function () { told(0); });
+  };
 
   page.vibrate = function (ms) {
     if (!page.canVibrate) return;

@@ -9,16 +9,23 @@ void PlayerInfoPanelController::restartWait() {
 }
 
 host::Routine PlayerInfoPanelController::hideLater() {
-    co_await host::waitSeconds(kShowSeconds);
+    co_await host::waitSeconds(showSeconds_);
     gameObject().setActive(false);
 }
 
 void PlayerInfoPanelController::show(const host::Ref<host::GameObject>& panel,
                                      const host::Ref<host::Text>& text, std::string message) {
+    show(panel, text, std::move(message), kShowSeconds);
+}
+
+void PlayerInfoPanelController::show(const host::Ref<host::GameObject>& panel,
+                                     const host::Ref<host::Text>& text, std::string message,
+                                     float seconds) {
     // A message is given in English and shown in the player's language.
     if (host::Text* t = text.get()) t->setText(std::string(t->world().texts().text(message)));
     host::GameObject* p = panel.get();
     if (!p) return;
+    if (auto* c = p->getComponent<PlayerInfoPanelController>()) c->showSeconds_ = seconds;
     if (!p->activeSelf()) {
         p->setActive(true);  // onEnable starts the wait
     } else if (auto* c = p->getComponent<PlayerInfoPanelController>()) {

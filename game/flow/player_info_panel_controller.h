@@ -28,7 +28,12 @@ public:
     // for the full time. A missing panel or label is left alone.
     static void show(const host::Ref<host::GameObject>& panel, const host::Ref<host::Text>& text,
                      std::string message);
+    // The same for a longer message (a file's place, what a shared ghost needs): up for
+    // `seconds` of game time instead.
+    static void show(const host::Ref<host::GameObject>& panel, const host::Ref<host::Text>& text,
+                     std::string message, float seconds);
 
 private:
     host::Routine hideLater();
+    float showSeconds_ = kShowSeconds;
 };

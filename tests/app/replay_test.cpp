@@ -1,8 +1,11 @@
 // Replays: the format and its decoder against damaged and hostile input, runs recorded by the
 // autopilot and played back to the identical world, the replays kept in the save within
 // their bound, and the replay commands end to end.
+#include "app/action_kill.h"
 #include "app/replay/ghost.h"
+#include "app/replay/ghost_link.h"
 #include "app/replay/playback.h"
+#include "app/replay/replay_commands.h"
 #include "app/replay/replay.h"
 #include "app/replay/rig.h"
 #include "app/replay/shelf.h"
@@ -50,6 +53,15 @@ Replay wobblyMinute(std::uint32_t seed, int minutes = 1) {
     return r;
 }
 
+// The same run with a made-up track of its ball (a sample every kTrackEvery frames).
+Replay withTrack(Replay r) {
+    r.track.clear();
+    const std::size_t n = replay::trackSamples(r.frames.size(), r.trackEvery);
+    for (std::size_t j = 0; j < n; ++j)
+        r.track.push_back({static_cast<std::int32_t>(j * 37), 1024, -static_cast<std::int32_t>(j * 5)});
+    return r;
+}
+
 void expectSame(const Replay& a, const Replay& b) {
     EXPECT_EQ(a.version, b.version);
     EXPECT_EQ(a.scene, b.scene);
@@ -76,6 +88,10 @@ TEST(ReplayFormat, RoundTripsAndAMinuteOfPlayIsAFewKilobytes) {
     const replay::Decoded d = replay::decode(bytes);
     ASSERT_TRUE(d.replay) << d.error;
     expectSame(r, *d.replay);
+    const replay::Decoded tracked = replay::decode(replay::encode(withTrack(r)));
+    ASSERT_TRUE(tracked.replay) << tracked.error;
+    EXPECT_EQ(tracked.replay->track, withTrack(r).track);
+    EXPECT_TRUE(d.replay->track.empty());
     const std::string text = replay::toText(bytes);
     EXPECT_EQ(text.find_first_not_of(
                   "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"),
@@ -109,6 +125,10 @@ TEST(ReplayFormat, BadInputGetsAClearMessage) {
     longFrame.frames[7].ticks = 200;
     Replay beyondStart = wobblyMinute(3);
     beyondStart.startStick = {0, -257};
+    Replay shortTrack = withTrack(wobblyMinute(3));
+    shortTrack.track.pop_back();
+    Replay farTrack = withTrack(wobblyMinute(3));
+    farTrack.track[9][1] = 2000000000;
     const std::string good = replay::encode(wobblyMinute(4));
     std::string edited = good;
     edited[40] = static_cast<char>(edited[40] ^ 0x10);
@@ -127,6 +147,8 @@ TEST(ReplayFormat, BadInputGetsAClearMessage) {
         {"stick beyond", replay::encode(beyond), "stick beyond [-1, 1]"},
         {"start stick beyond", replay::encode(beyondStart), "stick beyond [-1, 1]"},
         {"frame too long", replay::encode(longFrame), "frame longer than any"},
+        {"track too short", replay::encode(shortTrack), "track does not fit"},
+        {"track far away", replay::encode(farTrack), "track leaves the world"},
         {"huge", std::string(replay::kMaxBytes + 1, 'Z'), "too large"},
         {"newer format", resign(newer), "another format (9"},
         {"extra bytes", resign(good.substr(0, good.size() - 4) + "xx" + "cccc"), "after its end"},
@@ -142,7 +164,8 @@ TEST(ReplayFormat, BadInputGetsAClearMessage) {
 }
 
 TEST(ReplayFormat, FuzzedBytesNeverCrashTheDecoder) {
-    const std::string good = replay::encode(wobblyMinute(5));
+    // With a track, so its reading meets the edits too.
+    const std::string good = replay::encode(withTrack(wobblyMinute(5)));
     std::mt19937 g(7);
     for (int i = 0; i < 3000; ++i) {
         std::string b = good;
@@ -308,6 +331,135 @@ TEST(ReplayGhost, RacesBesideTheRunAndChangesNothing) {
     none.race(runs[0]);
     none.afterFrame();
     EXPECT_FALSE(none.showing());
+}
+
+// Another machine whose maths strays by a hair plays a run otherwise after a few seconds:
+// nudging the stick from frame 130 on stands in for it here. The run's track, made where it
+// was recorded, agrees until then, so it is kept and its ghost follows the track; a track
+// that is not the run's own is refused.
+TEST(ReplayGhost, ARunThatStraysElsewhereFollowsItsOwnTrack) {
+    std::vector<Replay> runs = replay::recordChallenge(1, bot::Skill::Expert, 5);
+    ASSERT_EQ(runs.size(), 1u);
+    Replay r = runs[0];
+    std::string error;
+    ASSERT_TRUE(replay::addTrack(r, error)) << error;
+    ASSERT_EQ(r.track.size(), replay::trackSamples(r.frames.size(), replay::kTrackEvery));
+    const replay::SharedCheck here = replay::checkShared(r);
+    EXPECT_TRUE(here.exact);
+    EXPECT_TRUE(here.error.empty()) << here.error;
+    EXPECT_LT(here.maxDrift, 0.001f);  // the track's own rounding
+
+    Replay strays = r;
+    ASSERT_GT(strays.frames.size(), 300u);
+    for (std::size_t i = 130; i < strays.frames.size(); ++i) strays.frames[i].stick.x = 256;
+    const replay::SharedCheck elsewhere = replay::checkShared(strays);
+    EXPECT_EQ(elsewhere.divergedAt, 3);
+    EXPECT_TRUE(elsewhere.error.empty()) << elsewhere.error;
+    EXPECT_GT(elsewhere.maxDrift, 0.5f);
+    std::optional<replay::GhostPath> path = replay::ghostPathOf(strays, error);
+    ASSERT_TRUE(path) << error;
+    ASSERT_EQ(path->places.size(), strays.frames.size());
+    const replay::TrackPoint& end = r.track.back();
+    EXPECT_NEAR(path->places.back().x, static_cast<float>(end[0]) / replay::kTrackSteps, 1e-4f);
+    EXPECT_NEAR(path->places[7].z, (static_cast<float>(r.track[1][2]) +
+                                    (r.track[2][2] - r.track[1][2]) / 6.0f) / replay::kTrackSteps,
+                1e-3f);
+
+    Replay forged = r;
+    for (std::size_t j = 5; j < forged.track.size(); ++j) forged.track[j][0] += 2048;
+    const replay::SharedCheck refused = replay::checkShared(forged);
+    EXPECT_NE(refused.error.find("leaves its own track"), std::string::npos) << refused.error;
+}
+
+// A ghost link taken as the player's save allows: kept and said what is needed, or kept and
+// its level opened; a bad link says so and keeps nothing. Then SHARE GHOST on the end panel
+// writes the run as a file that reads back as a ghost.
+TEST(GhostLink, TakenAsTheSaveAllowsAndSharedFromTheEndPanel) {
+    TempDir made;
+    const std::string level1Bought =
+        R"({"ID":1,"isLocked":false,"StarCount":0,"isPurchased":true,"isPassed":false,"isFail":false,"bestScore":0})";
+    const std::string level1ForSale =
+        R"({"ID":1,"isLocked":false,"StarCount":0,"isPurchased":false,"isPassed":false,"isFail":false,"bestScore":0})";
+    // Past normal level 10, so challenge level 1 is open.
+    const std::string owner =
+        R"({"currentLevel":1,"totalStar":0,"gem":0,"level":11,"hardLevel":1,"coin":100,"type":0,)"
+        R"("energy":5,"maxEnergy":5,"lastEnergySpendDate":"2026-01-01 08:59:00",)"
+        R"("unlockedChallengeLevels":[1]})";
+    plantSave(made.path(), {{"PlayerInfo", owner}, {"Level1", level1Bought}});
+    const std::string file = (made.path() / "level1.replay").string();
+    const RunResult rec = runGameScript(
+        made, "frames 2\nbot challenge 1 --skill expert\nreplay export Replay.challenge.1 " + file + "\n");
+    ASSERT_EQ(rec.exitCode, 0) << rec.err << rec.out;
+    const replay::Decoded shared = app::readReplayFile(file);
+    ASSERT_TRUE(shared.replay) << shared.error;
+    ASSERT_FALSE(shared.replay->track.empty());
+
+    // Bad links, each a file of its own.
+    auto bad = [&](const char* name, const std::string& bytes) {
+        const std::string path = (made.path() / name).string();
+        writeFile(path, bytes);
+        return path;
+    };
+    Replay other = *shared.replay;
+    other.version = "zigroll-0.9";
+    Replay beyond = *shared.replay;
+    beyond.frames[40].stick = {0, 400};
+    std::string text = readFile(file);
+    std::string edited = text;
+    edited[text.size() / 2] = edited[text.size() / 2] == 'A' ? 'B' : 'A';
+    struct Case {
+        std::string path;
+        const char* said;
+    } cases[] = {
+        {bad("cut.replay", text.substr(0, text.size() / 3)), "This ghost link is damaged"},
+        {bad("edited.replay", edited), "This ghost link is damaged"},
+        {bad("other.replay", replay::encode(other)), "another version of the game"},
+        {bad("beyond.replay", replay::encode(beyond)), "This ghost link is damaged"},
+        {bad("huge.replay", "ZRRP" + std::string(replay::kMaxBytes, 'x')), "too large"},
+    };
+    std::string script = "frames 2\n";
+    for (const Case& c : cases) script += "replay link " + c.path + "\n";
+    script += "print replays\nreplay link " + file + "\nprint text PlayerInfoPanelText\nprint replays\n";
+    TempDir fresh;
+    const RunResult locked = runGameScript(fresh, script);
+    ASSERT_EQ(locked.exitCode, 0) << locked.err << locked.out;
+    std::istringstream lines(locked.out);
+    std::string line;
+    std::vector<std::string> out;
+    while (std::getline(lines, line))
+        if (line.starts_with("ghost link") || line.starts_with("Replay.") || line.starts_with("Ghost"))
+            out.push_back(line);
+    ASSERT_EQ(out.size(), std::size(cases) + 3) << locked.out;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_TRUE(out[i].starts_with("ghost link not kept: ")) << out[i];
+        EXPECT_NE(out[i].find(cases[i].said), std::string::npos) << out[i];
+    }
+    const std::string pass = "Ghost kept: pass level 10 to open challenge level 1 and race it";
+    EXPECT_EQ(out[std::size(cases)], "ghost link kept: " + pass);
+    EXPECT_EQ(out[std::size(cases) + 1], pass);
+    EXPECT_TRUE(out[std::size(cases) + 2].starts_with("Replay.ghost.challenge.1 ")) << out.back();
+
+    TempDir forSale;
+    plantSave(forSale.path(), {{"PlayerInfo", owner}, {"Level1", level1ForSale}});
+    const RunResult buy = runGameScript(forSale, "frames 2\nreplay link " + file + "\n");
+    EXPECT_NE(buy.out.find("ghost link kept: Ghost kept: buy challenge level 1 to race it"),
+              std::string::npos) << buy.out << buy.err;
+
+    TempDir owned;
+    plantSave(owned.path(), {{"PlayerInfo", owner}, {"Level1", level1Bought}});
+    const RunResult race = runGameScript(
+        owned, "frames 2\nreplay link " + file + "\nframes 2\nexpect scene GamePlay\n"
+               "bot challenge 1 --skill expert\ntap shareGhost\nprint text PlayerInfoPanelText\n");
+    ASSERT_EQ(race.exitCode, 0) << race.err << race.out;
+    EXPECT_NE(race.out.find("ghost link kept, its level opens"), std::string::npos) << race.out;
+    const std::size_t at = race.out.find("Ghost saved: ");
+    ASSERT_NE(at, std::string::npos) << race.out;
+    const std::string saved = race.out.substr(at + 13, race.out.find('\n', at) - at - 13);
+    EXPECT_EQ(std::filesystem::path(saved).parent_path(), owned.path() / "ghosts");
+    const replay::Decoded back = app::readReplayFile(saved);
+    ASSERT_TRUE(back.replay) << back.error;
+    EXPECT_EQ(back.replay->level, 1);
+    EXPECT_TRUE(replay::checkShared(*back.replay).exact);
 }
 
 TEST(ReplayShelf, KeepsTheRightRunsWithinItsBound) {

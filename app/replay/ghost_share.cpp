@@ -1,0 +1,92 @@
+#include "app/replay/ghost_share.h"
+
+#include "app/replay/ghost_link.h"
+#include "app/replay/shelf.h"
+#include "game/state/game_context.h"
+#include "host/texts.h"
+
+#include <fstream>
+#include <system_error>
+
+namespace replay {
+
+namespace {
+
+constexpr const char* kSaved = host::markText("Ghost saved: %s");
+constexpr const char* kNotSaved = host::markText("The ghost could not be saved");
+constexpr const char* kNothing = host::markText("No run of this level to share yet");
+constexpr float kMessageSeconds = 5.0f;
+
+}  // namespace
+
+void GhostSharing::finished(const Replay& r) {
+    if (r.scene == Scene::Challenge) last_ = r;
+}
+
+void GhostSharing::afterFrame() {
+    // The buttons get their work once a challenge run begins (the panels come with it).
+    const Replay* run = recorder_.current();
+    if (!run || run->scene != Scene::Challenge || recorder_.runsBegun() == run_) return;
+    run_ = recorder_.runsBegun();
+    for (const char* name : kButtons)
+        for (host::GameObject* o : engine_.findAll(name))
+            if (auto* b = o->getComponent<host::Button>()) {
+                b->removeAllListeners();
+                b->addListener(kOperation, [this] { share(); });
+            }
+}
+
+std::optional<Replay> GhostSharing::pick() {
+    const int level = GameContext::selectedChallengeLevel;
+    const bool ours = last_ && last_->level == level;
+    if (ours && last_->result == Result::Passed) return last_;
+    Shelf shelf(engine_.store(), engine_.log());
+    Replay key;
+    key.scene = Scene::Challenge;
+    key.level = level;
+    if (engine_.store().hasKey(Shelf::bestKey(key)))
+        if (Decoded best = shelf.load(Shelf::bestKey(key)); best.replay) return best.replay;
+    if (ours) return last_;
+    return std::nullopt;
+}
+
+void GhostSharing::share() {
+    std::optional<Replay> r = pick();
+    if (!r) {
+        showGameMessage(engine_, host::tr(engine_.texts(), kNothing), kMessageSeconds);
+        return;
+    }
+    std::string error;
+    if (!addTrack(*r, error)) {
+        engine_.log().warning("share ghost: " + r->title() + ": " + error);
+        showGameMessage(engine_, host::tr(engine_.texts(), kNotSaved), kMessageSeconds);
+        return;
+    }
+    if (deliver_) deliver_(encode(*r), *r);
+}
+
+GhostSharing::Deliver GhostSharing::toFolder(runtime::Engine& engine,
+                                            std::filesystem::path folder) {
+    return [&engine, folder](const std::string& bytes, const Replay& r) {
+        const host::DateTime now = engine.clock().now();
+        char stamp[32];
+        std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", now.year(), now.month(),
+                      now.day(), now.hour(), now.minute(), now.second());
+        const std::filesystem::path file =
+            folder / ("ghost-challenge-" + std::to_string(r.level) + "-" + stamp + ".replay");
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out << toText(bytes) << '\n';
+        out.close();
+        if (ec || !out) {
+            engine.log().warning("share ghost: cannot write \"" + file.string() + "\"");
+            showGameMessage(engine, host::tr(engine.texts(), kNotSaved), kMessageSeconds);
+            return;
+        }
+        engine.log().info("share ghost: " + r.title() + " saved to " + file.string());
+        showGameMessage(engine, host::tr(engine.texts(), kSaved, {file.string()}), kMessageSeconds);
+    };
+}
+
+}  // namespace replay

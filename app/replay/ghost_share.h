@@ -1,0 +1,57 @@
+// "SHARE GHOST" on a challenge run's end panels: the run just played (a passed one, else
+// the level's best, else the failed one) with its track, handed to the front-end's way of
+// sharing: a file in the data folder on the desktop, a link in the browser.
+//
+// The end panels' buttons ("PassShareGhostBtn", "FailShareGhostBtn") are the scene's; the
+// front-end gives them their work when a challenge run begins.
+#pragma once
+
+#include "app/replay/recorder.h"
+#include "app/replay/replay.h"
+#include "host/slot.h"
+#include "host/ui.h"
+#include "runtime/engine.h"
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace replay {
+
+// The data folder's subfolder the desktop writes shared ghosts into.
+inline constexpr const char* kGhostFolder = "ghosts";
+
+class GhostSharing {
+public:
+    // Hands on a shared replay's bytes (replay::encode, with its track).
+    using Deliver = std::function<void(const std::string& bytes, const Replay& r)>;
+
+    GhostSharing(runtime::Engine& engine, const Recorder& recorder, Deliver deliver)
+        : engine_(engine), recorder_(recorder), deliver_(std::move(deliver)) {}
+
+    // Every finished run, from the recorder.
+    void finished(const Replay& r);
+    // After the recorder's afterFrame.
+    void afterFrame();
+    // What the buttons do.
+    void share();
+
+    // The desktop's way: writes the replay as text into `folder`
+    // (ghost-challenge-N-YYYYMMDD-HHMMSS.replay) and says where in the message panel.
+    static Deliver toFolder(runtime::Engine& engine, std::filesystem::path folder);
+
+    static constexpr const char* kButtons[] = {"PassShareGhostBtn", "FailShareGhostBtn"};
+    static constexpr const char* kOperation = "shareGhost";
+
+private:
+    std::optional<Replay> pick();
+
+    runtime::Engine& engine_;
+    const Recorder& recorder_;
+    Deliver deliver_;
+    std::optional<Replay> last_;  // the last finished challenge run
+    std::uint64_t run_ = 0;
+};
+
+}  // namespace replay
