@@ -3,6 +3,9 @@
 //   start screen   the first frame comes, and the start screen's pixels are the game's
 //   driver         a script in the URL prints the same lines as the headless desktop run
 //                  (positions within a small drift, printed)
+//   ghosts         a challenge run recorded on the desktop plays here within a hair of its
+//                  track; as a #ghost= link it is kept and the address cleared; a cut link says
+//                  so; SHARE GHOST copies a link that takes the run back in
 //   touch          a finger's tap starts a level, a drag steers the ball, and the start
 //                  panel's hint then tells how to steer by touch instead of naming keys
 //   reload         the level and coins survive a reload; a new profile starts fresh
@@ -248,6 +251,67 @@ function compareLines(browser, desktop, tolerance) {
     return { error: `line ${i + 1}: browser "${browser[i]}", desktop "${desktop[i]}"` };
   }
   return { drift };
+}
+
+// ---- ghosts from the desktop ---------------------------------------------------------------
+//
+// A challenge run recorded headless on the desktop, with its ball's track, played here: the
+// browser's maths plays it bit for bit for its first seconds, then strays by a hair; the
+// ghost follows the track, and the run must agree with it while it still matches. Then the
+// same run as a link pasted into the open tab (the page takes the fragment and clears it),
+// a damaged link, and SHARE GHOST on the end panel of a run played here. The page's profile
+// has not opened challenge level 1, so each kept ghost says what is needed to race it.
+
+function desktopGhost() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zigroll-desktop-'));
+  try {
+    const file = path.join(dir, 'ghost.replay');
+    execFileSync(zigroll, ['--headless', '--data-dir', dir, '--seed', SEED, '--clock', CLOCK, '--script', '-'],
+                 { input: `bot challenge 1 --skill expert\nreplay export Replay.challenge.1 ${file}\n`,
+                   stdio: ['pipe', 'pipe', 'pipe'] });
+    return fs.readFileSync(file, 'utf8').trim();
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+async function ghostLinks(page, lines) {
+  const text = desktopGhost();
+  await page.evaluate((t) => FS.writeFile('/desktop.replay', t), text);
+  const played = (await run(page, lines, 'replay check /desktop.replay'))[0] || '';
+  const m = played.match(/off its track ([0-9.]+) before it strays, ([0-9.]+) at most/);
+  const exact = /played as recorded/.test(played);
+  check(exact || (m && Number(m[1]) <= 0.01 && Number(m[2]) < 0.05),
+        'a run recorded on the desktop plays here as recorded, or within a hair of its track', played);
+
+  const link = '#ghost=' + zlib.deflateRawSync(Buffer.from(text, 'base64url')).toString('base64url');
+  const said = async (hash) => {
+    await page.evaluate((h) => { location.hash = h; }, hash);
+    return (await eventually(page, lines, 'print active PlayerInfoPanel\nprint text PlayerInfoPanelText',
+                             (l) => l[0] === 'true'))[1];
+  };
+  const pass = 'Ghost kept: pass level 10 to open challenge level 1 and race it';
+  const taken = await said(link);
+  const after = await page.evaluate(() => location.hash);
+  const kept = await run(page, lines, 'print replays');
+  check(taken === pass && after === '' && kept.some((l) => l.startsWith('Replay.ghost.challenge.1 ')),
+        'a ghost link is kept, says what its level needs and leaves the address', `${taken} | "${after}" | ${kept.join(' | ')}`);
+  await run(page, lines, 'seconds 5');  // the message goes
+  const cut = await said(link.slice(0, Math.floor(link.length * 2 / 3)));
+  check(cut === 'This ghost link is damaged', 'a cut link says it is damaged', cut);
+
+  // SHARE GHOST after a run played here: a link to the page that takes it back in.
+  await page.context().grantPermissions(['clipboard-read', 'clipboard-write']);
+  await run(page, lines, 'seconds 5\nbot challenge 1 --skill expert\ntap shareGhost');
+  const made = await page.waitForFunction(() => Module.zigrollPage.lastGhostLink, null, { timeout: 20000 })
+    .then((h) => h.jsonValue()).catch(() => '');
+  const copied = await page.evaluate(() => navigator.clipboard.readText().catch(() => ''));
+  check(made.startsWith(`${new URL(page.url()).origin}/#ghost=`) && copied === made,
+        'SHARE GHOST copies a link to the page', `${made.slice(0, 60)}... copied ${copied.slice(0, 60)}...`);
+  await run(page, lines, 'seconds 5');
+  const back = made ? await said(made.slice(made.indexOf('#'))) : '';
+  check(back === pass, 'the shared link takes the run back in', back);
+  return { played, linkChars: link.length };
 }
 
 // ---- a phone player's page -----------------------------------------------------------------
@@ -901,6 +965,7 @@ async function main() {
         check(browserLines.includes('Level 2'), 'the script passed level 1', browserLines.join(' | '));
         const keysHint = (await run(page, lines, 'print text TapToStartHint'))[0];
         check(/A \/ D/.test(keysHint), 'before any touch the hint names the keys', keysHint);
+        if (zigroll) figures.ghost = await ghostLinks(page, lines);
       } finally {
         await close();
       }
@@ -1030,6 +1095,7 @@ async function main() {
   console.log(`figures: first frame after page load ${Math.round(figures.firstFrameMs)} ms; ` +
     `download ${figures.gzipKB} KB compressed; position drift from the desktop ${figures.drift ?? 'not measured'}`);
   if (figures.install) console.log(`figures: first frame after page load on a phone, served compressed ${figures.install.online} ms, offline ${figures.install.offline} ms`);
+  if (figures.ghost) console.log(`figures: a desktop challenge run in the browser: ${figures.ghost.played}; its link ${figures.ghost.linkChars} characters`);
   if (figures.pixels) console.log(`figures: start screen against the desktop's: ${(figures.pixels.differing * 100).toFixed(2)}% of the pixels differ, mean difference ${figures.pixels.mean.toFixed(2)}`);
   console.log(`${passes} passed, ${failures} failed`);
   process.exit(failures ? 1 : 0);
