@@ -41,6 +41,9 @@
 //     step; its overlaps are found by the same narrow phase as everything else.
 //   - A ball on floor boxes treats near-face contacts at box edges as face contacts, so the
 //     seams between floor pieces are smooth (see smoothBoxEdges).
+//   - A ball found at rest for half a second on a still box's top edge from beside it, with
+//     nothing under its centre, gets no lift from top edges until it lands on a top face
+//     again: it slides down past the edge instead of hanging there (see topEdgeLiftsNot).
 //   - continuousCollision sweeps a sphere a little smaller than the body's thinnest part
 //     whenever it moves more than half that thickness in a step; triggers are not swept.
 //   - A zero or negative mass on a dynamic body is taken as 0.0001.
@@ -121,6 +124,79 @@ btScalar averageSpinningFriction(const btCollisionObject* a, const btCollisionOb
     return (a->getSpinningFriction() + b->getSpinningFriction()) * 0.5f;
 }
 
+// Rewrites a sphere-box contact as one along `worldNormal` (out of the box) between the two
+// points, and the points as each body carries them.
+void setSphereBoxContact(btManifoldPoint& cp, bool sphereIsA, const btCollisionObjectWrapper* w0,
+                         const btCollisionObjectWrapper* w1, const btVector3& worldNormal,
+                         const btVector3& onSphere, const btVector3& onBox) {
+    cp.m_normalWorldOnB = sphereIsA ? worldNormal : -worldNormal;
+    cp.m_positionWorldOnA = sphereIsA ? onSphere : onBox;
+    cp.m_positionWorldOnB = sphereIsA ? onBox : onSphere;
+    cp.m_localPointA =
+        w0->getCollisionObject()->getWorldTransform().invXform(cp.m_positionWorldOnA);
+    cp.m_localPointB =
+        w1->getCollisionObject()->getWorldTransform().invXform(cp.m_positionWorldOnB);
+}
+
+// What a dynamic body met in its last step, for the rule below that lets no ball rest on a
+// floor's top edge from beside it.
+struct EdgeState {
+    int stillSteps = 0;           // consecutive steps that ended with the body (nearly) at rest
+    bool touchedTopEdge = false;  // this step: a static box's top edge, the centre beyond it
+    bool touchedTopFace = false;  // this step: the top face of a box, the centre over it
+    bool offTheEdge = false;      // found resting on a top edge: no lift from one until it lands
+};
+EdgeState* edgeStateOf(const btCollisionObject* body);
+
+// A body slower than this (units a second) after a step counts as at rest; a ball hanging on
+// an edge creeps at a few hundredths.
+constexpr float kRestSpeed = 0.1f;
+// Half a second at rest on a top edge and nothing under the centre: the ball is hanging there.
+constexpr int kHangingSteps = 30;
+
+// A ball whose centre has passed the top edge of a still floor box is off the walking surface.
+// Bullet's slanted edge normal holds such a ball up while the stick presses it into the edge:
+// in the notch beside a body piece where the next corner's apron juts out, a push along the run
+// held the ball there, half off the piece and against the apron, for as long as the push
+// lasted; and any edge holds a ball in balance under the right push. A real ball would not stay
+// (on one edge the balance tips; the notch is the hollow of two edges). So a ball found at rest
+// on such an edge for half a second, with nothing under its centre, gets no lift from top edges
+// until it touches a top face again: the edge pushes it sideways only, as the side face below
+// does, and it slides down past it. A ball rolling over an edge, falling past one or pulled back
+// onto the floor is never at rest there, and keeps the edge as it was.
+bool topEdgeLiftsNot(btManifoldPoint& cp, bool sphereIsA, const btCollisionObjectWrapper* w0,
+                     const btCollisionObjectWrapper* w1, const btCollisionObjectWrapper& boxWrap,
+                     EdgeState& state, const btVector3& localOut, const btVector3& centre,
+                     btScalar radius) {
+    if (!boxWrap.getCollisionObject()->isStaticObject()) return false;
+    const btMatrix3x3& basis = boxWrap.getWorldTransform().getBasis();
+    // The box's axis nearest to world up, and whether its top is a floor at all.
+    int up = 0;
+    for (int i = 1; i < 3; ++i)
+        if (std::abs(basis[1][i]) > std::abs(basis[1][up])) up = i;
+    if (std::abs(basis[1][up]) < 0.866f) return false;
+    const btScalar upSign = basis[1][up] > 0 ? 1.0f : -1.0f;
+    if (localOut[up] * upSign < 0.25f) return false;  // a side or bottom edge, not the top's
+    state.touchedTopEdge = true;
+    if (!state.offTheEdge) return false;
+    btVector3 sideways = localOut;
+    sideways[up] = 0.0f;
+    if (sideways.length2() < 1e-8f) return false;
+    // Level with the centre and at Bullet's own distance, so that the point stays put from
+    // step to step and the push-out is only as strong as the overlap.
+    const btVector3 worldNormal = basis * sideways.normalized();
+    const btVector3 onSphere = centre - worldNormal * radius;
+    setSphereBoxContact(cp, sphereIsA, w0, w1, worldNormal, onSphere,
+                        onSphere - worldNormal * cp.m_distance1);
+    return true;
+}
+
+// Whether a box face (its local outward normal `localOut`, nearly along one axis) is the top.
+bool isTopFace(const btMatrix3x3& basis, const btVector3& localOut) {
+    const btVector3 worldNormal = basis * localOut;
+    return worldNormal.y() > 0.866f;
+}
+
 // A ball rolling over the seam between two floor boxes touches the far box's edge a little
 // before it rolls onto its top; the edge's tilted normal would kick the ball up (a hop at every
 // seam). For a dynamic sphere on a static or kinematic box, a contact whose normal is within
@@ -158,7 +234,19 @@ bool smoothBoxEdges(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int
     const btVector3 localOut = boxPose.getBasis().transpose() * outward;
     const int axis = localOut.absolute().maxAxis();
     const btScalar along = std::abs(localOut[axis]);
-    if (along < kEdgeSnapCos || along > 0.99999f) return false;  // a real edge, or a face already
+    EdgeState* state = edgeStateOf(sphereWrap->getCollisionObject());
+    if (along >= kEdgeSnapCos && state && isTopFace(boxPose.getBasis(), localOut)) {
+        // The centre over the top face (else Bullet drops the point as too far off it).
+        btVector3 inside = localCentre;
+        bool over = true;
+        for (int i = 0; i < 3; ++i)
+            if (i != axis && std::abs(inside[i]) > half[i] + 0.02f) over = false;
+        if (over) state->touchedTopFace = true;
+    }
+    if (along > 0.99999f) return false;  // a face already
+    if (along < kEdgeSnapCos)             // a real edge or corner
+        return state && topEdgeLiftsNot(cp, sphereIsA, w0, w1, *boxWrap, *state, localOut,
+                                        centre, sphereShape->getRadius());
 
     const btScalar sign = localOut[axis] > 0 ? 1.0f : -1.0f;
     btVector3 faceNormal(0, 0, 0);
@@ -170,14 +258,8 @@ bool smoothBoxEdges(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int
     const btVector3 onBox = boxPose(onFace);
     const btVector3 onSphere = centre - worldNormal * sphereShape->getRadius();
 
-    cp.m_normalWorldOnB = sphereIsA ? worldNormal : -worldNormal;
     cp.m_distance1 = sign * localCentre[axis] - half[axis] - sphereShape->getRadius();
-    cp.m_positionWorldOnA = sphereIsA ? onSphere : onBox;
-    cp.m_positionWorldOnB = sphereIsA ? onBox : onSphere;
-    cp.m_localPointA =
-        w0->getCollisionObject()->getWorldTransform().invXform(cp.m_positionWorldOnA);
-    cp.m_localPointB =
-        w1->getCollisionObject()->getWorldTransform().invXform(cp.m_positionWorldOnB);
+    setSphereBoxContact(cp, sphereIsA, w0, w1, worldNormal, onSphere, onBox);
     return true;
 }
 
@@ -253,6 +335,7 @@ struct Part {
     host::Vec3 offset{0.0f};   // body origin in the object's (unscaled) frame, world units
     float innerRadius = 0.0f;  // radius of a sphere that fits inside (continuous collision)
     int group = 0;
+    EdgeState edge;  // a dynamic body's meetings with top edges (topEdgeLiftsNot)
 
     ColliderEntry* colliderAt(int childIndex) const {
         if (colliders.empty()) return nullptr;
@@ -277,6 +360,14 @@ struct Actor {
     // Linear velocity of a dynamic body as the step began (relative velocity of contacts).
     host::Vec3 stepVelocity{0.0f};
 };
+
+EdgeState* edgeStateOf(const btCollisionObject* body) {
+    auto* part = static_cast<Part*>(body->getUserPointer());
+    if (part == nullptr || part->trigger || part->actor == nullptr ||
+        part->actor->kind != ActorKind::Dynamic)
+        return nullptr;
+    return &part->edge;
+}
 
 ActorKind kindOf(const Actor& a) {
     if (a.body == nullptr) return ActorKind::Static;
@@ -864,6 +955,8 @@ void BulletPhysics::applyPending() {
         b.applyCentralForce(toBt(pending.force));
         b.applyTorque(toBt(pending.torque));
         actor.stepVelocity = fromBt(b.getLinearVelocity());
+        actor.solid->edge.touchedTopEdge = false;
+        actor.solid->edge.touchedTopFace = false;
     }
 }
 
@@ -872,6 +965,13 @@ void BulletPhysics::writeBack() {
         Actor& actor = *ptr;
         if (!actor.object || actor.kind != ActorKind::Dynamic || !actor.solid) continue;
         const btRigidBody& b = *actor.solid->body;
+        EdgeState& edge = actor.solid->edge;
+        const bool still = b.getLinearVelocity().length2() < kRestSpeed * kRestSpeed;
+        edge.stillSteps = still ? edge.stillSteps + 1 : 0;
+        if (edge.touchedTopFace)
+            edge.offTheEdge = false;
+        else if (edge.touchedTopEdge && edge.stillSteps >= kHangingSteps)
+            edge.offTheEdge = true;
         const btTransform& t = b.getWorldTransform();
         const host::Quat q = glm::normalize(fromBt(t.getRotation()));
         const host::Vec3 p = fromBt(t.getOrigin()) - q * actor.solid->offset;

@@ -40,7 +40,7 @@
 namespace replay {
 
 // Bumped whenever a change to the game could make an old replay play differently.
-inline constexpr const char* kGameVersion = "zigroll-1.0";
+inline constexpr const char* kGameVersion = "zigroll-1.1";
 inline constexpr std::uint8_t kFormat = 2;
 inline constexpr std::uint8_t kOldestFormat = 1;
 // Set in the format byte when the ball's track follows the frames (a replay shared as a

@@ -488,6 +488,65 @@ TEST_F(PhysicsTest, BallLandingOnAnEdgeTipsOffOutward) {
     EXPECT_LT(b.position().y, 0.0f);
 }
 
+// A ball off the walking surface drops, however the stick presses it. Beside a body piece,
+// just short of the next corner's apron (which sticks out 0.7 past the piece's side), a push
+// along the run used to hold the ball on the apron's top edge, half off the piece, for as long
+// as the push lasted; now it drops (or climbs onto the corner).
+struct OffTheEdgeCase {
+    const char* name;
+    Vec3 start;
+    Vec3 push;  // the stick, in units of a full deflection (15 units a second per second)
+};
+
+class OffTheEdge : public PhysicsTest, public ::testing::WithParamInterface<OffTheEdgeCase> {};
+
+TEST_P(OffTheEdge, BallPressedAgainstAFloorsTopEdgeFromBesideItFalls) {
+    const OffTheEdgeCase& c = GetParam();
+    // A body piece along z (its side at x = 17) and a corner square after it (from z = 8.3).
+    box("Body", Vec3{14.0f, -24.5f, 6.0f}, Vec3{6.0f, 49.0f, 6.0f});
+    box("Corner", Vec3{14.0f, -24.5f, 12.0f}, Vec3{7.4f, 49.0f, 7.4f});
+    host::GameObject& b = ball("Ball", c.start);
+    // The game's ball: its material decides how well an edge grips it.
+    auto& material = b.getComponent<host::SphereCollider>()->material;
+    material.friction = 0.6f;
+    material.rollingFriction = 0.01f;
+    material.restitution = 0.05f;
+    auto& rb = *b.getComponent<host::RigidBody>();
+    auto& hook = b.addComponent<FixedHook>();
+    hook.hook = [&rb, push = c.push] {
+        rb.addForce(push * (15.0f * kFrame), host::ForceMode::VelocityChange);
+    };
+    frames(120);
+    // Dropped, or rolled back up onto a top (the body's, or the corner's): not hanging beside.
+    const Vec3 p = b.position();
+    const bool onATop = (p.x <= 17.0f || p.z >= 8.3f) && p.y > 0.45f;
+    EXPECT_TRUE(p.y < -2.0f || onATop) << "still at " << p.x << " " << p.y << " " << p.z;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pushes, OffTheEdge,
+    ::testing::Values(OffTheEdgeCase{"alongTheRunIntoTheApron", {17.45f, 0.5f, 7.6f}, {0, 0, 0.9f}},
+                      OffTheEdgeCase{"slantedIntoTheApron", {17.45f, 0.5f, 7.8f}, {-0.155f, 0, 0.58f}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Rolling over the edges of a piece on the course is untouched: a ball driven along a body
+// piece right by its side, into the corner, stays up and rolls on over the apron.
+TEST_F(PhysicsTest, BallAlongAPiecesSideRollsOnOntoTheCorner) {
+    box("Body", Vec3{14.0f, -24.5f, 6.0f}, Vec3{6.0f, 49.0f, 6.0f});
+    box("Corner", Vec3{14.0f, -24.5f, 12.0f}, Vec3{7.4f, 49.0f, 7.4f});
+    host::GameObject& b = ball("Ball", Vec3{16.7f, 0.5f, 4.0f});
+    auto& rb = *b.getComponent<host::RigidBody>();
+    auto& hook = b.addComponent<FixedHook>();
+    hook.hook = [&rb] { rb.addForce(Vec3{0, 0, 0.5f * 15.0f * kFrame}, host::ForceMode::VelocityChange); };
+    float lowest = 1.0f;
+    for (int i = 0; i < 90 && b.position().z < 14.0f; ++i) {
+        frames(1);
+        lowest = std::min(lowest, b.position().y);
+    }
+    EXPECT_GT(b.position().z, 10.0f);
+    EXPECT_GT(lowest, 0.45f);
+}
+
 // --- kinematic bodies push --------------------------------------------------------------------
 
 TEST_F(PhysicsTest, KinematicPlatformCarriesAndPushesARestingBall) {
