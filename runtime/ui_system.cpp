@@ -145,7 +145,9 @@ void PointerRouter::process(host::Input& input, const RootList& roots, ObjectSys
     }
 
     if (host::OnScreenJoystick* js = dragging_.get()) {
-        if (!js->isActiveAndEnabled()) {
+        // A finger lifted while something else took the pointer (an ad's cover keeps the
+        // release to itself) ends the drag too: the stick's ring must not stay drawn.
+        if (!js->isActiveAndEnabled() || !input.pointerDown()) {
             endDrag(input);
         } else if (input.pointerDown()) {
             host::Vec2 offset = p - js->touchOrigin;

@@ -56,19 +56,27 @@ protected:
     // The player clicks at a reference-space point (through SDL's mouse events), and the
     // two frames that carry the press and the release run.
     void click(host::Vec2 reference) {
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) mouse(type, reference);
+        for (int i = 0; i < 2; ++i) session_->frame(host::Time::kFixedDeltaTime, true);
+    }
+    // Queues one mouse event (a button, or a move with the button held) at a reference point.
+    void mouse(Uint32 type, host::Vec2 reference) {
         int ww, wh;
         window_->windowSize(ww, wh);
         const host::Vec2 w = desktop::Letterbox::fit(ww, wh).toWindow(reference);
-        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event e{};
-            e.type = type;
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = static_cast<Sint32>(w.x);
+            e.motion.y = static_cast<Sint32>(w.y);
+            e.motion.state = SDL_BUTTON_LMASK;
+        } else {
             e.button.button = SDL_BUTTON_LEFT;
             e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
             e.button.x = static_cast<Sint32>(w.x);
             e.button.y = static_cast<Sint32>(w.y);
-            SDL_PushEvent(&e);
         }
-        for (int i = 0; i < 2; ++i) session_->frame(host::Time::kFixedDeltaTime, true);
+        SDL_PushEvent(&e);
     }
     host::Vec2 centreOf(const char* name) {
         const auto all = session_->engine().findAll(name);
@@ -161,6 +169,27 @@ TEST_F(AdCoverTest, PressesDuringTheCoverNeverReachTheGameAndEscClosesIt) {
     click(start);
     session_->runExactFrames(2, false);
     EXPECT_FALSE(shown("TapToClickPanel"));
+}
+
+// A drag let go while an ad covers the screen: the cover keeps the release, and the stick's
+// ring goes with the finger all the same (the stick already reads at rest under a cover).
+TEST_F(AdCoverTest, DragLetGoUnderTheCoverTakesTheSticksRingAway) {
+    const auto sticks = session_->engine().findAll("PlayerJoystick");
+    ASSERT_EQ(sticks.size(), 1u);
+    const auto* stick = sticks[0]->getComponent<host::OnScreenJoystick>();
+    ASSERT_NE(stick, nullptr);
+    // Each event, then the two frames after it.
+    auto step = [&](Uint32 type, host::Vec2 reference) {
+        mouse(type, reference);
+        for (int i = 0; i < 2; ++i) session_->frame(host::Time::kFixedDeltaTime, true);
+    };
+    step(SDL_MOUSEBUTTONDOWN, {540, 1400});
+    step(SDL_MOUSEMOTION, {540, 1300});
+    ASSERT_TRUE(stick->touching) << "the drag holds the stick";
+    showRewarded();
+    step(SDL_MOUSEBUTTONUP, {540, 1300});
+    EXPECT_FALSE(stick->touching);
+    ASSERT_TRUE(network_.screen().has_value());
 }
 
 // A script in the window shares the window's network: the driver's ad commands read it, and
