@@ -9,6 +9,7 @@
 
 #ifdef ZIGROLL_HAS_DESKTOP
 #include "app/desktop/desktop.h"
+#include "app/desktop/replay_viewer.h"
 #endif
 
 #include <fstream>
@@ -62,6 +63,13 @@ int main(int argc, char** argv) {
                 return app::runStoreGet(line.storeKey, line.options.dataDir, std::cout, std::cerr);
             case app::CommandLine::Mode::Replay:
                 return app::runReplayFile(line.replayFile, std::cout, std::cerr);
+            case app::CommandLine::Mode::ReplayWindow:
+#ifdef ZIGROLL_HAS_DESKTOP
+                app::installExitSignals();
+                return app::runReplayViewer(line);
+#else
+                return app::runReplayFile(line.replayFile, std::cout, std::cerr);
+#endif
             case app::CommandLine::Mode::ReplayExport:
                 return app::runReplayExport(line.storeKey, line.replayFile, line.options.dataDir,
                                             std::cout, std::cerr);

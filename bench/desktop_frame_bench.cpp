@@ -4,6 +4,9 @@
 // resident memory is reported as a counter (MB).
 #include "app/desktop/desktop_window.h"
 #include "app/desktop/game_view.h"
+#include "app/replay/ghost.h"
+#include "app/replay/recorder.h"
+#include "app/replay/shelf.h"
 #include "content/content.h"
 #include "content/tap_to_start_gate.h"
 #include "game/farm/farm_records.h"
@@ -148,6 +151,49 @@ void BM_DesktopFarmFrame(benchmark::State& state) {
     state.counters["peak_rss_mb"] = peakResidentMb();
 }
 BENCHMARK(BM_DesktopFarmFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// A frame of the first level with a ghost racing beside the ball (ghost=1) and without
+// (ghost=0, the setting off): the previous attempt, recorded in this session and kept as
+// the game keeps it, raced after a fall as the window races it. The ghost's path is worked
+// out once when the run starts and is not timed.
+void BM_DesktopFrameGhost(benchmark::State& state) {
+    const bool ghost = state.range(0) != 0;
+    Session s;
+    if (!openOrSkip(state, s, Constants::NORMAL_LEVEL, 1)) return;
+    runtime::Engine& e = *s.engine;
+    e.store().setInt(replay::kGhostsKey, ghost ? 1 : 0);
+    replay::Recorder recorder(e);
+    recorder.onFinished = [&e](const replay::Replay& r, const replay::Score& score) {
+        replay::Shelf(e.store(), e.log()).keep(r, score);
+    };
+    replay::Ghosts ghosts(e, recorder);
+    const auto frame = [&] {
+        recorder.frame([&] { e.runFrame(1.0f / 60.0f); });
+        ghosts.afterFrame();
+        s.window->present();
+    };
+    frame();
+    s.start();
+    for (int i = 0; i < 150; ++i) frame();  // the first attempt rolls for a while...
+    if (host::GameObject* ball = e.find(Constants::PLAYER))
+        if (host::GameObject* die = e.findWithTag(Constants::TAGS::DIE_AREA))
+            ball->setPosition(die->position());
+    for (int i = 0; i < 3; ++i) frame();  // ...and falls: the retry begins, its ghost with it
+    s.start();
+    for (int i = 0; i < 30; ++i) frame();
+    if (ghosts.showing() != ghost) {
+        state.SkipWithError("the ghost is not where it should be");
+        return;
+    }
+    for (auto _ : state) frame();
+    state.counters["ghost"] = ghosts.showing() ? 1 : 0;
+}
+BENCHMARK(BM_DesktopFrameGhost)
+    ->ArgNames({"ghost"})
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
 
 // Window, GL context, engine, scene and the first frame drawn and shown.
 void BM_DesktopFirstFrame(benchmark::State& state) {

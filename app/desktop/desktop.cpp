@@ -37,16 +37,6 @@ namespace {
 // Level runs the attract demo plays when there is no display.
 constexpr int kAttractDemoRuns = 5;
 
-// True when SDL could only give a window nobody sees (no display), and the player did not
-// ask for that on purpose.
-bool noDisplay() {
-    if (!desktop::DesktopWindow::initVideo()) return true;
-    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    const char* asked = std::getenv("SDL_VIDEODRIVER");
-    return (driver == "offscreen" || driver == "dummy") && !(asked && *asked);
-}
-
 // The C library's allocator serves a block of 128 KB or more with a mapping of its own, handed
 // back when freed, but each time one is freed it raises that threshold to the block's size
 // (up to 32 MB): once the driver's shader compiler has freed its multi-megabyte temporaries,
@@ -61,6 +51,14 @@ void fixHeapThresholds() {
 }
 
 }  // namespace
+
+bool noDisplay() {
+    if (!desktop::DesktopWindow::initVideo()) return true;
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return (driver == "offscreen" || driver == "dummy") && !(asked && *asked);
+}
 
 // ---- runDesktop ----------------------------------------------------------------------------
 

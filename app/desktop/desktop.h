@@ -47,6 +47,10 @@ struct DesktopOptions {
 // The browser draws at the screen's full pixel ratio (1) or at most twice the page's size (0).
 inline constexpr const char* kSharperKey = "settingsSharper";
 
+// True when SDL could only give a window nobody sees (no display), and the player did not
+// ask for that on purpose (SDL_VIDEODRIVER).
+bool noDisplay();
+
 // Runs the window until it is closed (or the frames are done). Exit code: 0, or 2 when no
 // window, store or scene could be had; with a script, the script's own exit code. With no
 // display at all (and no picture asked for) the autopilot's attract demo plays instead.

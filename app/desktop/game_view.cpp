@@ -25,7 +25,7 @@ bool GameView::draw(host::World& world, const Overlay& overlay, bool always) {
     scene_.prepare(world, box, w, h);
     drawableHeight_ = h;
     ImDrawList& list = window_.beginUi();
-    ui_.paint(world, list, box, window_.fonts());
+    if (sceneUi_) ui_.paint(world, list, box, window_.fonts());
     if (overlay) overlay(list, box, window_.fonts());
     const ImDrawData& ui = window_.finishUi();
 

@@ -26,6 +26,9 @@ public:
     // one drawn (and `always` is false): then nothing is drawn and false comes back, and the
     // picture last presented still stands.
     bool draw(host::World& world, const Overlay& overlay = {}, bool always = true);
+    // Whether the scene's own UI (its canvases) is drawn; a replay's viewer shows the world
+    // under controls of its own.
+    void setSceneUi(bool shown) { sceneUi_ = shown; }
 
 private:
     static void signUi(const ImDrawData& ui, FrameSignature& s);
@@ -36,6 +39,7 @@ private:
     // The frame being drawn, for the camera views the UI draws.
     int drawableHeight_ = 0;
     bool haveDrawn_ = false;
+    bool sceneUi_ = true;
     std::uint64_t drawnSignature_ = 0;
 };
 

@@ -11,7 +11,11 @@ const char* usageText() {
                                           run a script without a window ("-": standard input)
   zigroll store dump [--data-dir DIR]     print every saved key<TAB>value, sorted by key
   zigroll store get KEY [--data-dir DIR]  print one saved value
-  zigroll replay FILE                     play a replay headless: a world fingerprint each
+  zigroll replay FILE [--lang LANG] [--frames N --screenshot FILE]
+                                          watch a replay in a window: Space pauses, 1-4 set
+                                          x0.5 / x1 / x2 / x4, R plays it again, Esc closes
+                                          (without a display it plays headless)
+  zigroll replay FILE --headless          play a replay headless: a world fingerprint each
                                           second and the end state (exit 1 if it diverges)
   zigroll replay export KEY FILE [--data-dir DIR]
                                           write a kept replay ("Replay.challenge.2") to FILE
@@ -101,15 +105,26 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
 
     if (!args.empty() && args[0] == "replay") {
         std::vector<std::string> words;
+        bool headless = false;
         for (i = 1; i < args.size(); ++i) {
             if (args[i] == "--data-dir" && i + 1 < args.size()) {
                 line.options.dataDir = args[++i];
             } else if (args[i] == "--data-dir") {
                 return fail("--data-dir needs a folder");
+            } else if (args[i] == "--headless") {
+                headless = true;
+            } else if (args[i] == "--lang" && i + 1 < args.size()) {
+                line.options.language = args[++i];
+            } else if ((args[i] == "--frames" || args[i] == "--screenshot") && i + 1 < args.size()) {
+                line.otherArgs.push_back(args[i]);
+                line.otherArgs.push_back(args[++i]);
             } else {
                 words.push_back(args[i]);
             }
         }
+        const bool windowOptions = !line.otherArgs.empty() || line.options.language;
+        if (windowOptions && (headless || (!words.empty() && (words[0] == "export" || words[0] == "import"))))
+            return fail("--lang, --frames and --screenshot are for a replay watched in a window");
         if (!words.empty() && words[0] == "export") {
             if (words.size() != 3) return fail("replay export needs a KEY and a FILE");
             line.mode = CommandLine::Mode::ReplayExport;
@@ -121,7 +136,7 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
             line.replayFile = words[1];
         } else {
             if (words.size() != 1) return fail("replay needs a FILE (or export KEY FILE, import FILE)");
-            line.mode = CommandLine::Mode::Replay;
+            line.mode = headless ? CommandLine::Mode::Replay : CommandLine::Mode::ReplayWindow;
             line.replayFile = words[0];
         }
         return {line, {}};

@@ -5,7 +5,8 @@
 //   zigroll --headless [same options] --script FILE|-    a script drives the game, no window
 //   zigroll store dump [--data-dir DIR]                  every saved key and value
 //   zigroll store get KEY [--data-dir DIR]               one saved value
-//   zigroll replay FILE                                  a replay played headless
+//   zigroll replay FILE [--headless]                     a replay watched in a window, or
+//                                                        played headless
 //   zigroll replay export KEY FILE [--data-dir DIR]      a kept replay to a file
 //   zigroll replay import FILE [--data-dir DIR]          a replay file into the save
 //   zigroll --help
@@ -20,7 +21,7 @@
 namespace app {
 
 struct CommandLine {
-    enum class Mode { Help, Headless, Desktop, StoreDump, StoreGet, Replay, ReplayExport, ReplayImport };
+    enum class Mode { Help, Headless, Desktop, StoreDump, StoreGet, Replay, ReplayWindow, ReplayExport, ReplayImport };
     Mode mode = Mode::Desktop;
     HeadlessOptions options;            // --data-dir, --seed, --clock, --scene, --wait
     std::optional<std::string> script;  // --script FILE, or "-" for standard input

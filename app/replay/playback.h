@@ -53,6 +53,8 @@ public:
     void keepGoingPastDivergence() { stopAtDivergence_ = false; }
     const Outcome& outcome() const { return outcome_; }
     bool done() const { return done_; }
+    // Recorded frames played so far, and the replay time they took.
+    std::size_t framesPlayed() const { return next_; }
     // The second just checked, for a caller printing each one (0 until the first).
     int secondsChecked() const { return static_cast<int>(checked_); }
     std::uint32_t lastSecondFingerprint() const { return lastSecond_; }

@@ -10,7 +10,8 @@ TEST(CommandLine, HelpListsTheModesAndExitsZero) {
     const RunResult r = runZigroll({"--help"});
     EXPECT_EQ(r.exitCode, 0);
     for (const char* part : {"--headless", "store dump", "store get KEY", "--data-dir DIR",
-                             "--seed N", "--clock", "--script FILE|-", "--wait"})
+                             "--seed N", "--clock", "--script FILE|-", "--wait",
+                             "zigroll replay FILE --headless", "x0.5 / x1 / x2 / x4"})
         EXPECT_NE(r.out.find(part), std::string::npos) << part;
     for (const char* command : {"frames N",
                                 "seconds S",
@@ -81,6 +82,9 @@ TEST(CommandLine, BadOptionsExitTwoWithAMessage) {
         {{"store", "list"}, "unknown store command \"list\""},
         {{"store", "get"}, "store get needs a KEY"},
         {{"store", "dump", "--data-dir", dir, "extra"}, "unexpected \"extra\""},
+        {{"replay", "run.replay", "--headless", "--frames", "5"}, "are for a replay watched"},
+        {{"replay", "export", "K", "f", "--lang", "de"}, "are for a replay watched"},
+        {{"replay", "a.replay", "b.replay"}, "replay needs a FILE"},
     };
     for (const auto& c : cases) {
         const RunResult r = runZigroll(c.args, "print scene\n");

@@ -509,7 +509,7 @@ TEST(ReplayCommands, RecordedInTheSaveExportedPlayedAndImported) {
     const RunResult exported = runZigroll(
         {"replay", "export", "Replay.attempt.1", file, "--data-dir", data.str()});
     ASSERT_EQ(exported.exitCode, 0) << exported.err;
-    const RunResult played = runZigroll({"replay", file});
+    const RunResult played = runZigroll({"replay", file, "--headless"});
     EXPECT_EQ(played.exitCode, 0) << played.err << played.out;
     EXPECT_NE(played.out.find("second 1 world "), std::string::npos) << played.out;
     EXPECT_NE(played.out.find("played as recorded"), std::string::npos) << played.out;
@@ -529,7 +529,7 @@ TEST(ReplayCommands, RecordedInTheSaveExportedPlayedAndImported) {
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_NE(bad.err.find("damaged"), std::string::npos) << bad.err;
     EXPECT_EQ(runZigroll({"store", "get", "ReplayIndex", "--data-dir", third.str()}).exitCode, 1);
-    EXPECT_NE(runZigroll({"replay", file}).err.find("damaged"), std::string::npos);
+    EXPECT_NE(runZigroll({"replay", file, "--headless"}).err.find("damaged"), std::string::npos);
 }
 
 // The first run after a trip to the farm, with a look at the challenge menu before its tap:
@@ -549,7 +549,7 @@ TEST(ReplayCommands, TheRunAfterAnotherSceneAndAMenuPlaysBack) {
     ASSERT_EQ(runZigroll({"replay", "export", "Replay.attempt.1", file, "--data-dir", data.str()})
                   .exitCode,
               0);
-    const RunResult played = runZigroll({"replay", file});
+    const RunResult played = runZigroll({"replay", file, "--headless"});
     EXPECT_EQ(played.exitCode, 0) << played.err << played.out;
     EXPECT_NE(played.out.find("played as recorded"), std::string::npos) << played.out;
 }
