@@ -5,6 +5,7 @@
 #include "game/state/game_context.h"
 #include "host/texts.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <system_error>
 
@@ -16,6 +17,32 @@ constexpr const char* kSaved = host::markText("Ghost saved: %s");
 constexpr const char* kNotSaved = host::markText("The ghost could not be saved");
 constexpr const char* kNothing = host::markText("No run of this level to share yet");
 constexpr float kMessageSeconds = 5.0f;
+// Characters of a path that fit one line of the message panel.
+constexpr std::size_t kLineChars = 32;
+
+// A file's place as the message panel can show it: the home folder as "~", broken into lines
+// after a "/" where a line would grow too long (a path has no spaces to wrap at).
+std::string shownPath(const std::filesystem::path& file) {
+    std::string text = file.string();
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        const std::string h = std::string(home) + "/";
+        if (text.starts_with(h)) text = "~/" + text.substr(h.size());
+    }
+    std::string out, line;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::size_t cut = text.find('/', from);
+        cut = cut == std::string::npos ? text.size() : cut + 1;
+        const std::string part = text.substr(from, cut - from);
+        if (!line.empty() && line.size() + part.size() > kLineChars) {
+            out += line + "\n";
+            line.clear();
+        }
+        line += part;
+        from = cut;
+    }
+    return out + line;
+}
 
 }  // namespace
 
@@ -73,7 +100,7 @@ GhostSharing::Deliver GhostSharing::toFolder(runtime::Engine& engine,
         std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", now.year(), now.month(),
                       now.day(), now.hour(), now.minute(), now.second());
         const std::filesystem::path file =
-            folder / ("ghost-challenge-" + std::to_string(r.level) + "-" + stamp + ".replay");
+            folder / ("ghost-" + std::to_string(r.level) + "-" + stamp + ".replay");
         std::error_code ec;
         std::filesystem::create_directories(folder, ec);
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -85,7 +112,8 @@ GhostSharing::Deliver GhostSharing::toFolder(runtime::Engine& engine,
             return;
         }
         engine.log().info("share ghost: " + r.title() + " saved to " + file.string());
-        showGameMessage(engine, host::tr(engine.texts(), kSaved, {file.string()}), kMessageSeconds);
+        showGameMessage(engine, host::tr(engine.texts(), kSaved, {"\n" + shownPath(file)}),
+                        kMessageSeconds);
     };
 }
 

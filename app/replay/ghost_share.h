@@ -38,7 +38,7 @@ public:
     void share();
 
     // The desktop's way: writes the replay as text into `folder`
-    // (ghost-challenge-N-YYYYMMDD-HHMMSS.replay) and says where in the message panel.
+    // (ghost-N-YYYYMMDD-HHMMSS.replay, N the challenge level) and says where in the message panel.
     static Deliver toFolder(runtime::Engine& engine, std::filesystem::path folder);
 
     static constexpr const char* kButtons[] = {"PassShareGhostBtn", "FailShareGhostBtn"};

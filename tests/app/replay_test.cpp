@@ -452,9 +452,11 @@ TEST(GhostLink, TakenAsTheSaveAllowsAndSharedFromTheEndPanel) {
                "bot challenge 1 --skill expert\ntap shareGhost\nprint text PlayerInfoPanelText\n");
     ASSERT_EQ(race.exitCode, 0) << race.err << race.out;
     EXPECT_NE(race.out.find("ghost link kept, its level opens"), std::string::npos) << race.out;
-    const std::size_t at = race.out.find("Ghost saved: ");
+    // The place, broken into lines after a "/" so the panel can show it whole.
+    const std::size_t at = race.out.find("Ghost saved: \\n");
     ASSERT_NE(at, std::string::npos) << race.out;
-    const std::string saved = race.out.substr(at + 13, race.out.find('\n', at) - at - 13);
+    std::string saved = race.out.substr(at + 15, race.out.find('\n', at) - at - 15);
+    for (std::size_t nl; (nl = saved.find("\\n")) != std::string::npos;) saved.erase(nl, 2);
     EXPECT_EQ(std::filesystem::path(saved).parent_path(), owned.path() / "ghosts");
     const replay::Decoded back = app::readReplayFile(saved);
     ASSERT_TRUE(back.replay) << back.error;
