@@ -51,15 +51,19 @@ void GhostSharing::finished(const Replay& r) {
 }
 
 void GhostSharing::afterFrame() {
-    // The buttons get their work once a challenge run begins (the panels come with it).
+    // The buttons get their work when a challenge run begins (the panels come with it), and
+    // are looked for again now and then while none is held (a scene built otherwise).
     const Replay* run = recorder_.current();
-    if (!run || run->scene != Scene::Challenge || recorder_.runsBegun() == run_) return;
-    run_ = recorder_.runsBegun();
+    const bool begun = run && run->scene == Scene::Challenge && recorder_.runsBegun() != run_;
+    if (begun) run_ = recorder_.runsBegun();
+    if (!begun && (hooked_.get() || ++sinceLook_ < kLookEvery)) return;
+    sinceLook_ = 0;
     for (const char* name : kButtons)
         for (host::GameObject* o : engine_.findAll(name))
             if (auto* b = o->getComponent<host::Button>()) {
                 b->removeAllListeners();
                 b->addListener(kOperation, [this] { share(); });
+                hooked_ = *b;
             }
 }
 

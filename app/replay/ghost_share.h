@@ -52,6 +52,9 @@ private:
     Deliver deliver_;
     std::optional<Replay> last_;  // the last finished challenge run
     std::uint64_t run_ = 0;
+    host::Ref<host::Button> hooked_;  // a button given its work, while its scene lasts
+    static constexpr int kLookEvery = 30;  // frames
+    int sinceLook_ = kLookEvery;
 };
 
 }  // namespace replay
