@@ -117,6 +117,7 @@ void Ghosts::hide() {
     if (host::GameObject* o = object_.get()) engine_.destroy(*o);
     object_ = nullptr;
     path_.reset();
+    ghostTap_.reset();
 }
 
 void Ghosts::afterFrame() {
@@ -131,8 +132,10 @@ void Ghosts::afterFrame() {
         hide();
         if (std::optional<Replay> source = sourceFor(*run)) {
             std::string error;
-            if (std::optional<GhostPath> path = ghostPathOf(*source, error))
+            if (std::optional<GhostPath> path = ghostPathOf(*source, error)) {
                 show(*path);
+                ghostTap_ = source->tapFrame;
+            }
             else
                 engine_.log().warning("no ghost: " + error);
         }
@@ -140,7 +143,16 @@ void Ghosts::afterFrame() {
     host::GameObject* o = object_.get();
     if (!o || !path_ || path_->places.empty()) return;
     const std::size_t n = run->frames.size();
-    const std::size_t i = std::min(n == 0 ? 0 : n - 1, path_->places.size() - 1);
+    std::size_t i = n == 0 ? 0 : n - 1;
+    if (ghostTap_) {
+        // Waiting on the panel, it waits at its own start; then it runs frame for frame.
+        const std::size_t g = *ghostTap_;
+        if (!run->tapFrame)
+            i = std::min(i, g);
+        else
+            i = i >= *run->tapFrame ? g + (i - *run->tapFrame) : std::min(i, g);
+    }
+    i = std::min(i, path_->places.size() - 1);
     o->setPosition(path_->places[i]);
     o->setRotation(path_->turns[i]);
 }

@@ -58,6 +58,9 @@ private:
     std::uint64_t run_ = 0;  // the recorder's number of the run the ghost races
     std::optional<Replay> raced_;
     std::optional<GhostPath> path_;
+    // The frame after which the ghost's run left its tap-to-start panel: the ghost sets off
+    // when the player does, however long either waited on the panel.
+    std::optional<std::uint32_t> ghostTap_;
     host::Ref<host::GameObject> object_;
 };
 
