@@ -8,7 +8,8 @@
 // screenshot), then the picture is written and the program ends; this works in a window or
 // with SDL_VIDEODRIVER=offscreen. A --script runs first, drawn as it goes. Keys: WASD or the
 // arrows steer, Space starts or continues, Esc closes the top panel, M mutes (remembered),
-// F11 toggles full screen, F12 saves a screenshot into the data folder.
+// F11 toggles full screen, F12 saves a screenshot into the data folder, V between runs watches
+// the last attempt (Esc comes back).
 #pragma once
 
 #include "host/clock.h"

@@ -56,6 +56,7 @@ void returnFreedHeap() {
 DesktopSession::~DesktopSession() {
     // Closing the window, the end of a script, SIGINT and SIGTERM all end here: the writes
     // since the last save are made durable once.
+    viewer_.reset();  // gives the game back its class-level state
     sharing_.reset();
     ghosts_.reset();
     recorder_.reset();
@@ -152,6 +153,17 @@ void DesktopSession::frame(float measured, bool playerInput) {
     // A long stall is dropped, not caught up (the engine steps at most a few times a frame).
     frameCarry_ = std::clamp(frameCarry_ - static_cast<double>(seconds), -1.0, 1.0);
     pumpEvents(playerInput);
+    if (viewer_) {
+        // The game stands still under the viewer, as under the pause card.
+        if (viewer_->closeRequested()) {
+            viewer_.reset();
+            audio_->setPaused(paused_);
+            redrawNeeded_ = true;
+        } else {
+            viewer_->frame(seconds);
+            return;
+        }
+    }
     if (paused_) {
         drawPaused();
         return;
@@ -514,6 +526,10 @@ void DesktopSession::pumpEvents(bool playerInput) {
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
             away_ = false;
         if (!playerInput) continue;
+        if (viewer_) {
+            if (e.type != SDL_KEYDOWN) viewer_->handle(e);
+            continue;
+        }
         if (paused_) {
             // The card takes the pointer; only releases go on, so no press stays held.
             if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT)
@@ -525,12 +541,38 @@ void DesktopSession::pumpEvents(bool playerInput) {
     }
 }
 
+void DesktopSession::watchLastAttempt() {
+    // The window's own (a page keeps to its one picture and its memory).
+    if (viewer_ || paused_ || desktop::kGlEs) return;
+    if (runtime::SimAdNetwork* ads = attachedSimAdNetwork(*engine_); ads && ads->screen()) return;
+    // Between runs only: before the start panel goes, or once the run has ended.
+    const replay::Replay* run = recorder_->current();
+    if (run && run->tapFrame) return;
+    const std::string key = replay::Shelf::attemptKey(0);
+    if (!engine_->store().hasKey(key)) return;
+    const replay::Decoded last = replay::Shelf(engine_->store(), engine_->log()).load(key);
+    viewer_ = std::make_unique<ReplayViewer>(window_, std::string(engine_->texts().language()));
+    // One kept by another version of the game says so, as a file of one would.
+    if (last.replay)
+        viewer_->open(*last.replay);
+    else
+        viewer_->refuse(last.error);
+    audio_->setPaused(true);
+}
+
 void DesktopSession::key(SDL_Keycode k, bool playerInput) {
+    if (viewer_) {
+        if (playerInput) viewer_->key(k);
+        return;
+    }
     switch (k) {
         case SDLK_F11: window_.toggleFullscreen(); break;
         case SDLK_F12: screenshotRequested_ = true; break;
         case SDLK_m: toggleMute(); break;
         case SDLK_g: toggleGhosts(); break;
+        case SDLK_v:
+            if (playerInput) watchLastAttempt();
+            break;
         case SDLK_p:
             if (playerInput) {
                 if (paused_)

@@ -8,6 +8,7 @@
 #include "app/desktop/desktop_input.h"
 #include "app/desktop/desktop_window.h"
 #include "app/desktop/game_view.h"
+#include "app/desktop/replay_viewer.h"
 #include "app/desktop/save_notice.h"
 #include "app/driver/driver.h"
 #include "app/headless/stream_log.h"
@@ -98,6 +99,8 @@ public:
     static constexpr const char* kEndPanels[] = {"EarnedInfoPanel", "GamePauseMenu",
                                                  "GameFailMenu"};
     bool paused() const { return paused_; }
+    // The viewer while the player watches the last attempt (V), else null.
+    const ReplayViewer* watching() const { return viewer_.get(); }
     // How the keys steer (remembered): along the course's directions, or the screen's axes.
     void setSteering(desktop::KeySteering steering);
     desktop::KeySteering steering() const { return input_.steering(); }
@@ -166,6 +169,9 @@ private:
     void feelBall();
     // G: shows or hides the ghosts ("settingsGhosts").
     void toggleGhosts();
+    // V, before a run starts or at its end: the last attempt of this level in the replay
+    // viewer, over the halted game (Esc comes back).
+    void watchLastAttempt();
     void saveScreenshot();
 
     // Declared first so they outlive the engine (the store logs here until it closes, and
@@ -177,6 +183,7 @@ private:
     std::unique_ptr<runtime::Engine> engine_;
     std::unique_ptr<replay::Recorder> recorder_;  // every run, kept in the save
     std::unique_ptr<replay::Ghosts> ghosts_;
+    std::unique_ptr<ReplayViewer> viewer_;  // V: the last attempt watched
     std::unique_ptr<replay::GhostSharing> sharing_;
     // A ghost link waiting for the main scene to stand (the page hands it over at its start).
     struct PendingLink {

@@ -401,4 +401,33 @@ TEST_F(DesktopSessionTest, ResizeAndFullScreenKeepTheLetterbox) {
     expectBoxed("back from full screen");
 }
 
+// V between runs watches the last attempt of the level in the replay viewer over the halted
+// game; Esc comes back to the game where it stood. During a run V does nothing.
+TEST_F(DesktopSessionTest, VWatchesTheLastAttemptAndEscComesBack) {
+    app::DesktopSession& s = openSession();
+    s.key(SDLK_v, true);
+    EXPECT_FALSE(s.watching()) << "no attempt kept yet";
+    s.key(SDLK_SPACE, true);
+    s.runExactFrames(30, false);
+    s.key(SDLK_v, true);
+    EXPECT_FALSE(s.watching()) << "a run in play";
+    host::GameObject* ball = s.engine().find("Player");
+    host::GameObject* die = s.engine().findWithTag(Constants::TAGS::DIE_AREA);
+    ASSERT_TRUE(ball && die);
+    ball->setPosition(die->position());
+    s.runExactFrames(3, false);  // the fall: the attempt is kept, the retry waits to start
+
+    s.key(SDLK_v, true);
+    ASSERT_TRUE(s.watching());
+    const long frames = s.gameFrames();
+    s.runExactFrames(20, false);
+    EXPECT_EQ(s.gameFrames(), frames) << "the game stands still under the viewer";
+    EXPECT_GT(s.watching()->secondsWatched(), 0.0);
+    s.key(SDLK_ESCAPE, true);
+    s.runExactFrames(2, false);
+    EXPECT_FALSE(s.watching());
+    EXPECT_GT(s.gameFrames(), frames);
+    EXPECT_TRUE(shown("TapToClickPanel"));
+}
+
 }  // namespace
