@@ -183,8 +183,11 @@ void buildGamePlayScene(host::World& world) {
     endButtons(resultsCard, "Pass", "AGAIN", call(&LevelService::backToMainMenu),
                call(&LevelService::playAgain));
     // Under the card: the run as a ghost for a friend (the front-end shares it).
+    const auto shareGhost = [&world] {
+        if (host::GhostShare* share = world.ghostShare()) share->shareGhost();
+    };
     button(results, "PassShareGhostBtn", centred({0, 620}, {620, 140}), kShare, "SHARE GHOST",
-           56.0f, "shareGhost", {});
+           56.0f, "shareGhost", shareGhost);
 
     // A failed run: death or time-out.
     host::GameObject& failed = overlay(canvas, "GameFailMenu", kDim);
@@ -202,7 +205,7 @@ void buildGamePlayScene(host::World& world) {
     endButtons(failCard, "Fail", "RETRY", call(&LevelService::backToMainMenu),
                call(&LevelService::playAgain));
     button(failed, "FailShareGhostBtn", centred({0, 460}, {620, 140}), kShare, "SHARE GHOST", 56.0f,
-           "shareGhost", {});
+           "shareGhost", shareGhost);
 
     // Short messages over everything (a shared ghost's file or link).
     buildPlayerInfoPanel(canvas);

@@ -25,6 +25,14 @@ namespace host {
 
 class AdsSdk;  // the advertising SDK (host/ads.h)
 
+// "SHARE GHOST": hands the player's last challenge run to the front-end's way of sharing it
+// (a file in the data folder on the desktop, a link in the browser).
+class GhostShare {
+public:
+    virtual ~GhostShare() = default;
+    virtual void shareGhost() = 0;
+};
+
 class World {
 public:
     virtual ~World() = default;
@@ -48,6 +56,8 @@ public:
         static SourceTexts english;
         return english;
     }
+    // Null where the front-end shares no ghosts (the control then does nothing).
+    virtual GhostShare* ghostShare() { return nullptr; }
 
     // Objects. A new object is active; its components wake as they are added.
     virtual GameObject& createObject(std::string name, GameObject* parent = nullptr) = 0;

@@ -52,6 +52,9 @@ public:
     host::Log& log() override;
     host::AdsSdk* ads() override;
     host::Texts& texts() override;
+    host::GhostShare* ghostShare() override { return ghostShare_; }
+    // The front-end's sharing, or null; it must outlive the engine or be taken back first.
+    void setGhostShare(host::GhostShare* share) { ghostShare_ = share; }
     host::GameObject& createObject(std::string name, host::GameObject* parent = nullptr) override;
     host::GameObject& instantiate(const host::Template& t, host::Vec3 position, host::Quat rotation,
                                   host::GameObject* parent = nullptr) override;
@@ -101,6 +104,7 @@ public:
     void setFixedStepRemainder(double seconds);
 
 private:
+    host::GhostShare* ghostShare_ = nullptr;
     friend struct EngineAccess;  // the object system reaches its engine's state through it
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -185,7 +185,6 @@ void DesktopSession::frame(float measured, bool playerInput) {
     if (ghosts_) ghosts_->afterFrame();
     followSettings();
     backToPauseAfterSettings();
-    if (sharing_) sharing_->afterFrame();
     if (pendingLink_) takePendingLink();
     audio_->advance();
     if (manualClock_) manualClock_->advance(seconds);

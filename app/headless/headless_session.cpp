@@ -69,7 +69,6 @@ bool HeadlessSession::start(std::string& error) {
 void HeadlessSession::runFrame() {
     stopIfSignalled();
     recorder_->frame([this] { engine_->runFrame(host::Time::kFixedDeltaTime); });
-    if (sharing_) sharing_->afterFrame();
     // The wall clock moves by the frame just simulated; ManualClock gathers the fractions,
     // so sixty frames make exactly one second.
     clock_->advance(1.0 / 60.0);

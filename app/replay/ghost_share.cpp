@@ -50,23 +50,6 @@ void GhostSharing::finished(const Replay& r) {
     if (r.scene == Scene::Challenge) last_ = r;
 }
 
-void GhostSharing::afterFrame() {
-    // The buttons get their work when a challenge run begins (the panels come with it), and
-    // are looked for again now and then while none is held (a scene built otherwise).
-    const Replay* run = recorder_.current();
-    const bool begun = run && run->scene == Scene::Challenge && recorder_.runsBegun() != run_;
-    if (begun) run_ = recorder_.runsBegun();
-    if (!begun && (hooked_.get() || ++sinceLook_ < kLookEvery)) return;
-    sinceLook_ = 0;
-    for (const char* name : kButtons)
-        for (host::GameObject* o : engine_.findAll(name))
-            if (auto* b = o->getComponent<host::Button>()) {
-                b->removeAllListeners();
-                b->addListener(kOperation, [this] { share(); });
-                hooked_ = *b;
-            }
-}
-
 std::optional<Replay> GhostSharing::pick() {
     const int level = GameContext::selectedChallengeLevel;
     const bool ours = last_ && last_->level == level;
@@ -81,7 +64,7 @@ std::optional<Replay> GhostSharing::pick() {
     return std::nullopt;
 }
 
-void GhostSharing::share() {
+void GhostSharing::shareGhost() {
     std::optional<Replay> r = pick();
     if (!r) {
         showGameMessage(engine_, host::tr(engine_.texts(), kNothing), kMessageSeconds);
