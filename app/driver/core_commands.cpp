@@ -340,7 +340,10 @@ void registerCoreCommands(Driver& driver) {
     });
     driver.addCommand("print store", "print store KEY", [](const CommandArgs& a) -> CommandStep {
         a.require(1);
-        return [key = a.word(0)](Driver& d) { d.out() << storeForm(d.engine(), key) << '\n'; };
+        // On one line, as print writes a text; expect store compares the value as it stands.
+        return [key = a.word(0)](Driver& d) {
+            d.out() << escapeForPrint(storeForm(d.engine(), key)) << '\n';
+        };
     });
 
     // --- expect ---

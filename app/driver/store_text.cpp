@@ -1,5 +1,7 @@
 #include "app/driver/store_text.h"
 
+#include "app/driver/script.h"
+
 #include <algorithm>
 #include <ostream>
 
@@ -19,7 +21,10 @@ void writeStoreDump(const host::Store& store, std::ostream& out) {
     // The interface promises sorted entries; sorting again costs little and keeps the
     // output stable whatever store is behind it.
     std::sort(entries.begin(), entries.end());
-    for (const auto& [key, value] : entries) out << key << '\t' << value << '\n';
+    // A line an entry whatever a value holds: line breaks and backslashes written as print
+    // writes them.
+    for (const auto& [key, value] : entries)
+        out << escapeForPrint(key) << '\t' << escapeForPrint(value) << '\n';
 }
 
 }  // namespace app

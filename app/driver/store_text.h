@@ -14,7 +14,8 @@ namespace app {
 // the key is absent.
 std::optional<std::string> storedText(const host::Store& store, std::string_view key);
 
-// One "key<TAB>value" line per entry, sorted by key.
+// One "key<TAB>value" line per entry, sorted by key; a line break in a key or a value is
+// written as \n and a backslash as \\ (as print writes a text).
 void writeStoreDump(const host::Store& store, std::ostream& out);
 
 }  // namespace app

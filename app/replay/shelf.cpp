@@ -1,5 +1,7 @@
 #include "app/replay/shelf.h"
 
+#include "host/json_record.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -16,28 +18,63 @@ bool readNumber(std::string_view word, std::uint64_t& out) {
 
 bool isReplayKey(std::string_view key) { return key.starts_with("Replay.") && key.size() < 64; }
 
+using Json = nlohmann::ordered_json;
+
+struct Index {
+    std::vector<Shelf::Entry> replays;
+    template <class Self, class Visit>
+    static void fields(Self& s, Visit& v) {
+        v("replays", s.replays);
+    }
+};
+
 }  // namespace
 
 Shelf::Shelf(host::Store& store, host::Log& log) : store_(store), log_(log) {
-    std::istringstream lines(store_.getString(kIndexKey));
-    std::string line;
     bool damaged = false;
-    while (std::getline(lines, line)) {
-        std::istringstream words(line);
-        std::string key, w[4];
-        words >> key >> w[0] >> w[1] >> w[2] >> w[3];
-        std::uint64_t n[4];
-        bool ok = isReplayKey(key) && !find(key);
-        for (int i = 0; i < 4 && ok; ++i) ok = readNumber(w[i], n[i]);
-        if (!ok || n[1] > kMaxBytes * 2 || n[2] > 3 || n[3] > 100000000) {
+    auto take = [&](const Entry& e) {
+        if (!isReplayKey(e.key) || find(e.key) || e.chars > kMaxBytes * 2 || e.stars < 0 ||
+            e.stars > 3 || e.centisecondsLeft < 0 || e.centisecondsLeft > 100000000) {
             damaged = true;
-            continue;
+            return;
         }
-        index_.push_back({key, n[0], static_cast<std::size_t>(n[1]), static_cast<int>(n[2]),
-                          static_cast<int>(n[3])});
-        nextAge_ = std::max(nextAge_, n[0] + 1);
+        index_.push_back(e);
+        nextAge_ = std::max(nextAge_, e.age + 1);
+    };
+    const std::string text = store_.getString(kIndexKey);
+    if (text.starts_with('{')) {
+        // One entry that does not read leaves the others be.
+        const auto j = Json::parse(text, nullptr, false);
+        const auto list = j.is_object() ? j.find("replays") : j.end();
+        if (j.is_discarded() || list == j.end() || !list->is_array()) {
+            damaged = true;
+        } else {
+            for (const auto& item : *list) {
+                const host::Decoded<Entry> e = host::fromJson<Entry>(item.dump());
+                if (e.record) take(*e.record);
+                else damaged = true;
+            }
+        }
+    } else {
+        // Older saves: a line an entry, "KEY AGE CHARS STARS CENTISECONDS_LEFT".
+        std::istringstream lines(text);
+        std::string line;
+        while (std::getline(lines, line)) {
+            std::istringstream words(line);
+            std::string key, w[4];
+            words >> key >> w[0] >> w[1] >> w[2] >> w[3];
+            std::uint64_t n[4];
+            bool ok = true;
+            for (int i = 0; i < 4 && ok; ++i) ok = readNumber(w[i], n[i]);
+            if (!ok || n[1] > kMaxBytes * 2 || n[2] > 3 || n[3] > 100000000) {
+                damaged = true;
+                continue;
+            }
+            take({key, n[0], static_cast<std::size_t>(n[1]), static_cast<int>(n[2]),
+                  static_cast<int>(n[3])});
+        }
     }
-    if (damaged) log_.warning("the replay index held lines that do not read; they are left out");
+    if (damaged) log_.warning("the replay index held entries that do not read; they are left out");
     std::stable_sort(index_.begin(), index_.end(),
                      [](const Entry& a, const Entry& b) { return a.age < b.age; });
 }
@@ -92,11 +129,8 @@ void Shelf::trim(const std::string& keep) {
 }
 
 void Shelf::saveIndex() {
-    std::string text;
-    for (const Entry& e : index_)
-        text += e.key + ' ' + std::to_string(e.age) + ' ' + std::to_string(e.chars) + ' ' +
-                std::to_string(e.stars) + ' ' + std::to_string(e.centisecondsLeft) + '\n';
-    store_.setString(kIndexKey, text);
+    // A record, compact: a stored value holds no line breaks.
+    store_.setString(kIndexKey, host::toJson(Index{index_}));
 }
 
 void Shelf::keep(const Replay& r, const Score& score) {

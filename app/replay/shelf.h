@@ -7,10 +7,13 @@
 //   "Replay.challenge.N"                       the best run of challenge level N (most
 //                                              stars, then most time left)
 //   "Replay.ghost.KIND.N"                      a replay brought in from a file or a link
-//   "ReplayIndex"                              one line a kept replay: KEY AGE CHARS STARS
-//                                              CENTISECONDS_LEFT, oldest first
+//   "ReplayIndex"                              a record: {"replays":[{"key":..,"age":..,
+//                                              "chars":..,"stars":..,"centisecondsLeft":..},
+//                                              ...]}, oldest first (older saves hold a line
+//                                              an entry, "KEY AGE CHARS STARS CENTISECONDS",
+//                                              still read)
 // All replay texts together stay within kBudget characters: past it, the oldest are dropped
-// (never the one just kept), each drop logged. An index line that does not read is dropped
+// (never the one just kept), each drop logged. An index entry that does not read is dropped
 // with its replay left alone; a replay text that does not decode is reported, never played.
 #pragma once
 
@@ -38,6 +41,14 @@ public:
         std::size_t chars = 0;
         int stars = 0;
         int centisecondsLeft = 0;
+        template <class Self, class Visit>
+        static void fields(Self& s, Visit& v) {
+            v("key", s.key);
+            v("age", s.age);
+            v("chars", s.chars);
+            v("stars", s.stars);
+            v("centisecondsLeft", s.centisecondsLeft);
+        }
     };
 
     Shelf(host::Store& store, host::Log& log);

@@ -496,10 +496,33 @@ TEST(ReplayShelf, KeepsTheRightRunsWithinItsBound) {
     EXPECT_TRUE(again.load("Replay.normal.49").replay);
     EXPECT_FALSE(store.hasKey("Replay.normal.1"));
     EXPECT_TRUE(again.load("Replay.challenge.2").replay);
-    // A damaged index is read around, never trusted.
-    store.setString(replay::Shelf::kIndexKey, "Replay.x 1 2\nnot a line\n\xff\xfe 9 9 9 9\n");
-    replay::Shelf damaged(store, log);
-    EXPECT_TRUE(damaged.entries().empty());
+    // The index is one compact record; an older save's index, a line an entry, still reads.
+    const std::string index = store.getString(replay::Shelf::kIndexKey);
+    EXPECT_EQ(index.find('\n'), std::string::npos);
+    EXPECT_TRUE(index.starts_with("{\"replays\":[{\"key\":\"")) << index.substr(0, 80);
+    std::string lines;
+    for (const auto& e : again.entries())
+        lines += e.key + ' ' + std::to_string(e.age) + ' ' + std::to_string(e.chars) + ' ' +
+                 std::to_string(e.stars) + ' ' + std::to_string(e.centisecondsLeft) + '\n';
+    store.setString(replay::Shelf::kIndexKey, lines);
+    replay::Shelf old(store, log);
+    ASSERT_EQ(old.entries().size(), again.entries().size());
+    for (std::size_t i = 0; i < old.entries().size(); ++i) {
+        const auto &a = old.entries()[i], &b = again.entries()[i];
+        EXPECT_EQ(std::tie(a.key, a.age, a.chars, a.stars, a.centisecondsLeft),
+                  std::tie(b.key, b.age, b.chars, b.stars, b.centisecondsLeft));
+    }
+    // A damaged index is read around, never trusted; an entry that reads stays.
+    for (const std::string bad :
+         {"Replay.x 1 2\nnot a line\n\xff\xfe 9 9 9 9\n", "{\"replays\":[{\"key\":7},{\"key\":"
+          "\"Replay.x\",\"stars\":9},{\"key\":\"Other\"}]}", "{\"replays\":", "{}"}) {
+        store.setString(replay::Shelf::kIndexKey, bad);
+        replay::Shelf damaged(store, log);
+        EXPECT_TRUE(damaged.entries().empty()) << bad;
+    }
+    store.setString(replay::Shelf::kIndexKey,
+                    "{\"replays\":[{\"key\":\"Replay.normal.2\",\"age\":4,\"chars\":10},7]}");
+    EXPECT_EQ(replay::Shelf(store, log).entries().size(), 1u);
 }
 
 TEST(ReplayCommands, RecordedInTheSaveExportedPlayedAndImported) {

@@ -1,6 +1,9 @@
 // `zigroll store dump` and `zigroll store get`: read what a run saved, never create a store.
 #include "zigroll_process.h"
 
+#include "runtime/sqlite_store.h"
+#include "runtime/testing/capturing_log.h"
+
 #include <gtest/gtest.h>
 
 namespace apptest {
@@ -31,6 +34,34 @@ TEST(StoreCommands, DumpAndGetShowWhatARunSaved) {
     EXPECT_EQ(missingKey.exitCode, 1);
     EXPECT_EQ(missingKey.out, "");
     EXPECT_NE(missingKey.err.find("no key \"noSuchKey\""), std::string::npos) << missingKey.err;
+}
+
+// A value holding line breaks (an index kept by an older version of the game, a text typed
+// by hand) still dumps as one line: breaks as \n, backslashes as \\, as print writes them.
+TEST(StoreCommands, DumpWritesOneLineAKeyWhateverTheValueHolds) {
+    TempDir data;
+    {
+        runtime::CapturingLog log;
+        auto store = runtime::SqliteStore::open(data.path(), log);
+        store->setString("ReplayIndex", "Replay.attempt.1 1 40 0 0\nReplay.normal.1 2 40 0 0\n");
+        store->setString("Settings", R"({"name":"a\"b\\c"})");
+        store->setInt("coins", 5);
+        store->save();
+    }
+    const std::string index = R"(ReplayIndex	Replay.attempt.1 1 40 0 0\nReplay.normal.1 2 40 0 0\n)";
+    const std::string settings = R"(Settings	{"name":"a\\"b\\\\c"})";
+    const RunResult dump = store({"dump"}, data);
+    EXPECT_EQ(dump.exitCode, 0) << dump.err;
+    EXPECT_EQ(dump.out, index + "\n" + settings + "\ncoins\t5\n");
+    // The driver's dump and print say the same; expect store compares the value itself.
+    const RunResult driver = runDemoScript(
+        data, "dump store\nprint store ReplayIndex\n"
+              "expect store ReplayIndex \"Replay.attempt.1 1 40 0 0\\nReplay.normal.1 2 40 0 0\\n\"\n");
+    EXPECT_EQ(driver.exitCode, 0) << driver.err;
+    for (const std::string& line : {index, settings, index.substr(index.find('\t') + 1)})
+        EXPECT_NE(("\n" + driver.out).find("\n" + line + "\n"), std::string::npos)
+            << line << "\n"
+            << driver.out;
 }
 
 TEST(StoreCommands, MissingStoreExitsOneAndCreatesNothing) {
