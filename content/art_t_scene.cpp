@@ -273,6 +273,8 @@ void buildArtTScene(host::World& world) {
                                     "Attempt 1", 52.0f, kWhite, true);
     // How to steer; a front-end with keys names them here instead.
     label(tapArea, "TapToStartHint", centred({0, 350}, {1040, 70}), "Drag to steer", 40.0f, kWhite);
+    // Empty but in a window, which says here that V watches the last attempt.
+    label(tapArea, "WatchLastHint", centred({0, 425}, {1040, 60}), "", 34.0f, kWhite);
 
     host::GameObject& topBar = ui(canvas, "TopBar", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 150}});
     fill(topBar, kBar);

@@ -14,6 +14,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace host {
 
@@ -88,7 +89,13 @@ inline void appendArg(std::string& out, const TextArg& a) {
 // this formatter does not know, stays as written (a catalogue's loader refuses translations
 // whose placeholders differ from the English ones, so this is a programming slip, never a
 // wrong number shown).
-inline std::string formatText(std::string_view pattern, std::initializer_list<TextArg> args) {
+inline std::string formatText(std::string_view pattern, const TextArg* first, std::size_t count) {
+    struct Args {
+        const TextArg* first;
+        std::size_t n;
+        std::size_t size() const { return n; }
+        const TextArg* begin() const { return first; }
+    } args{first, count};
     std::string out;
     out.reserve(pattern.size() + 8 * args.size());
     std::size_t next = 0;
@@ -125,6 +132,9 @@ inline std::string formatText(std::string_view pattern, std::initializer_list<Te
     }
     return out;
 }
+inline std::string formatText(std::string_view pattern, std::initializer_list<TextArg> args) {
+    return formatText(pattern, args.begin(), args.size());
+}
 
 // Marks an English text kept in a table or a field for the catalogue's extraction; it is
 // translated where it is shown.
@@ -144,5 +154,42 @@ inline std::string trn(const Texts& texts, std::string_view english,
                        std::initializer_list<TextArg> args) {
     return formatText(texts.plural(english, englishPlural, n), args);
 }
+
+// A text worked out now and shown later, in whichever language is shown then: its English
+// pattern (a literal kept with markText) and the values for its placeholders. english() is
+// the text as the source reads, in(texts) the translation, both filled.
+class Message {
+public:
+    Message() = default;
+    Message(const char* pattern, std::initializer_list<TextArg> args = {}) : pattern_(pattern) {
+        for (const TextArg& a : args) args_.push_back({a.number, std::string(a.text), a.isText});
+    }
+    bool empty() const { return pattern_.empty(); }
+    std::string_view pattern() const { return pattern_; }
+    std::string in(const Texts& texts) const { return fill(texts.text(pattern_)); }
+    std::string english() const { return fill(pattern_); }
+
+private:
+    struct Value {
+        std::int64_t number = 0;
+        std::string text;
+        bool isText = false;
+    };
+    std::string fill(std::string_view pattern) const {
+        std::vector<TextArg> args;
+        args.reserve(args_.size());
+        for (const Value& v : args_) {
+            if (v.isText)
+                args.emplace_back(std::string_view(v.text));
+            else
+                args.emplace_back(static_cast<long long>(v.number));
+        }
+        if (args.empty() && pattern.find('%') == std::string_view::npos)
+            return std::string(pattern);
+        return formatText(pattern, args.data(), args.size());
+    }
+    std::string_view pattern_;
+    std::vector<Value> args_;
+};
 
 }  // namespace host

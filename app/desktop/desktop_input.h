@@ -8,6 +8,7 @@
 #include "host/input.h"
 #include "host/math.h"
 #include "host/render.h"
+#include "host/texts.h"
 #include "host/ui.h"
 #include "host/world.h"
 #include "runtime/key_steering.h"
@@ -30,6 +31,10 @@ using runtime::keyJoystick;
 // The one-line hint that names the keys of a steering, or for a player who steers by touch
 // says so.
 const char* steeringHint(KeySteering steering, bool touch = false);
+// The tap-to-start panel's line under it about V (watch the last attempt), on the label
+// named so in the main scene; a window fills it while an attempt is kept.
+inline constexpr const char* kWatchHintName = "WatchLastHint";
+inline constexpr const char* kWatchHint = host::markText("V: watch your last attempt");
 // A gamepad stick's raw axes (SDL: -32768..32767, y down) as a joystick value (y up): zero
 // inside the dead zone, rising smoothly from its edge to 1 at full deflection.
 host::Vec2 stickJoystick(std::int16_t axisX, std::int16_t axisY, float deadZone = kStickDeadZone);

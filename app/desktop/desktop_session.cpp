@@ -169,6 +169,7 @@ void DesktopSession::frame(float measured, bool playerInput) {
         return;
     }
     showSteeringHint();
+    showWatchHint();
     if (playerInput) {
         feelBall();
         input_.applyTo(engine_->input());
@@ -488,6 +489,22 @@ void DesktopSession::showSteeringHint() {
     hint_ = *t;
 }
 
+void DesktopSession::showWatchHint() {
+    // Only where V works: a window (a page keeps to its one picture), a last attempt kept.
+    if (desktop::kGlEs) return;
+    if (!watchHint_) {
+        if (frames_ % 30 != 0) return;  // looked for again after a scene load, twice a second
+        host::GameObject* o = engine_->find(desktop::kWatchHintName);
+        host::Text* t = o ? o->getComponent<host::Text>() : nullptr;
+        if (!t) return;
+        watchHint_ = *t;
+    }
+    host::Text* t = watchHint_.get();
+    const bool kept = engine_->store().hasKey(replay::Shelf::attemptKey(0));
+    const std::string_view want = kept ? engine_->texts().text(desktop::kWatchHint) : "";
+    if (t->text != want) t->setText(std::string(want));
+}
+
 void DesktopSession::feelBall() {
     // Looked up again when the ball was replaced (a new scene, a ball from the shop).
     if (!ball_ && frames_ % 30 == 0)
@@ -555,7 +572,7 @@ void DesktopSession::watchLastAttempt() {
     if (last.replay)
         viewer_->open(*last.replay);
     else
-        viewer_->refuse(last.error);
+        viewer_->refuse(last.why);
     audio_->setPaused(true);
 }
 

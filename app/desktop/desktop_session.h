@@ -165,6 +165,8 @@ private:
     void toggleSharper();
     // Names the keys on the tap-to-start panel, once per scene.
     void showSteeringHint();
+    // The tap-to-start panel's line about V, while a last attempt is kept to watch.
+    void showWatchHint();
     // Tells the key steering how the ball rolls.
     void feelBall();
     // G: shows or hides the ghosts ("settingsGhosts").
@@ -211,6 +213,7 @@ private:
     std::function<void(bool)> sharperChanged_;
     double frameCarry_ = 0.0;  // measured frame time not yet given to the game
     host::Ref<host::Text> hint_;
+    host::Ref<host::Text> watchHint_;
     host::Ref<host::RigidBody> ball_;
     long hintLookedAt_ = -1;
     bool hintTouch_ = false;  // the hint shown is the touch one

@@ -52,19 +52,23 @@ bool ReplayViewer::open(const replay::Replay& r) {
     replay_ = r;
     refusal_.clear();
     playback_.reset();
-    std::string error;
-    playback_ = replay::Playback::open(r, error);
+    host::Message why;
+    playback_ = replay::Playback::open(r, why);
     if (!playback_) {
-        refuse(error);
+        refuse(why);
         return false;
     }
     owed_ = watched_ = 0.0;
     return true;
 }
 
-void ReplayViewer::refuse(std::string reason) {
+void ReplayViewer::refuse(host::Message why) {
     playback_.reset();
-    refusal_ = std::move(reason);
+    refusal_ = why.english();
+    shownRefusal_ = why.in(texts());
+    // Another version's run cannot be watched; where it carries its track its ghost races.
+    if (replay_ && !replay_->ofThisVersion())
+        shownRefusal_ += "\n" + replay::otherVersionNote(*replay_).in(texts());
 }
 
 void ReplayViewer::restart() {
@@ -236,7 +240,7 @@ void ReplayViewer::paint(ImDrawList& list, const desktop::Letterbox& box, deskto
                          text.data() + text.size(), p.px(L::kCard.width - 120));
         };
         wrapped(t.text(headline), fonts.bold ? fonts.bold : fonts.regular, 48, L::kCard.y + 50);
-        wrapped(refusal_, fonts.regular, 36, L::kCard.y + 200);
+        wrapped(shownRefusal_, fonts.regular, 36, L::kCard.y + 190);
         p.text("Esc closes", 540, L::kCard.y + L::kCard.height - 50, 36,
                imRgba(0.45f, 0.47f, 0.55f), false);
         return;
@@ -354,12 +358,16 @@ int runReplayViewer(const CommandLine& line) {
         ReplayViewer viewer(*window, runtime::isGameLanguage(language) ? language : "en");
         const replay::Decoded d = readReplayFile(line.replayFile);
         if (!d.replay) {
-            std::cerr << "zigroll: " << line.replayFile << ": " << d.error << '\n';
-            viewer.refuse(d.error);
+            viewer.refuse(d.why);
             code = 2;
         } else if (!viewer.open(*d.replay)) {
-            std::cerr << "zigroll: " << line.replayFile << ": " << viewer.refusal() << '\n';
             code = 2;
+        }
+        if (code != 0) {
+            std::string said = viewer.shownRefusal();
+            for (char& c : said)
+                if (c == '\n') c = ' ';
+            std::cerr << "zigroll: " << line.replayFile << ": " << said << '\n';
         }
         if (exact) {
             const int frames = std::max(1, o.frames.value_or(60));

@@ -51,7 +51,7 @@ public:
     // Stands up `replay` for watching; false when it cannot be played here (the window says
     // why). A replay that did not read at all comes with its reason instead.
     bool open(const replay::Replay& replay);
-    void refuse(std::string reason);
+    void refuse(host::Message why);
 
     // One window frame of `seconds` of real time: the replay moves on by that much times
     // the speed (unless paused or over), and the picture is drawn.
@@ -73,7 +73,10 @@ public:
     std::string hudLine() const;
     bool over() const;
     std::string endLine() const;
-    const std::string& refusal() const { return refusal_; }
+    const std::string& refusal() const { return refusal_; }  // in English
+    // The reason as the card shows it, in the viewer's language, with what the replay can
+    // still do (another version's ghost races by its track).
+    const std::string& shownRefusal() const { return shownRefusal_; }
     double secondsWatched() const { return watched_; }
     // The ball of the run, where it stands now (none when nothing plays).
     std::optional<host::Vec3> ball();
@@ -93,7 +96,7 @@ private:
     std::optional<replay::Replay> replay_;
     std::unique_ptr<replay::Playback> playback_;
     std::unique_ptr<runtime::Engine> empty_;  // what is drawn when nothing plays
-    std::string refusal_;
+    std::string refusal_, shownRefusal_;
     int speed_ = kNormalSpeed;
     bool paused_ = false, close_ = false, capture_ = false;
     double owed_ = 0.0;     // replay time due but not yet played

@@ -79,9 +79,11 @@ std::optional<GhostPath> ghostPathOf(const Replay& r, std::string& error) {
 }
 
 std::optional<Replay> Ghosts::sourceFor(const Replay& run) {
+    // Another version's run on the same course races by its track (it cannot be played).
     auto fits = [&](const Replay& r) {
         return r.scene == run.scene && r.levelMode == run.levelMode && r.level == run.level &&
-               r.courseFingerprint == run.courseFingerprint && r.version == kGameVersion;
+               r.courseFingerprint == run.courseFingerprint &&
+               (r.ofThisVersion() || !r.track.empty());
     };
     if (raced_ && fits(*raced_)) return raced_;
     Shelf shelf(engine_.store(), engine_.log());

@@ -5,8 +5,10 @@
 //
 // A ghost never touches the world: it is an object with a look and nothing else (no collider,
 // no body, no sound), moved after each frame to where the replay's ball stood after as many
-// frames of its own run. Its path is worked out once, when the run starts, by playing the
-// replay headless (a few milliseconds for a minute of play). "settingsGhosts" (1/0, shown by
+// frames of its own run. Its path is worked out once, when the run starts: the replay's
+// track filled in between its samples, or, for an older replay kept without one, by playing
+// it headless (a few milliseconds for a minute of play). A replay of another version of the
+// game races only by its track (it cannot be played here). "settingsGhosts" (1/0, shown by
 // default) hides them.
 #pragma once
 
@@ -30,8 +32,8 @@ inline constexpr const char* kGhostName = "Ghost";
 host::GameObject* runBall(runtime::Engine& engine);
 
 // Where a replay's ball stood after each of its frames; empty, with `error`, when it did not
-// play as recorded. A replay that carries its track (one shared from another machine)
-// follows the track, filled in between its samples.
+// play as recorded. A replay that carries its track (recorded here, or shared from another
+// machine) follows the track, filled in between its samples.
 struct GhostPath {
     std::vector<host::Vec3> places;
     std::vector<host::Quat> turns;

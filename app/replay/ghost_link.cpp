@@ -42,14 +42,6 @@ float distance(host::Vec3 a, const TrackPoint& p) {
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
-TrackPoint quantised(host::Vec3 v) {
-    auto q = [](float f) {
-        const double s = std::clamp(static_cast<double>(f) * kTrackSteps, -1e9, 1e9);
-        return static_cast<std::int32_t>(std::lround(std::isfinite(s) ? s : 0.0));
-    };
-    return {q(v.x), q(v.y), q(v.z)};
-}
-
 // Plays `r` to its end (past a second that does not match); the ball after every frame.
 std::unique_ptr<Playback> playAll(const Replay& r, std::vector<host::Vec3>& places,
                                   std::string& error) {
@@ -86,7 +78,7 @@ bool addTrack(Replay& r, std::string& error) {
     const std::size_t n = trackSamples(places.size(), r.trackEvery);
     for (std::size_t j = 0; j < n; ++j)
         r.track.push_back(
-            quantised(places[std::min(j * static_cast<std::size_t>(r.trackEvery), places.size() - 1)]));
+            trackPoint(places[std::min(j * static_cast<std::size_t>(r.trackEvery), places.size() - 1)]));
     return true;
 }
 
@@ -185,14 +177,38 @@ TakenGhost takeGhostLink(runtime::Engine& engine, std::string_view bytes, LinkPr
         say(host::tr(texts, kNoSuchLevel, {r.level}));
         return taken;
     }
-    const SharedCheck check = checkShared(r);
-    if (!check.error.empty()) {
-        engine.log().warning("ghost link: " + check.error + "; nothing kept");
-        say(host::tr(texts, kDoesNotPlay));
-        return taken;
+    if (!r.ofThisVersion()) {
+        // It cannot be played here to check its track; a ghost only follows the track, it
+        // touches nothing, so it races unchecked.
+        if (r.track.empty()) {
+            engine.log().warning("ghost link: " + otherVersion(r).english() +
+                                 "; it carries no track; nothing kept");
+            say(host::tr(texts, kOtherVersion));
+            return taken;
+        }
+        if (courseFingerprint(engine, r.scene, r.levelMode, r.level) != r.courseFingerprint) {
+            engine.log().warning("ghost link: " + otherVersion(r).english() +
+                                 ", on another course of " + r.title() + "; nothing kept");
+            say(host::tr(texts, kDoesNotPlay));
+            return taken;
+        }
+        engine.log().info("ghost link: " + r.title() + ", " + otherVersion(r).english() +
+                          "; not played here, its ghost follows its track");
+    } else {
+        const SharedCheck check = checkShared(r);
+        if (!check.error.empty()) {
+            engine.log().warning("ghost link: " + check.error + "; nothing kept");
+            say(host::tr(texts, kDoesNotPlay));
+            return taken;
+        }
+        engine.log().info("ghost link: " + r.title() +
+                          (check.exact ? ", played as recorded"
+                                       : ", strays from second " +
+                                             std::to_string(check.divergedAt.value_or(0)) + " (" +
+                                             seconds(check.endDrift) +
+                                             " units off its track at the end); its ghost "
+                                             "follows its track"));
     }
-    engine.log().info(
-        "ghost link: " + r.title() + (check.exact ? ", played as recorded" : ", strays from second " + std::to_string(check.divergedAt.value_or(0)) + " (" + seconds(check.endDrift) + " units off its track at the end); its ghost follows its track"));
     Shelf(engine.store(), engine.log()).keepGhost(r);
     engine.store().save();
     taken.kept = true;

@@ -71,7 +71,10 @@ void GhostSharing::shareGhost() {
         return;
     }
     std::string error;
-    if (!addTrack(*r, error)) {
+    // Another version's run cannot be played here to make its track; it shares the one it
+    // was kept with.
+    const bool asKept = !r->ofThisVersion() && !r->track.empty();
+    if (!asKept && !addTrack(*r, error)) {
         engine_.log().warning("share ghost: " + r->title() + ": " + error);
         showGameMessage(engine_, host::tr(engine_.texts(), kNotSaved), kMessageSeconds);
         return;

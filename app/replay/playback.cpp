@@ -88,17 +88,32 @@ Playback::~Playback() {
     saved_->restore();
 }
 
-std::unique_ptr<Playback> Playback::open(const Replay& r, std::string& error) {
+std::unique_ptr<Playback> Playback::open(const Replay& r, host::Message& why) {
     std::unique_ptr<Playback> p(new Playback(r));
-    if (!p->standUp(error)) return nullptr;
+    if (!p->standUp(why)) return nullptr;
     return p;
 }
 
-bool Playback::standUp(std::string& error) {
+std::unique_ptr<Playback> Playback::open(const Replay& r, std::string& error) {
+    host::Message why;
+    std::unique_ptr<Playback> p = open(r, why);
+    if (!p) error = why.english();
+    return p;
+}
+
+namespace {
+
+// The pattern that names the replay's level: "... normal level %d ...", "hard", "challenge".
+host::Message naming(const Replay& r, const char* normal, const char* hard, const char* challenge) {
+    return {r.scene == Scene::Challenge ? challenge : r.levelMode == 1 ? hard : normal, {r.level}};
+}
+
+}  // namespace
+
+bool Playback::standUp(host::Message& error) {
     const Replay& r = replay_;
-    if (r.version != kGameVersion) {
-        error = "the replay was recorded by another version of the game (" + r.version +
-                "; this is " + kGameVersion + ")";
+    if (!r.ofThisVersion()) {
+        error = otherVersion(r);
         return false;
     }
     bot::resetGameStatics();
@@ -137,13 +152,13 @@ bool Playback::standUp(std::string& error) {
         scene = kMainScene;
     } else {
         if (restart) {
-            error = "the replay's challenge run starts in an unknown way";
+            error = host::markText("the replay's challenge run starts in an unknown way");
             return false;
         }
         GameContext::selectedChallengeLevel = r.level;
         GameContext::gameMode = Constants::CHALLENGE_GAME_MODE;
         if (!e.resources().load(ChallengeLevelInfo::templatePath(r.level))) {
-            error = "this game has no " + r.title();
+            error = {host::markText("this game has no challenge level %d"), {r.level}};
             return false;
         }
         scene = Constants::SCENES::GAMEPLAY;
@@ -151,7 +166,7 @@ bool Playback::standUp(std::string& error) {
     Player::updatePlayer(e, p);
     GameEngine::playerInfo = p;
     if (!e.loadSceneNow(scene)) {
-        error = "this game has no scene \"" + scene + "\"";
+        error = {host::markText("this game has no scene \"%s\""), {scene}};
         return false;
     }
     recorder_ = std::make_unique<Recorder>(e, r.format);
@@ -173,7 +188,7 @@ bool Playback::standUp(std::string& error) {
         live_ = true;
         // The scene's first frame starts the run: from the recorded random state and clock.
         if (!random.setState(r.random)) {
-            error = "the replay's random state cannot be used";
+            error = host::markText("the replay's random state cannot be used");
             return false;
         }
         e.time().setTime(r.gameTime);
@@ -196,7 +211,7 @@ bool Playback::standUp(std::string& error) {
         host::RigidBody* body = ball ? ball->getComponent<host::RigidBody>() : nullptr;
         host::GameObject* dieArea = e.findWithTag(Constants::TAGS::DIE_AREA);
         if (!body || !dieArea || !random.setState(r.random)) {
-            error = "the replay's restart cannot be played here";
+            error = host::markText("the replay's restart cannot be played here");
             return false;
         }
         e.time().setTime(r.gameTime);
@@ -229,17 +244,25 @@ bool Playback::standUp(std::string& error) {
         recorder_->afterFrame();  // ends the scene's own first run, begins the recorded one
         live_ = true;
         if (GameEngine::runsStarted == runs) {
-            error = "the replay's restart did not happen here";
+            error = host::markText("the replay's restart did not happen here");
             return false;
         }
     }
     if (!recorder_->current()) {
-        error = "the replay's " + r.title() + " did not start here";
+        error = naming(r, host::markText("the replay's normal level %d did not start here"),
+                       host::markText("the replay's hard level %d did not start here"),
+                       host::markText("the replay's challenge level %d did not start here"));
         return false;
     }
     if (courseFingerprint(e, r.scene, r.levelMode, r.level) != r.courseFingerprint) {
-        error = "the replay was recorded on another course of " + r.title() +
-                " (its course does not match this game's); not played";
+        error =
+            naming(r,
+                   host::markText("the replay was recorded on another course of normal level "
+                                  "%d (its course does not match this game's); not played"),
+                   host::markText("the replay was recorded on another course of hard level "
+                                  "%d (its course does not match this game's); not played"),
+                   host::markText("the replay was recorded on another course of challenge "
+                                  "level %d (its course does not match this game's); not played"));
         return false;
     }
     return true;

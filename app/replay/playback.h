@@ -39,7 +39,8 @@ struct Outcome {
 class Playback {
 public:
     // Null, with `error` saying why, when the replay's start cannot be stood up here.
-    static std::unique_ptr<Playback> open(const Replay& r, std::string& error);
+    static std::unique_ptr<Playback> open(const Replay& r, host::Message& why);
+    static std::unique_ptr<Playback> open(const Replay& r, std::string& error);  // in English
     ~Playback();
     Playback(const Playback&) = delete;
     Playback& operator=(const Playback&) = delete;
@@ -66,7 +67,7 @@ public:
 private:
     struct Saved;
     Playback(const Replay& r);
-    bool standUp(std::string& error);
+    bool standUp(host::Message& error);
     void finishWith(std::optional<Result> result);
 
     Replay replay_;

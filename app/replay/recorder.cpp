@@ -148,6 +148,14 @@ std::uint64_t courseFingerprint(runtime::Engine& engine, Scene scene, int levelM
     return 0;
 }
 
+TrackPoint trackPoint(host::Vec3 place) {
+    auto q = [](float f) {
+        const double s = std::clamp(static_cast<double>(f) * kTrackSteps, -1e9, 1e9);
+        return static_cast<std::int32_t>(std::lround(std::isfinite(s) ? s : 0.0));
+    };
+    return {q(place.x), q(place.y), q(place.z)};
+}
+
 Stick stickOf(runtime::Engine& engine) {
     const host::Vec2 v = engine.input().joystick();
     return {static_cast<std::int16_t>(host::Input::stickStep(v.x)),
@@ -208,6 +216,7 @@ void Recorder::afterFrame() {
                 return;
             }
             r.frames.push_back({stickOf(engine_), ticksOf(engine_)});
+            if (format_ >= 2) trackBall(r, game, level);  // format 1 stands for older saves
             const host::Ref<host::GameObject>& panel =
                 game ? game->TapToClickPanel : level->TapToClickPanel;
             if (!r.tapFrame && !shown(panel)) {
@@ -285,9 +294,25 @@ void Recorder::remember(GameEngine* game) {
     }
 }
 
+void Recorder::trackBall(Replay& r, GameEngine* game, LevelService* level) {
+    trackedFrames_ = 0;
+    const host::GameObject* ball = game ? game->PlayerObject.get() : level->PlayerObject.get();
+    if (!ball) return;
+    trackedFrames_ = r.frames.size();
+    trackedPlace_ = ball->position();
+    if ((r.frames.size() - 1) % static_cast<std::size_t>(r.trackEvery) == 0)
+        r.track.push_back(trackPoint(trackedPlace_));
+}
+
 void Recorder::finish(Result result) {
     Replay r = std::move(*recording_);
     recording_.reset();
+    // The track's last sample is the last frame's place, when this frame added it; a run cut
+    // off otherwise (its scene went) keeps no track rather than a wrong one.
+    if (r.track.size() + 1 == trackSamples(r.frames.size(), r.trackEvery) &&
+        trackedFrames_ == r.frames.size())
+        r.track.push_back(trackPoint(trackedPlace_));
+    if (r.track.size() != trackSamples(r.frames.size(), r.trackEvery)) r.track.clear();
     r.result = result;
     r.endFingerprint = print_.of(engine_, format_);
     Score score;

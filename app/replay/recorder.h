@@ -85,6 +85,8 @@ public:
 private:
     void finish(Result result);
     void beginIfStarted();
+    // Keeps where the run's ball stood after the frame just added, every kTrackEvery frames.
+    void trackBall(Replay& r, GameEngine* game, LevelService* level);
 
     runtime::Engine& engine_;
     std::uint8_t format_;
@@ -99,6 +101,10 @@ private:
     bool endedByDeath_ = false;  // in the frame just run
     bool panelGoneBefore_ = false;   // the tap-to-start panel had gone before the frame ran
     bool releaseComing_ = false;     // the frame about to run releases a press
+    // The ball's place after the run's frame number trackedFrames_ (0: none), for the
+    // track's last sample when the run ends on that frame.
+    std::size_t trackedFrames_ = 0;
+    host::Vec3 trackedPlace_{0.0f};
     // What stood at the end of the last frame, for a run that starts inside the next one.
     struct Before {
         std::array<std::uint64_t, 4> random{};
@@ -123,6 +129,9 @@ private:
         std::uint64_t runs = 0;
     } storedFor_;
 };
+
+// A place of the ball as the track keeps it (in 1/kTrackSteps of a unit).
+TrackPoint trackPoint(host::Vec3 place);
 
 // Reads the stick from the engine the way the recorder stores it.
 Stick stickOf(runtime::Engine& engine);

@@ -1,6 +1,7 @@
 #include "app/replay/replay.h"
 
 #include "host/input.h"
+#include "host/texts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,16 +49,16 @@ class Reader {
 public:
     explicit Reader(std::string_view in) : in_(in) {}
     bool ok() const { return error_.empty(); }
-    const std::string& error() const { return error_; }
+    const host::Message& error() const { return error_; }
     std::size_t left() const { return in_.size() - at_; }
     std::size_t at() const { return at_; }
-    void fail(std::string why) {
+    void fail(host::Message why) {
         if (error_.empty()) error_ = std::move(why);
     }
     std::uint8_t u8() {
         if (!ok()) return 0;
         if (at_ >= in_.size()) {
-            fail("the replay is cut short");
+            fail(host::markText("the replay is cut short"));
             return 0;
         }
         return static_cast<std::uint8_t>(in_[at_++]);
@@ -86,18 +87,19 @@ public:
             v |= static_cast<std::uint64_t>(b & 0x7f) << shift;
             if (!(b & 0x80)) return v;
         }
-        fail("the replay holds a number that is too long");
+        fail(host::markText("the replay holds a number that is too long"));
         return 0;
     }
     std::int64_t svar() {
         const std::uint64_t u = var();
         return static_cast<std::int64_t>(u >> 1) ^ -static_cast<std::int64_t>(u & 1);
     }
-    std::string str(std::size_t maxBytes, const char* what) {
+    // `tooLong` says which text claims more than is there.
+    std::string str(std::size_t maxBytes, const char* tooLong) {
         const std::uint64_t n = var();
         if (!ok()) return {};
         if (n > maxBytes || n > left()) {
-            fail(std::string("the replay's ") + what + " is longer than the replay itself");
+            fail(tooLong);
             return {};
         }
         std::string s(in_.substr(at_, static_cast<std::size_t>(n)));
@@ -108,7 +110,7 @@ public:
 private:
     std::string_view in_;
     std::size_t at_ = 0;
-    std::string error_;
+    host::Message error_;
 };
 
 // A run of `count` equal frames `f`, after `last`: its length, whether its frame length
@@ -150,6 +152,18 @@ const char* resultName(Result r) {
         case Result::Abandoned: return "abandoned";
     }
     return "abandoned";
+}
+
+host::Message otherVersion(const Replay& r) {
+    return {
+        host::markText("the replay was recorded by another version of the game (%s; this is %s)"),
+        {r.version, kGameVersion}};
+}
+
+host::Message otherVersionNote(const Replay& r) {
+    return r.track.empty() ? host::Message(host::markText("It cannot be watched exactly here."))
+                           : host::Message(host::markText(
+                                 "It cannot be watched exactly here; its ghost can still race."));
 }
 
 std::string Replay::title() const {
@@ -266,44 +280,54 @@ std::string encode(const Replay& r) {
     return w.out;
 }
 
+Decoded refusal(host::Message why) { return {std::nullopt, why.english(), std::move(why)}; }
+
 Decoded decode(std::string_view bytes) {
-    auto fail = [](std::string why) { return Decoded{std::nullopt, std::move(why)}; };
+    Replay r;
+    // Another version's replay reads as long as its bytes are laid out as this one's (its
+    // format says so); when they do not read, that it is another version is the likelier
+    // story than damage.
+    auto fail = [&r](host::Message why) {
+        if (!r.version.empty() && !r.ofThisVersion()) return refusal(otherVersion(r));
+        return refusal(std::move(why));
+    };
     if (bytes.size() > kMaxBytes)
-        return fail("the replay is too large (" + std::to_string(bytes.size()) +
-                    " bytes; a replay is at most " + std::to_string(kMaxBytes) + ")");
+        return fail({host::markText("the replay is too large (%d bytes; a replay is at most %d)"),
+                     {static_cast<long long>(bytes.size()), static_cast<long long>(kMaxBytes)}});
     if (bytes.size() < sizeof kMagic || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
-        return fail("this is not a replay");
-    if (bytes.size() < sizeof kMagic + 1 + 4) return fail("the replay is cut short");
+        return fail(host::markText("this is not a replay"));
+    if (bytes.size() < sizeof kMagic + 1 + 4)
+        return fail(host::markText("the replay is cut short"));
     const std::string_view body = bytes.substr(0, bytes.size() - 4);
     Reader tail(bytes.substr(bytes.size() - 4));
     const bool intact = tail.u32() == check(body);
 
     Reader in(body.substr(sizeof kMagic));
-    Replay r;
+    r.version.clear();
     const std::uint8_t format = in.u8();
     const bool hasTrack = (format & kTrackFlag) != 0;
     if (in.ok() && ((format & ~kTrackFlag) < kOldestFormat || (format & ~kTrackFlag) > kFormat))
-        return fail("the replay is of another format (" + std::to_string(format & ~kTrackFlag) +
-                    "; this game reads " + std::to_string(kOldestFormat) + " to " +
-                    std::to_string(kFormat) + ")");
+        return fail(
+            {host::markText("the replay is of another format (%d; this game reads %d to %d)"),
+             {format & ~kTrackFlag, kOldestFormat, kFormat}});
     r.format = static_cast<std::uint8_t>(format & ~kTrackFlag);
-    r.version = in.str(64, "version");
+    const std::string version =
+        in.str(64, host::markText("the replay's version is longer than the replay itself"));
     if (!intact) {
         // A version mismatch is the likelier story when the bytes still read as a header.
-        if (in.ok() && r.version != kGameVersion)
-            return fail("the replay was recorded by another version of the game (" + r.version +
-                        "; this is " + kGameVersion + ")");
-        return fail("the replay is damaged or cut short (its check does not match)");
+        if (in.ok()) r.version = version;
+        return fail(
+            host::markText("the replay is damaged or cut short (its check does not match)"));
     }
-    if (r.version != kGameVersion)
-        return fail("the replay was recorded by another version of the game (" + r.version +
-                    "; this is " + kGameVersion + ")");
+    if (!in.ok()) return fail(in.error());
+    r.version = version;
     const std::uint8_t scene = in.u8();
     const std::uint8_t mode = in.u8();
     const std::uint64_t level = in.var();
     const std::uint64_t ball = in.var();
     r.courseFingerprint = in.u64();
-    r.course = in.str(kMaxCourseBytes, "course");
+    r.course = in.str(kMaxCourseBytes,
+                      host::markText("the replay's course is longer than the replay itself"));
     for (auto& word : r.random) word = in.u64();
     {
         const std::uint64_t bits = in.u64();
@@ -327,36 +351,43 @@ Decoded decode(std::string_view bytes) {
     r.endFingerprint = in.u64();
     const std::uint64_t seconds = in.var();
     if (!in.ok()) return fail(in.error());
-    if (scene > 1) return fail("the replay names an unknown scene");
-    if (mode > 1) return fail("the replay names an unknown level mode");
-    if (level < 1 || level > 1000000) return fail("the replay names no level");
-    if (ball > 1000) return fail("the replay names an unknown ball");
-    if (tapKind > 2) return fail("the replay's tap is unknown");
+    if (scene > 1) return fail(host::markText("the replay names an unknown scene"));
+    if (mode > 1) return fail(host::markText("the replay names an unknown level mode"));
+    if (level < 1 || level > 1000000) return fail(host::markText("the replay names no level"));
+    if (ball > 1000) return fail(host::markText("the replay names an unknown ball"));
+    if (tapKind > 2) return fail(host::markText("the replay's tap is unknown"));
     r.tap = static_cast<Tap>(tapKind);
     if (!std::isfinite(r.gameTime) || r.gameTime < 0.0 || r.gameTime > 1e9)
-        return fail("the replay's clock is not a time");
+        return fail(host::markText("the replay's clock is not a time"));
     if (!(r.stepRemainder >= 0.0 && r.stepRemainder < 1.0))
-        return fail("the replay's clock is not a time");
-    if (fresh > 1) return fail("the replay's course flag is unknown");
+        return fail(host::markText("the replay's clock is not a time"));
+    if (fresh > 1) return fail(host::markText("the replay's course flag is unknown"));
     r.freshCourse = fresh == 1;
     for (float f : r.ball.courseTurn)
-        if (!std::isfinite(f) || std::fabs(f) > 1.01f) return fail("the replay's course is not turned");
+        if (!std::isfinite(f) || std::fabs(f) > 1.01f)
+            return fail(host::markText("the replay's course is not turned"));
     for (float f : r.ball.rotation)
-        if (!std::isfinite(f) || std::fabs(f) > 1.01f) return fail("the replay's ball is not a ball");
+        if (!std::isfinite(f) || std::fabs(f) > 1.01f)
+            return fail(host::markText("the replay's ball is not a ball"));
     for (float f : r.ball.velocity)
-        if (!std::isfinite(f) || std::fabs(f) > 1e4f) return fail("the replay's ball is not a ball");
+        if (!std::isfinite(f) || std::fabs(f) > 1e4f)
+            return fail(host::markText("the replay's ball is not a ball"));
     for (float f : r.ball.angularVelocity)
-        if (!std::isfinite(f) || std::fabs(f) > 1e4f) return fail("the replay's ball is not a ball");
-    if (start > 2 || result > 3) return fail("the replay's start or end is unknown");
-    if (frames > kMaxFrames) return fail("the replay is longer than any run");
+        if (!std::isfinite(f) || std::fabs(f) > 1e4f)
+            return fail(host::markText("the replay's ball is not a ball"));
+    if (start > 2 || result > 3)
+        return fail(host::markText("the replay's start or end is unknown"));
+    if (frames > kMaxFrames) return fail(host::markText("the replay is longer than any run"));
     constexpr std::int64_t kFull = host::Input::kStickSteps;
     if (startX < -kFull || startX > kFull || startY < -kFull || startY > kFull)
-        return fail("the replay holds a stick beyond [-1, 1]");
+        return fail(host::markText("the replay holds a stick beyond [-1, 1]"));
     r.startStick = {static_cast<std::int16_t>(startX), static_cast<std::int16_t>(startY)};
-    if (r.startTicks > kMaxTicks) return fail("the replay holds a frame longer than any");
-    if (tap > frames) return fail("the replay starts after its end");
-    if (seconds != frames / kCheckEvery) return fail("the replay's checkpoints do not fit its length");
-    if (seconds * 4 > in.left()) return fail("the replay is cut short");
+    if (r.startTicks > kMaxTicks)
+        return fail(host::markText("the replay holds a frame longer than any"));
+    if (tap > frames) return fail(host::markText("the replay starts after its end"));
+    if (seconds != frames / kCheckEvery)
+        return fail(host::markText("the replay's checkpoints do not fit its length"));
+    if (seconds * 4 > in.left()) return fail(host::markText("the replay is cut short"));
     r.scene = static_cast<Scene>(scene);
     r.levelMode = mode;
     r.level = static_cast<int>(level);
@@ -393,10 +424,11 @@ Decoded decode(std::string_view bytes) {
         const std::int64_t x = last.stick.x + dx;
         const std::int64_t y = last.stick.y + dy;
         if (count == 0 || count > frames - r.frames.size())
-            return fail("the replay's frames do not add up");
-        if (last.ticks > kMaxTicks) return fail("the replay holds a frame longer than any");
+            return fail(host::markText("the replay's frames do not add up"));
+        if (last.ticks > kMaxTicks)
+            return fail(host::markText("the replay holds a frame longer than any"));
         if (x < -kFull || x > kFull || y < -kFull || y > kFull)
-            return fail("the replay holds a stick beyond [-1, 1]");
+            return fail(host::markText("the replay holds a stick beyond [-1, 1]"));
         last.stick = {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
         r.frames.insert(r.frames.end(), static_cast<std::size_t>(count), last);
     }
@@ -407,9 +439,9 @@ Decoded decode(std::string_view bytes) {
         if (!in.ok()) return fail(in.error());
         if (r.trackEvery < 1 || r.trackEvery > static_cast<int>(kCheckEvery) ||
             samples != trackSamples(r.frames.size(), r.trackEvery) || samples == 0)
-            return fail("the replay's track does not fit its length");
+            return fail(host::markText("the replay's track does not fit its length"));
         // Three numbers of at least a byte each a sample.
-        if (samples * 3 > in.left()) return fail("the replay is cut short");
+        if (samples * 3 > in.left()) return fail(host::markText("the replay is cut short"));
         constexpr std::int64_t kFar = std::int64_t{1} << 30;  // a million units from the start
         r.track.reserve(static_cast<std::size_t>(samples));
         TrackPoint p{};
@@ -417,14 +449,15 @@ Decoded decode(std::string_view bytes) {
             for (int k = 0; k < 3; ++k) {
                 const std::int64_t d = in.svar();
                 const std::int64_t v = d < -2 * kFar || d > 2 * kFar ? 4 * kFar : p[k] + d;
-                if (v < -kFar || v > kFar) return fail("the replay's track leaves the world");
+                if (v < -kFar || v > kFar)
+                    return fail(host::markText("the replay's track leaves the world"));
                 p[k] = static_cast<std::int32_t>(v);
             }
             r.track.push_back(p);
         }
         if (!in.ok()) return fail(in.error());
     }
-    if (in.left() != 0) return fail("the replay has bytes after its end");
+    if (in.left() != 0) return fail(host::markText("the replay has bytes after its end"));
     return {std::move(r), {}};
 }
 
@@ -482,10 +515,10 @@ Decoded decodeText(std::string_view text) {
         text.remove_suffix(1);
     while (!text.empty() && (text.front() == ' ' || text.front() == '\n')) text.remove_prefix(1);
     if (text.size() > kMaxBytes * 4 / 3 + 4)
-        return {std::nullopt, "the replay is too large (" + std::to_string(text.size()) +
-                                  " characters)"};
+        return refusal({host::markText("the replay is too large (%d characters)"),
+                        {static_cast<long long>(text.size())}});
     const std::optional<std::string> bytes = fromText(text);
-    if (!bytes) return {std::nullopt, "this is not a replay (not base64url text)"};
+    if (!bytes) return refusal(host::markText("this is not a replay (not base64url text)"));
     return decode(*bytes);
 }
 

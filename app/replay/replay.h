@@ -30,6 +30,8 @@
 // over bytes, format 2's over 32-bit words.
 #pragma once
 
+#include "host/texts.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -43,8 +45,8 @@ namespace replay {
 inline constexpr const char* kGameVersion = "zigroll-1.1";
 inline constexpr std::uint8_t kFormat = 2;
 inline constexpr std::uint8_t kOldestFormat = 1;
-// Set in the format byte when the ball's track follows the frames (a replay shared as a
-// file or a link).
+// Set in the format byte when the ball's track follows the frames (a run recorded here, and
+// a replay shared as a file or a link).
 inline constexpr std::uint8_t kTrackFlag = 0x80;
 // No run comes near this; a longer claim is a damaged or hostile file.
 inline constexpr std::uint32_t kMaxFrames = 60u * 60u * 30u;
@@ -52,10 +54,11 @@ inline constexpr std::size_t kMaxCourseBytes = 64 * 1024;
 inline constexpr std::size_t kMaxBytes = 256 * 1024;
 // Frames between two world fingerprints (a second).
 inline constexpr std::size_t kCheckEvery = 60;
-// A shared replay's track: where its ball stood every kTrackEvery frames, in steps of
-// 1/kTrackSteps of a unit. Another machine's maths may play the run a hair differently
-// (the browser's does), and a hair grows into another run within seconds: a ghost from
-// elsewhere follows the track its own machine saw.
+// A replay's track: where its ball stood every kTrackEvery frames, in steps of
+// 1/kTrackSteps of a unit (about 50 bytes a second). Another machine's maths may play the
+// run a hair differently (the browser's does), and a hair grows into another run within
+// seconds: a ghost from elsewhere follows the track its own machine saw. The recorder keeps
+// it too, so a run kept in the save still races once the game's version has moved on.
 inline constexpr int kTrackEvery = 6;
 inline constexpr float kTrackSteps = 1024.0f;
 using TrackPoint = std::array<std::int32_t, 3>;
@@ -149,14 +152,29 @@ struct Replay {
     }
     // "challenge level 3" or "normal level 12" / "hard level 2".
     std::string title() const;
+    // Recorded by this version of the game: only such a replay plays back as it ran. One of
+    // another version still reads (while its format is one this game reads), and where it
+    // carries its track its ghost can race: a ghost follows its track, never the world.
+    bool ofThisVersion() const { return version == kGameVersion; }
 };
+
+// "the replay was recorded by another version of the game (zigroll-1.0; this is ...)".
+host::Message otherVersion(const Replay& r);
+// What such a replay can still do here: be raced as a ghost, where it carries its track.
+host::Message otherVersionNote(const Replay& r);
 
 std::string encode(const Replay& r);
 // The reason a text cannot be a replay, or the replay. Never throws, never trusts a length.
 struct Decoded {
     std::optional<Replay> replay;
-    std::string error;
+    std::string error;  // why there is none, in English (the log's and the tests' words)
+    host::Message why;  // the same, to show in the player's language
+    // The reason in the language of `texts`.
+    std::string shown(const host::Texts& texts) const {
+        return why.empty() ? error : why.in(texts);
+    }
 };
+Decoded refusal(host::Message why);
 Decoded decode(std::string_view bytes);
 
 // Unpadded base64url, and back (nullopt for a character outside the alphabet or a bad tail).

@@ -6,8 +6,10 @@
 #include "app/replay/ghost_link.h"
 #include "app/replay/playback.h"
 #include "app/replay/shelf.h"
+#include "runtime/languages.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <ostream>
@@ -32,6 +34,15 @@ std::string place(host::Vec3 p) {
 
 std::string describe(const replay::Replay& r) {
     return r.title() + ", recorded " + replay::describeEnd(r.result, r.durationSeconds());
+}
+
+// The command line's reasons in the system's language (LANGUAGE, LC_ALL, LC_MESSAGES, LANG).
+const host::Texts& commandLineTexts() {
+    static runtime::GameTexts texts(nullptr);
+    static const bool chosen =
+        texts.use(runtime::systemLanguage([](const char* n) { return std::getenv(n); }));
+    (void)chosen;
+    return texts;
 }
 
 // Plays `r` headless; with `out`, a line a second and the end. The reason it did not play
@@ -111,15 +122,30 @@ std::string figure(float v) {
     return buf;
 }
 
-// Reads, checks by playing and keeps; the key, or empty with `error` set.
+// Reads, checks by playing and keeps; the key, or empty with `error` set (in `texts`'s
+// language where it is the reader's). One of another version cannot be checked by playing:
+// with its track it is kept to race (`what` says so), without it is refused.
 std::string importFrom(host::Store& store, host::Log& log, const std::string& path,
-                       std::string& error, std::string& what) {
+                       const host::Texts& texts, std::string& error, std::string& what) {
     const replay::Decoded d = readReplayFile(path);
     if (!d.replay) {
-        error = path + ": " + d.error;
+        error = path + ": " + d.shown(texts);
         return {};
     }
     what = describe(*d.replay);
+    if (!d.replay->ofThisVersion()) {
+        if (d.replay->track.empty()) {
+            error = path + ": " + replay::otherVersion(*d.replay).in(texts) + ". " +
+                    replay::otherVersionNote(*d.replay).in(texts);
+            return {};
+        }
+        what += ", of another version (" + d.replay->version + "): not played here, its " +
+                "ghost follows its track";
+        log.info("replay import: " + path + ": " + replay::otherVersion(*d.replay).english() +
+                 "; kept as a ghost that follows its track");
+        return replay::Shelf(store, log).keepGhost(*d.replay);
+    }
+    what += ", played as recorded";
     if (const replay::SharedCheck c = replay::checkShared(*d.replay); !c.error.empty()) {
         error = path + ": " + c.error + "; not imported";
         return {};
@@ -131,13 +157,13 @@ std::string importFrom(host::Store& store, host::Log& log, const std::string& pa
 
 replay::Decoded readReplayFile(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
-    if (!f) return {std::nullopt, "cannot read the file"};
+    if (!f) return replay::refusal(host::markText("cannot read the file"));
     std::string bytes;
     char buf[4096];
     while (f.read(buf, sizeof buf) || f.gcount() > 0) {
         bytes.append(buf, static_cast<std::size_t>(f.gcount()));
         if (bytes.size() > replay::kMaxBytes * 2)
-            return {std::nullopt, "the file is too large to be a replay"};
+            return replay::refusal(host::markText("the file is too large to be a replay"));
     }
     if (bytes.starts_with("ZRRP")) return replay::decode(bytes);
     return replay::decodeText(bytes);
@@ -160,11 +186,11 @@ void registerReplayCommands(Driver& driver) {
                           a.require(1);
                           return [path = a.word(0)](Driver& d) {
                               std::string error, what;
-                              const std::string key = importFrom(
-                                  d.engine().store(), d.engine().log(), path, error, what);
+                              const std::string key =
+                                  importFrom(d.engine().store(), d.engine().log(), path,
+                                             d.engine().texts(), error, what);
                               if (key.empty()) throw ScriptError("replay import: " + error);
-                              d.out() << "imported " << key << " (" << what
-                                      << ", played as recorded)\n";
+                              d.out() << "imported " << key << " (" << what << ")\n";
                           };
                       });
     driver.addCommand("replay link", "replay link FILE",
@@ -219,13 +245,19 @@ void registerReplayCommands(Driver& driver) {
 }
 
 int runReplayFile(const std::string& path, std::ostream& out, std::ostream& err) {
+    const host::Texts& texts = commandLineTexts();
     const replay::Decoded d = readReplayFile(path);
     if (!d.replay) {
-        err << "zigroll: " << path << ": " << d.error << '\n';
+        err << "zigroll: " << path << ": " << d.shown(texts) << '\n';
         return 2;
     }
     out << "replay " << describe(*d.replay) << " (" << d.replay->frames.size() << " frames, "
         << replay::sceneName(d.replay->scene) << " scene, ball " << d.replay->ballType << ")\n";
+    if (!d.replay->ofThisVersion()) {
+        err << "zigroll: " << path << ": " << replay::otherVersion(*d.replay).in(texts) << ". "
+            << replay::otherVersionNote(*d.replay).in(texts) << '\n';
+        return 2;
+    }
     const std::string why = verify(*d.replay, &out);
     if (why.empty()) {
         out << "played as recorded\n";
@@ -270,12 +302,12 @@ int runReplayImport(const std::string& path, const std::optional<std::string>& d
                     std::ostream& out, std::ostream& err) {
     return onSave(dataDir, err, [&](host::Store& store, host::Log& log) {
         std::string error, what;
-        const std::string key = importFrom(store, log, path, error, what);
+        const std::string key = importFrom(store, log, path, commandLineTexts(), error, what);
         if (key.empty()) {
             err << "zigroll: replay import: " << error << '\n';
             return 2;
         }
-        out << "imported " << key << " (" << what << ", played as recorded)\n";
+        out << "imported " << key << " (" << what << ")\n";
         return 0;
     });
 }

@@ -4,7 +4,8 @@
 //   replay export KEY FILE   writes the replay kept under KEY ("Replay.challenge.2") to FILE
 //   replay import FILE       checks the replay in FILE by playing it and keeps it as the
 //                            ghost of its level; a replay that does not play as recorded is
-//                            not kept
+//                            not kept; one of another version is kept unplayed when it
+//                            carries its track (its ghost follows it), else refused
 //   replay link FILE         takes the replay in FILE as a ghost link is taken: kept as its
 //                            challenge level's ghost, the level opened when the player owns
 //                            it, else the message panel says what is needed
@@ -35,7 +36,8 @@ void registerReplayCommands(Driver& driver);
 // Reads a replay file (its text form, or the raw bytes); the reason when it is none.
 replay::Decoded readReplayFile(const std::string& path);
 
-// `zigroll replay FILE`: 0 played as recorded, 1 diverged or ended otherwise, 2 unreadable.
+// `zigroll replay FILE`: 0 played as recorded, 1 diverged or ended otherwise, 2 unreadable
+// or of another version. The reasons are in the system's language.
 int runReplayFile(const std::string& path, std::ostream& out, std::ostream& err);
 int runReplayExport(const std::string& key, const std::string& path,
                     const std::optional<std::string>& dataDir, std::ostream& out,

@@ -51,8 +51,10 @@ Shelf::Shelf(host::Store& store, host::Log& log) : store_(store), log_(log) {
         } else {
             for (const auto& item : *list) {
                 const host::Decoded<Entry> e = host::fromJson<Entry>(item.dump());
-                if (e.record) take(*e.record);
-                else damaged = true;
+                if (e.record)
+                    take(*e.record);
+                else
+                    damaged = true;
             }
         }
     } else {
@@ -102,7 +104,8 @@ std::string Shelf::ghostKey(const Replay& r) {
 }
 
 Decoded Shelf::load(const std::string& key) const {
-    if (!store_.hasKey(key)) return {std::nullopt, "no replay is kept under \"" + key + "\""};
+    if (!store_.hasKey(key))
+        return refusal({host::markText("no replay is kept under \"%s\""), {key}});
     return decodeText(store_.getString(key));
 }
 
@@ -137,7 +140,13 @@ void Shelf::keep(const Replay& r, const Score& score) {
     // A run left before its start panel went (the scene changed under it) holds nothing to
     // watch, and would push a played attempt out.
     if (r.result == Result::Abandoned && !r.tapFrame) return;
-    const std::string text = toText(encode(r));
+    std::string text = toText(encode(r));
+    if (text.size() > kMaxBytes && !r.track.empty()) {
+        // A very long run keeps its inputs before its track.
+        Replay bare = r;
+        bare.track.clear();
+        text = toText(encode(bare));
+    }
     if (text.size() > kMaxBytes) return;  // longer than any replay read back
     std::string kept;
     if (r.scene == Scene::Main) {

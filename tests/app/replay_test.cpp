@@ -13,6 +13,7 @@
 #include "content/challenge_levels.h"
 #include "game/state/constants.h"
 #include "host/physics.h"
+#include "runtime/languages.h"
 #include "runtime/memory_store.h"
 #include "runtime/testing/capturing_log.h"
 
@@ -134,6 +135,9 @@ TEST(ReplayFormat, BadInputGetsAClearMessage) {
     edited[40] = static_cast<char>(edited[40] ^ 0x10);
     std::string newer = good;
     newer[4] = 9;
+    // Another version's replay reads (its ghost may race); damaged, it still says whose it is.
+    std::string otherDamaged = replay::encode(other);
+    otherDamaged[otherDamaged.size() / 2] ^= 0x10;
     struct Case {
         const char* what;
         std::string bytes;
@@ -141,7 +145,7 @@ TEST(ReplayFormat, BadInputGetsAClearMessage) {
     } cases[] = {
         {"empty", "", "not a replay"},
         {"other magic", "ABCD" + good.substr(4), "not a replay"},
-        {"other version", replay::encode(other), "another version of the game (zigroll-0.1"},
+        {"other version, damaged", otherDamaged, "another version of the game (zigroll-0.1"},
         {"cut short", good.substr(0, good.size() / 2), "damaged or cut short"},
         {"hand-edited", edited, "damaged or cut short"},
         {"stick beyond", replay::encode(beyond), "stick beyond [-1, 1]"},
@@ -161,6 +165,37 @@ TEST(ReplayFormat, BadInputGetsAClearMessage) {
     EXPECT_NE(replay::decodeText("not base64!").error.find("not base64url"), std::string::npos);
     EXPECT_NE(replay::decodeText(std::string(500000, 'A')).error.find("too large"),
               std::string::npos);
+    const replay::Decoded read = replay::decode(replay::encode(other));
+    ASSERT_TRUE(read.replay) << read.error;
+    EXPECT_FALSE(read.replay->ofThisVersion());
+    EXPECT_EQ(read.replay->version, "zigroll-0.1");
+
+    // The reasons in the player's language, numbers in their places; English as it was.
+    runtime::GameTexts german(nullptr);
+    ASSERT_TRUE(german.use("de"));
+    const std::string version = replay::kGameVersion;
+    const struct {
+        std::string bytes, english, shown;
+    } said[] = {
+        {resign(newer), "the replay is of another format (9; this game reads 1 to 2)",
+         "das Replay hat ein anderes Format (9; dieses Spiel liest 1 bis 2)"},
+        {std::string(replay::kMaxBytes + 1, 'Z'),
+         "the replay is too large (262145 bytes; a replay is at most 262144)",
+         "das Replay ist zu groß (262145 Bytes; ein Replay hat höchstens 262144)"},
+        {otherDamaged,
+         "the replay was recorded by another version of the game (zigroll-0.1; this is " + version +
+             ")",
+         "das Replay wurde von einer anderen Version des Spiels aufgenommen (zigroll-0.1; dies "
+         "ist " +
+             version + ")"},
+        {good.substr(0, 30), "the replay is damaged or cut short (its check does not match)",
+         "das Replay ist beschädigt oder abgeschnitten (seine Prüfsumme stimmt nicht)"},
+    };
+    for (const auto& c : said) {
+        const replay::Decoded d = replay::decode(c.bytes);
+        EXPECT_EQ(d.error, c.english);
+        EXPECT_EQ(d.shown(german), c.shown);
+    }
 }
 
 TEST(ReplayFormat, FuzzedBytesNeverCrashTheDecoder) {
@@ -262,7 +297,9 @@ TEST(ReplayPlayback, AnOlderFormatStillReadsAndPlays) {
         // The same inputs; the world's fingerprints differ only in how they are hashed.
         EXPECT_EQ(newest[i].frames, runs[i].frames);
         EXPECT_NE(newest[i].endFingerprint, runs[i].endFingerprint);
-        EXPECT_LT(replay::encode(newest[i]).size(), bytes.size());
+        Replay inputs = newest[i];
+        inputs.track.clear();  // (older saves kept no track)
+        EXPECT_LT(replay::encode(inputs).size(), bytes.size());
     }
 }
 
@@ -344,6 +381,8 @@ TEST(ReplayGhost, ARunThatStraysElsewhereFollowsItsOwnTrack) {
     std::string error;
     ASSERT_TRUE(replay::addTrack(r, error)) << error;
     ASSERT_EQ(r.track.size(), replay::trackSamples(r.frames.size(), replay::kTrackEvery));
+    // The recorder keeps the same track as it goes.
+    EXPECT_EQ(runs[0].track, r.track);
     const replay::SharedCheck here = replay::checkShared(r);
     EXPECT_TRUE(here.exact);
     EXPECT_TRUE(here.error.empty()) << here.error;
@@ -369,6 +408,23 @@ TEST(ReplayGhost, ARunThatStraysElsewhereFollowsItsOwnTrack) {
     for (std::size_t j = 5; j < forged.track.size(); ++j) forged.track[j][0] += 2048;
     const replay::SharedCheck refused = replay::checkShared(forged);
     EXPECT_NE(refused.error.find("leaves its own track"), std::string::npos) << refused.error;
+
+    // Recorded by another version: never played as if it matched, but raced along its
+    // track on its own course; without a track it has no ghost.
+    Replay older = r;
+    older.version = "zigroll-1.0";
+    EXPECT_FALSE(replay::Playback::open(older, error));
+    EXPECT_NE(error.find("another version of the game (zigroll-1.0"), std::string::npos) << error;
+    Replay bare = older;
+    bare.track.clear();
+    for (const Replay* raced : {&older, &bare}) {
+        auto live = replay::Playback::open(r, error);
+        ASSERT_TRUE(live) << error;
+        replay::Ghosts ghosts(live->engine(), live->recorder());
+        ghosts.race(*raced);
+        ghosts.afterFrame();
+        EXPECT_EQ(ghosts.showing(), raced == &older);
+    }
 }
 
 // A ghost link taken as the player's save allows: kept and said what is needed, or kept and
@@ -400,8 +456,11 @@ TEST(GhostLink, TakenAsTheSaveAllowsAndSharedFromTheEndPanel) {
         writeFile(path, bytes);
         return path;
     };
+    // Another version's run races by its track; one without a track cannot.
     Replay other = *shared.replay;
     other.version = "zigroll-0.9";
+    const std::string olderTracked = bad("older.replay", replay::encode(other));
+    other.track.clear();
     Replay beyond = *shared.replay;
     beyond.frames[40].stick = {0, 400};
     std::string text = readFile(file);
@@ -441,9 +500,12 @@ TEST(GhostLink, TakenAsTheSaveAllowsAndSharedFromTheEndPanel) {
 
     TempDir forSale;
     plantSave(forSale.path(), {{"PlayerInfo", owner}, {"Level1", level1ForSale}});
-    const RunResult buy = runGameScript(forSale, "frames 2\nreplay link " + file + "\n");
-    EXPECT_NE(buy.out.find("ghost link kept: Ghost kept: buy challenge level 1 to race it"),
-              std::string::npos) << buy.out << buy.err;
+    const RunResult buy = runGameScript(
+        forSale, "frames 2\nreplay link " + olderTracked + "\nreplay link " + file + "\n");
+    const std::string toBuy = "ghost link kept: Ghost kept: buy challenge level 1 to race it\n";
+    EXPECT_NE(buy.out.find(toBuy + toBuy), std::string::npos) << buy.out << buy.err;
+    EXPECT_NE(buy.err.find("not played here, its ghost follows its track"), std::string::npos)
+        << buy.err;
 
     TempDir owned;
     plantSave(owned.path(), {{"PlayerInfo", owner}, {"Level1", level1Bought}});
@@ -471,7 +533,7 @@ TEST(ReplayShelf, KeepsTheRightRunsWithinItsBound) {
     // 200 runs of six minutes: attempts at a level, its pass, then the next level;
     // challenge runs between. Together far more than the bound.
     for (int i = 0; i < 200; ++i) {
-        Replay r = wobblyMinute(static_cast<std::uint32_t>(i), 6);
+        Replay r = withTrack(wobblyMinute(static_cast<std::uint32_t>(i), 6));
         if (i % 5 == 4) {
             r.scene = replay::Scene::Challenge;
             r.level = 1 + i % 3;
@@ -513,9 +575,10 @@ TEST(ReplayShelf, KeepsTheRightRunsWithinItsBound) {
                   std::tie(b.key, b.age, b.chars, b.stars, b.centisecondsLeft));
     }
     // A damaged index is read around, never trusted; an entry that reads stays.
-    for (const std::string bad :
-         {"Replay.x 1 2\nnot a line\n\xff\xfe 9 9 9 9\n", "{\"replays\":[{\"key\":7},{\"key\":"
-          "\"Replay.x\",\"stars\":9},{\"key\":\"Other\"}]}", "{\"replays\":", "{}"}) {
+    for (const std::string bad : {"Replay.x 1 2\nnot a line\n\xff\xfe 9 9 9 9\n",
+                                  "{\"replays\":[{\"key\":7},{\"key\":"
+                                  "\"Replay.x\",\"stars\":9},{\"key\":\"Other\"}]}",
+                                  "{\"replays\":", "{}"}) {
         store.setString(replay::Shelf::kIndexKey, bad);
         replay::Shelf damaged(store, log);
         EXPECT_TRUE(damaged.entries().empty()) << bad;
@@ -539,11 +602,37 @@ TEST(ReplayCommands, RecordedInTheSaveExportedPlayedAndImported) {
     EXPECT_NE(played.out.find("second 1 world "), std::string::npos) << played.out;
     EXPECT_NE(played.out.find("played as recorded"), std::string::npos) << played.out;
 
-    TempDir other;
-    const RunResult imported = runZigroll({"replay", "import", file, "--data-dir", other.str()});
+    TempDir elsewhere;
+    const RunResult imported =
+        runZigroll({"replay", "import", file, "--data-dir", elsewhere.str()});
     EXPECT_EQ(imported.exitCode, 0) << imported.err;
     EXPECT_NE(imported.out.find("imported Replay.ghost.normal.2 (normal level 2"), std::string::npos)
         << imported.out;
+
+    // Of another version: not played, but kept as a ghost where it carries its track (an
+    // exported file does); without one, refused.
+    replay::Decoded other = app::readReplayFile(file);
+    ASSERT_TRUE(other.replay) << other.error;
+    ASSERT_FALSE(other.replay->track.empty());
+    other.replay->version = "zigroll-1.0";
+    const std::string older = (data.path() / "older.replay").string();
+    writeFile(older, replay::toText(replay::encode(*other.replay)));
+    const RunResult watched = runZigroll({"replay", older, "--headless"});
+    EXPECT_EQ(watched.exitCode, 2);
+    EXPECT_NE(watched.err.find("another version of the game (zigroll-1.0; this is " +
+                               std::string(replay::kGameVersion) +
+                               "). It cannot be watched exactly here; its ghost can still race."),
+              std::string::npos)
+        << watched.err;
+    const RunResult kept = runZigroll({"replay", "import", older, "--data-dir", elsewhere.str()});
+    EXPECT_EQ(kept.exitCode, 0) << kept.err;
+    EXPECT_NE(kept.out.find("of another version (zigroll-1.0): not played here"), std::string::npos)
+        << kept.out;
+    other.replay->track.clear();
+    writeFile(older, replay::toText(replay::encode(*other.replay)));
+    const RunResult bare = runZigroll({"replay", "import", older, "--data-dir", data.str()});
+    EXPECT_EQ(bare.exitCode, 2);
+    EXPECT_NE(bare.err.find("It cannot be watched exactly here."), std::string::npos) << bare.err;
 
     // A damaged file: a clear message, nothing kept.
     std::string text = readFile(file);

@@ -48,20 +48,21 @@ TEST(StoreCommands, DumpWritesOneLineAKeyWhateverTheValueHolds) {
         store->setInt("coins", 5);
         store->save();
     }
-    const std::string index = R"(ReplayIndex	Replay.attempt.1 1 40 0 0\nReplay.normal.1 2 40 0 0\n)";
+    const std::string index =
+        R"(ReplayIndex	Replay.attempt.1 1 40 0 0\nReplay.normal.1 2 40 0 0\n)";
     const std::string settings = R"(Settings	{"name":"a\\"b\\\\c"})";
     const RunResult dump = store({"dump"}, data);
     EXPECT_EQ(dump.exitCode, 0) << dump.err;
     EXPECT_EQ(dump.out, index + "\n" + settings + "\ncoins\t5\n");
     // The driver's dump and print say the same; expect store compares the value itself.
     const RunResult driver = runDemoScript(
-        data, "dump store\nprint store ReplayIndex\n"
-              "expect store ReplayIndex \"Replay.attempt.1 1 40 0 0\\nReplay.normal.1 2 40 0 0\\n\"\n");
+        data,
+        "dump store\nprint store ReplayIndex\n"
+        "expect store ReplayIndex \"Replay.attempt.1 1 40 0 0\\nReplay.normal.1 2 40 0 0\\n\"\n");
     EXPECT_EQ(driver.exitCode, 0) << driver.err;
     for (const std::string& line : {index, settings, index.substr(index.find('\t') + 1)})
-        EXPECT_NE(("\n" + driver.out).find("\n" + line + "\n"), std::string::npos)
-            << line << "\n"
-            << driver.out;
+        EXPECT_NE(("\n" + driver.out).find("\n" + line + "\n"), std::string::npos) << line << "\n"
+                                                                                   << driver.out;
 }
 
 TEST(StoreCommands, MissingStoreExitsOneAndCreatesNothing) {

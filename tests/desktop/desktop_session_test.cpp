@@ -2,6 +2,7 @@
 // session, Space starts a level, Esc closes the top panel, F12 saves a screenshot into the
 // data folder. Skipped where no OpenGL 3.3 context can be made.
 #include "desktop/offscreen_session.h"
+#include "app/replay/shelf.h"
 #include "game/state/constants.h"
 #include "game/state/settings.h"
 
@@ -255,16 +256,20 @@ TEST(PauseCard, ShowsTheControlsOfItsDevice) {
 // instead of showing just below the card as if it were one of its lines.
 TEST_F(DesktopSessionTest, EveryPauseCardCoversTheStartPanelsHint) {
     app::DesktopSession& s = openSession();
-    const auto hint = s.engine().findAll("TapToStartHint");
-    ASSERT_EQ(hint.size(), 1u);
-    const host::Rect under = hint[0]->getComponent<host::UiRect>()->worldRect();
-    for (int count = 2; count <= desktop::PauseCardLayout::kSlots; ++count) {
-        const host::Rect card = desktop::PauseCardLayout::card(count);
-        EXPECT_LE(card.y, under.y) << count << " controls";
-        EXPECT_GE(card.y + card.height, under.y + under.height) << count << " controls";
-        const host::Rect last = desktop::PauseCardLayout::slot(count, count - 1);
-        EXPECT_GT(card.y + card.height, last.y + last.height) << "the foot line's room";
-        EXPECT_GT(desktop::PauseCardLayout::slot(count, 0).y, card.y + 150) << "room for PAUSED";
+    for (const char* name : {"TapToStartHint", desktop::kWatchHintName}) {
+        const auto hint = s.engine().findAll(name);
+        ASSERT_EQ(hint.size(), 1u);
+        const host::Rect under = hint[0]->getComponent<host::UiRect>()->worldRect();
+        for (int count = 2; count <= desktop::PauseCardLayout::kSlots; ++count) {
+            const host::Rect card = desktop::PauseCardLayout::card(count);
+            EXPECT_LE(card.y, under.y) << name << ", " << count << " controls";
+            EXPECT_GE(card.y + card.height, under.y + under.height)
+                << name << ", " << count << " controls";
+            const host::Rect last = desktop::PauseCardLayout::slot(count, count - 1);
+            EXPECT_GT(card.y + card.height, last.y + last.height) << "the foot line's room";
+            EXPECT_GT(desktop::PauseCardLayout::slot(count, 0).y, card.y + 150)
+                << "room for PAUSED";
+        }
     }
 }
 
@@ -364,6 +369,20 @@ TEST_F(DesktopSessionTest, TheTapToStartHintNamesTheKeysOrTheDrag) {
     s.frame(host::Time::kFixedDeltaTime, true);
     EXPECT_EQ(hint[0]->getComponent<host::Text>()->text,
               desktop::steeringHint(desktop::KeySteering::Screen));
+}
+
+// Under the steering hint, a line about V once a last attempt is kept to watch; none before.
+TEST_F(DesktopSessionTest, TheStartPanelSaysVWatchesTheLastAttemptOnceOneIsKept) {
+    language_ = "de";
+    app::DesktopSession& s = openSession();
+    const auto hint = s.engine().findAll(desktop::kWatchHintName);
+    ASSERT_EQ(hint.size(), 1u);
+    const host::Text& text = *hint[0]->getComponent<host::Text>();
+    s.runExactFrames(31, false);
+    EXPECT_EQ(text.text, "");
+    s.engine().store().setString(replay::Shelf::attemptKey(0), "kept");
+    s.runExactFrames(1, false);
+    EXPECT_EQ(text.text, "V: letzten Versuch ansehen");
 }
 
 // The picture is letterboxed in the drawable, and a pointer maps through the same box.

@@ -86,18 +86,33 @@ TEST_F(ReplayViewerTest, PlaysAtEachSpeedPausesAndEndsOnTheRunsEnd) {
 }
 
 TEST_F(ReplayViewerTest, AReplayOfAnotherVersionOrCourseSaysSoAndIsNotPlayed) {
-    replay::Replay otherVersion = run();
-    otherVersion.version = "zigroll-0.9";
+    // Kept with its track (as the recorder keeps runs), and without (as older saves did).
+    replay::Replay tracked = run();
+    tracked.version = "zigroll-0.9";
+    ASSERT_FALSE(tracked.track.empty());
+    replay::Replay otherVersion = tracked;
+    otherVersion.track.clear();
     replay::Replay otherCourse = run();
     otherCourse.courseFingerprint ^= 1;
+    // The reason in the viewer's language, and what such a replay can still do.
     const struct {
         const replay::Replay& r;
         const char* says;
-    } cases[] = {{otherVersion, "another version of the game"}, {otherCourse, "another course"}};
+        std::string shown;
+    } cases[] = {
+        {otherVersion, "another version of the game",
+         "das Replay wurde von einer anderen Version des Spiels aufgenommen (zigroll-0.9; dies "
+         "ist " +
+             std::string(replay::kGameVersion) + ")\nEs lässt sich hier nicht genau so ansehen."},
+        {tracked, "another version of the game",
+         "Es lässt sich hier nicht genau so ansehen; sein Geist fährt trotzdem mit."},
+        {otherCourse, "another course",
+         "das Replay wurde auf einer anderen Strecke von normalem Level 2 aufgenommen"}};
     for (const auto& c : cases) {
         app::ReplayViewer v(*window_, "de");
         EXPECT_FALSE(v.open(c.r));
         EXPECT_NE(v.refusal().find(c.says), std::string::npos) << v.refusal();
+        EXPECT_NE(v.shownRefusal().find(c.shown), std::string::npos) << v.shownRefusal();
         for (int i = 0; i < 3; ++i) v.frame(1.0f / 60.0f);
         EXPECT_FALSE(v.ball());
         EXPECT_EQ(v.secondsWatched(), 0.0);

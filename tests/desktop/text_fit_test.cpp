@@ -4,6 +4,7 @@
 // controls. Skipped where no OpenGL 3.3 context can be made.
 #include "app/desktop/pause_card.h"
 #include "app/desktop/ui_painter.h"
+#include "app/replay/shelf.h"
 #include "desktop/offscreen_session.h"
 #include "game/farm/tycoon_scene_controller.h"
 #include "game/state/constants.h"
@@ -180,6 +181,10 @@ TEST_F(TextFitTest, EveryPanelInEveryLanguageHoldsItsTexts) {
         show("FallEffect");
         expectAllFit("a fall");
         show("FallEffect", false);
+        // The start panel's line about V, which shows once an attempt is kept.
+        session_->engine().store().setString(replay::Shelf::attemptKey(0), "kept");
+        session_->runExactFrames(31, false);
+        expectAllFit("the start panel with its line about V");
 
         // A challenge level's panels.
         session_->engine().loadSceneNow(Constants::SCENES::GAMEPLAY);
