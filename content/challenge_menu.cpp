@@ -1,9 +1,14 @@
 // The challenge menu's contents and the level card.
 //
-// A card (250 x 280): the level number large, the base coin reward in its corner, three star
-// slots with a lit star ("Star") over each, and along its foot one of the price (coin or gem
-// icon), the best score, or the fail mark; a lock frame covers a locked level whole. Every
+// A card (250 x 280): across its head the base coin reward, the level number large, three
+// star slots with a lit star ("Star") over each, and along its foot one of the price (coin or
+// gem icon), the best score, or the fail mark; a lock frame covers a locked level whole. Every
 // picture on a card lets presses through to the card's own button.
+//
+// Every caption on a card has a line of its own as wide as the card, so that a language whose
+// word is twice the English one ("BUY", "KAUFEN", "COMPRAR") still fits: the reward's caption
+// takes the head's left, its coin and figure the right; the foot's caption sits small over
+// its figure.
 #include "content/challenge_menu.h"
 
 #include "content/badges.h"
@@ -23,22 +28,28 @@ using namespace kit;
 using namespace kit::palette;
 
 constexpr host::Vec2 kCardSize{250.0f, 280.0f};
-// The card's captions: what the corner figure pays, what the foot figure costs.
-const char* const kRewardCaption = "WIN";
-const char* const kPriceCaption = "BUY";
+// The captions, shown through the catalogue like every label: what the head's figure pays,
+// what the foot's figure costs.
+const char* const kRewardCaption = host::markText("WIN");
+const char* const kPriceCaption = host::markText("BUY");
+const host::Color kCaptionInk = rgba(1, 1, 1, 0.8f);
 
 host::Text& cardText(host::GameObject& parent, std::string name, const Anchors& a, std::string text,
-                     float size, host::Color color = kWhite) {
-    return label(parent, std::move(name), a, std::move(text), size, color, true);
+                     float size, host::Color color = kWhite,
+                     host::TextAlign align = host::TextAlign::Center) {
+    return label(parent, std::move(name), a, std::move(text), size, color, true, align);
 }
 
-// A band along the foot of the card.
+// A band along the foot of the card, and the two lines of a captioned one: the caption over
+// its figure.
 host::GameObject& footBand(host::GameObject& card, const char* name, host::Color color) {
-    host::GameObject& band = ui(card, name, {{0, 1}, {1, 1}, {0.5f, 1}, {0, -14}, {-28, 70}});
+    host::GameObject& band = ui(card, name, {{0, 1}, {1, 1}, {0.5f, 1}, {0, -10}, {-28, 80}});
     fill(band, color, 22.0f).raycastTarget = false;
     band.setActive(false);
     return band;
 }
+constexpr Anchors kFootCaption{{0, 0}, {1, 0}, {0.5f, 0}, {0, 5}, {-16, 26}};
+constexpr Anchors kFootFigure{{0, 1}, {1, 1}, {0.5f, 1}, {0, -4}, {-16, 46}};
 
 void buildCard(host::GameObject& o) {
     auto& r = o.addComponent<host::UiRect>();
@@ -47,53 +58,56 @@ void buildCard(host::GameObject& o) {
     o.addComponent<host::Button>();
     auto& c = o.addComponent<LevelController>();
 
-    // Below the reward's corner badge, above the stars.
-    cardText(o, Constants::UI_OBJECT_NAME::LEVEL_TEXT, {{0, 0}, {1, 0}, {0.5f, 0}, {0, 50}, {0, 96}},
-             "0", 84.0f);
-    // The base reward, in the top corner.
-    // The base reward, in the top corner, captioned so it does not read as a price.
-    host::GameObject& reward = ui(o, "LevelEarnCoin", {{1, 0}, {1, 0}, {1, 0}, {-10, 10}, {170, 46}});
-    fill(reward, rgba(0, 0, 0, 0.25f), 23.0f).raycastTarget = false;
-    cardText(reward, "LevelEarnCoinCaption", {{0, 0}, {0, 1}, {0, 0.5f}, {8, 0}, {58, 0}},
-             kRewardCaption, 24.0f, rgba(1, 1, 1, 0.8f));
-    glyph(ui(reward, "LevelEarnCoinIcon", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {64, 0}, {36, 36}}), kGold,
-          18.0f, "coin");
+    // The base reward, across the head, captioned so it does not read as a price.
+    host::GameObject& reward = ui(o, "LevelEarnCoin", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 10}, {-20, 44}});
+    fill(reward, rgba(0, 0, 0, 0.25f), 22.0f).raycastTarget = false;
+    cardText(reward, "LevelEarnCoinCaption", {{0, 0}, {0, 1}, {0, 0.5f}, {14, 0}, {124, 0}},
+             kRewardCaption, 22.0f, kCaptionInk, host::TextAlign::Left);
+    glyph(ui(reward, "LevelEarnCoinIcon", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-60, 0}, {32, 32}}), kGold,
+          16.0f, "coin");
     c.LevelEarnCoinText = cardText(reward, "LevelEarnCoinText",
-                                   {{0, 0}, {1, 1}, {0.5f, 0.5f}, {50, 0}, {-100, 0}}, "", 32.0f);
+                                   {{1, 0}, {1, 1}, {1, 0.5f}, {-8, 0}, {50, 0}}, "", 30.0f, kWhite,
+                                   host::TextAlign::Right);
+
+    // Below the head, above the stars.
+    cardText(o, Constants::UI_OBJECT_NAME::LEVEL_TEXT, {{0, 0}, {1, 0}, {0.5f, 0}, {0, 52}, {0, 84}},
+             "0", 76.0f);
 
     // Three star slots; the lit star inside each is what the record's stars show.
     host::GameObject& stars =
-        ui(o, Constants::UI_OBJECT_NAME::STAR_GROUP, {{0, 0}, {1, 0}, {0.5f, 0}, {0, 140}, {0, 60}});
+        ui(o, Constants::UI_OBJECT_NAME::STAR_GROUP, {{0, 0}, {1, 0}, {0.5f, 0}, {0, 136}, {0, 52}});
     for (int i = 0; i < 3; ++i) {
         host::GameObject& slot =
-            ui(stars, "StarSlot" + std::to_string(i + 1), centred({-64.0f + 64.0f * i, 0}, {56, 56}));
+            ui(stars, "StarSlot" + std::to_string(i + 1), centred({-62.0f + 62.0f * i, 0}, {52, 52}));
         glyph(slot, rgba(0, 0, 0, 0.28f), 0.0f, "star");
         glyph(ui(slot, Constants::TAGS::STAR, kFill), kGold, 0.0f, "star");
     }
 
+    // The price: the icon of the level's currency and the figure just after it, the pair
+    // about the band's middle for the prices the levels ask (one to three digits).
     host::GameObject& purchase = footBand(o, "PurchasePanel", rgba(0, 0, 0, 0.28f));
     c.PurchasePanel = purchase;
-    cardText(purchase, "PurchaseCaption", {{0, 0}, {0, 1}, {0, 0.5f}, {14, 0}, {70, 0}},
-             kPriceCaption, 28.0f, rgba(1, 1, 1, 0.8f));
-    c.coinImage = ui(purchase, "coinImage", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {86, 0}, {44, 44}});
-    glyph(*c.coinImage.get(), kGold, 24.0f, "coin");
+    cardText(purchase, "PurchaseCaption", kFootCaption, kPriceCaption, 22.0f, kCaptionInk);
+    host::GameObject& figure = ui(purchase, "PurchaseFigure", kFootFigure);
+    const Anchors icon{{0.5f, 0.5f}, {0.5f, 0.5f}, {1, 0.5f}, {-6, 0}, {40, 40}};
+    c.coinImage = ui(figure, "coinImage", icon);
+    glyph(*c.coinImage.get(), kGold, 20.0f, "coin");
     c.coinImage.get()->setActive(false);  // each card shows the icon of its level's currency
-    c.gemImage = ui(purchase, "gemImage", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {86, 0}, {44, 44}});
+    c.gemImage = ui(figure, "gemImage", icon);
     glyph(*c.gemImage.get(), rgba(0.45f, 0.85f, 1.0f), 0.0f, "gem");
     c.gemImage.get()->setActive(false);
-    c.PurchasePriceText = cardText(purchase, "PurchasePriceText",
-                                   {{0, 0}, {1, 1}, {0.5f, 0.5f}, {62, 0}, {-136, 0}}, "0", 40.0f);
+    c.PurchasePriceText = cardText(figure, "PurchasePriceText",
+                                   {{0.5f, 0}, {1, 1}, {0, 0.5f}, {2, 0}, {-2, 0}}, "0", 38.0f,
+                                   kWhite, host::TextAlign::Left);
 
     host::GameObject& score = footBand(o, "ScorePanel", rgba(0, 0, 0, 0.22f));
     c.ScorePanel = score;
-    cardText(score, "ScoreCaption", {{0, 0}, {0.5f, 1}, {0, 0.5f}, {14, 0}, {0, 0}}, "BEST", 30.0f,
-             rgba(1, 1, 1, 0.8f));
-    c.ScoreText = cardText(score, "ScoreText", {{0.45f, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-10, 0}},
-                           "0", 44.0f);
+    cardText(score, "ScoreCaption", kFootCaption, "BEST", 22.0f, kCaptionInk);
+    c.ScoreText = cardText(score, "ScoreText", kFootFigure, "0", 38.0f);
 
     host::GameObject& failed = footBand(o, "FailPanel", rgba(0.45f, 0.10f, 0.06f, 0.45f));
     c.FailPanel = failed;
-    cardText(failed, "FailText", kFill, "TRY AGAIN", 36.0f);
+    cardText(failed, "FailText", kFill, "TRY AGAIN", 34.0f);
 
     host::GameObject& lock = ui(o, Constants::UI_OBJECT_NAME::LOCK_FRAME, kFill);
     fill(lock, rgba(0.08f, 0.09f, 0.13f, 0.92f), 28.0f).raycastTarget = false;

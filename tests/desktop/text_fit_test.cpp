@@ -6,7 +6,10 @@
 #include "app/desktop/ui_painter.h"
 #include "app/replay/shelf.h"
 #include "desktop/offscreen_session.h"
+#include "game/challenge/level.h"
 #include "game/farm/tycoon_scene_controller.h"
+#include "game/flow/game_engine.h"
+#include "game/state/game_clock.h"
 #include "game/state/constants.h"
 #include "runtime/languages.h"
 
@@ -159,6 +162,26 @@ TEST_F(TextFitTest, EveryPanelInEveryLanguageHoldsItsTexts) {
         click("openChallengeMenuBtn");
         expectAllFit("the challenge menu", "ChallengeMenuPanel");
         click("closeChallengeMenuBtn");
+        // A profile that owns cards in each state a card shows: passed with three stars,
+        // failed, for sale for gems (no record) and for coins (unlocked, a three-digit
+        // price), passed with a three-digit score and one star, bought and not yet played,
+        // and past them the locked ones.
+        host::World& world = session_->engine();
+        GameEngine::playerInfo.unlockedChallengeLevels = {1, 2, 3, 4, 5, 6, 7, 8};
+        Level::updateLevel(world, 1, 3, true, false, 19);
+        Level::updateLevelFail(world, 2);
+        Level::updateLevelLock(world, 4);
+        Level::updateLevel(world, 5, 1, true, false, 105);
+        Level::updateLevelPurchase(world, 6);
+        GameEngine::playerInfo.energy = GameEngine::playerInfo.maxEnergy - 1;
+        click("openChallengeMenuBtn");
+        expectAllFit("the challenge menu with owned levels", "ChallengeMenuPanel");
+        click("EnergyAdsPanelBtn");
+        EXPECT_TRUE(shown("EnergyAdsPanel")) << lang;
+        expectAllFit("the energy offer", "EnergyAdsPanel");
+        click("closeEnergyAdsPanelBtn");
+        show("PlayerInfoPanel", false);
+        click("closeChallengeMenuBtn");
         click("openDailyRewardPanel");
         expectAllFit("the daily quests", "DailyReward");
         for (const char* quest : {"Normal", "Hard", "Challenge", "AdsWatch"})
@@ -190,8 +213,25 @@ TEST_F(TextFitTest, EveryPanelInEveryLanguageHoldsItsTexts) {
         session_->engine().loadSceneNow(Constants::SCENES::GAMEPLAY);
         session_->runExactFrames(2, false);
         expectAllFit("a challenge level");
-        for (const char* panel : {"PausePopup", "GamePauseMenu", "GameFailMenu"}) {
+        // With no energy left, AGAIN on an end panel says why under its card.
+        GameEngine::playerInfo.energy = 0;
+        GameEngine::playerInfo.lastEnergySpendDate = GameClock::now(session_->engine()).toText();
+        struct EndPanel {
+            const char* panel;
+            const char* again;  // its AGAIN control, or none
+            const char* info;   // where it says why AGAIN did not start a run
+        };
+        for (const EndPanel& p : {EndPanel{"PausePopup", nullptr, nullptr},
+                                  EndPanel{"GamePauseMenu", "PassPlayAgainBtn", "PlayAgainInfoText"},
+                                  EndPanel{"GameFailMenu", "FailPlayAgainBtn", "FailPlayAgainInfoText"}}) {
+            const std::string panel = p.panel;
             show(panel);
+            if (p.again) {
+                click(p.again);
+                const host::GameObject* info = session_->engine().find(p.info);
+                const host::Text* text = info ? info->getComponent<host::Text>() : nullptr;
+                EXPECT_TRUE(text && !text->text.empty()) << lang << ": " << p.info;
+            }
             expectAllFit(panel, panel);
             show(panel, false);
         }

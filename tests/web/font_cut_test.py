@@ -14,6 +14,7 @@ show them found (tables of cases), and the cut reads exactly the template's text
 """
 import argparse
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -57,7 +58,8 @@ def unescape(text):
 def shown_texts(zigroll, data_dir):
     """Every text of every scene the runs below reach: {text: where}."""
     runs = [
-        ([], 'dump texts\nbot play 3\nframes 120\ndump texts\n'),
+        ([], 'dump texts\ntap openChallengeMenuBtn\nframes 2\ndump texts\ntap closeChallengeMenuBtn\n'
+             'bot play 3\nframes 120\ndump texts\n'),
         (['--scene', 'GamePlay'], 'dump texts\nbot challenge 1\nframes 60\ndump texts\n'),
         (['--scene', 'TycoonPlay'], 'frames 120\ndump texts\n'),
     ]
@@ -73,6 +75,36 @@ def shown_texts(zigroll, data_dir):
                 where, text = line.split('\t', 1)
                 texts.setdefault(unescape(text), where)
     return texts
+
+
+# Shown as they stand in every language: each language's own name in the settings.
+OWN_NAMES = {'English', 'Deutsch', 'Español', 'Português (Brasil)'}
+
+
+def template_texts():
+    """The English texts of po/zigroll.pot (messages and plurals)."""
+    pot = set()
+    for e in game_texts.po_entries((ROOT / 'po' / 'zigroll.pot').read_text(encoding='utf-8')):
+        pot |= {t for t in (e['id'], e['plural']) if t}
+    return pot
+
+
+def untranslatable(shown, pot):
+    """The texts the game showed (in English) that the catalogues cannot translate: neither a
+    text of the template nor one of its patterns filled in ("Level %d" as "Level 3"). Texts
+    without a letter (figures, "+") and the languages' own names need no translation. A text
+    the code shows but the reader does not see (held in a constant, built by hand) ends up
+    here."""
+    patterns = []
+    for m in pot:
+        if '%' in m:
+            rx = re.escape(m).replace('%%', '%')
+            rx = re.sub(r'%(\d\\\$)?d', r'-?\\d+', rx)
+            rx = re.sub(r'%(\d\\\$)?s', r'.*', rx)
+            patterns.append(re.compile(rx, re.S))
+    return sorted(t for t in shown
+                  if re.search(r'[A-Za-z]', t) and t not in pot and t not in OWN_NAMES
+                  and not any(p.fullmatch(t) for p in patterns))
 
 
 def reading_cases():
@@ -109,10 +141,16 @@ def reading_cases():
     got = game_texts.po_messages(po)
     check(got == ['Spielen', 'Zwei Zeilen', 'ü'], 'a catalogue\'s messages', str(got))
 
+    # A shown text is one of the template's, or one of its patterns filled in.
+    pot = {'Level %d', 'WIN', 'Ghost kept: pass level %1$d to open challenge level %2$d and race it',
+           'Speed : %s', '100%% sure'}
+    shown = ['Level 3', 'WIN', 'BUY', 'Level x', '12', '+', 'English', 'Speed : 1.5', '100% sure',
+             'Ghost kept: pass level 1 to open challenge level 2 and race it', 'LEVEL 3']
+    got = untranslatable(shown, pot)
+    check(got == ['BUY', 'LEVEL 3', 'Level x'], 'the shown texts the template lacks', str(got))
+
     # The template holds exactly the English texts the code shows, and the cut reads them all.
-    pot = set()
-    for e in game_texts.po_entries((ROOT / 'po' / 'zigroll.pot').read_text(encoding='utf-8')):
-        pot |= {t for t in (e['id'], e['plural']) if t}
+    pot = template_texts()
     code = set()
     for m, (p, _) in game_texts.gather().items():
         code |= {m} | ({p} if p else set())
@@ -139,6 +177,9 @@ def main():
         os.mkdir(data)
         texts = shown_texts(a.zigroll, data)
         check(len(texts) > 50, 'the runs show the game\'s texts', f'{len(texts)} texts')
+        lost = untranslatable(texts, template_texts())
+        check(not lost, 'every text the runs show is in po/zigroll.pot (the reader sees it)',
+              '; '.join(f'{texts[t]}: "{t}"' for t in lost[:10]))
         sources = [('shown', texts)]
         for po in sorted((ROOT / 'po').glob('*.po')) if (ROOT / 'po').is_dir() else []:
             sources.append((po.name, {m: po.name for m in game_texts.po_messages(po.read_text(encoding='utf-8'))}))
