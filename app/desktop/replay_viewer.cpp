@@ -224,7 +224,7 @@ void ReplayViewer::paint(ImDrawList& list, const desktop::Letterbox& box, deskto
 
     if (!refusal_.empty()) {
         // The reason as the replay's reader gave it, wrapped inside the card.
-        p.rect(L::kCard, imRgba(0.98f, 0.97f, 0.94f), 48);
+        p.rect(L::kRefusal, imRgba(0.98f, 0.97f, 0.94f), 48);
         const ImU32 ink = imRgba(0.15f, 0.17f, 0.24f);
         // The two refusals a player meets most, said plainly; the reader's reason under it.
         const char* headline =
@@ -236,12 +236,12 @@ void ReplayViewer::paint(ImDrawList& list, const desktop::Letterbox& box, deskto
         // Wrapped to the card's width (a translation may be longer than a line).
         const auto wrapped = [&](std::string_view text, ImFont* font, float size, float y) {
             if (!font) return;
-            list.AddText(font, p.px(size), p.at(L::kCard.x + 60, y), ink, text.data(),
-                         text.data() + text.size(), p.px(L::kCard.width - 120));
+            list.AddText(font, p.px(size), p.at(L::kRefusal.x + 60, y), ink, text.data(),
+                         text.data() + text.size(), p.px(L::kRefusal.width - 120));
         };
-        wrapped(t.text(headline), fonts.bold ? fonts.bold : fonts.regular, 48, L::kCard.y + 50);
-        wrapped(shownRefusal_, fonts.regular, 36, L::kCard.y + 190);
-        p.text("Esc closes", 540, L::kCard.y + L::kCard.height - 50, 36,
+        wrapped(t.text(headline), fonts.bold ? fonts.bold : fonts.regular, 48, L::kRefusal.y + 50);
+        wrapped(shownRefusal_, fonts.regular, 36, L::kRefusal.y + 200);
+        p.text("Esc closes", 540, L::kRefusal.y + L::kRefusal.height - 50, 36,
                imRgba(0.45f, 0.47f, 0.55f), false);
         return;
     }
@@ -365,8 +365,7 @@ int runReplayViewer(const CommandLine& line) {
         }
         if (code != 0) {
             std::string said = viewer.shownRefusal();
-            for (char& c : said)
-                if (c == '\n') c = ' ';
+            for (std::size_t nl; (nl = said.find('\n')) != std::string::npos;) said.replace(nl, 1, ". ");
             std::cerr << "zigroll: " << line.replayFile << ": " << said << '\n';
         }
         if (exact) {

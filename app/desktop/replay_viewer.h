@@ -39,6 +39,8 @@ struct ReplayViewerLayout {
     static constexpr host::Rect speed(int i) { return {270.0f + i * 195.0f, 1720, 180, 140}; }
     // The end's (or a refusal's) card, above the middle where the ball is.
     static constexpr host::Rect kCard{60, 250, 960, 420};
+    // A refusal's card: its headline, the reason and what the replay can still do.
+    static constexpr host::Rect kRefusal{60, 250, 960, 620};
 };
 
 class ReplayViewer {

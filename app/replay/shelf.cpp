@@ -157,7 +157,8 @@ void Shelf::keep(const Replay& r, const Score& score) {
             if (d.replay && d.replay->title() == r.title()) texts.push_back(store_.getString(attemptKey(i)));
         }
         texts.insert(texts.begin(), text);
-        for (std::size_t i = 0; i < kAttempts; ++i) {
+        // The newest last, so that it is the youngest in the index (trimmed last).
+        for (std::size_t i = kAttempts; i-- > 0;) {
             if (i < texts.size()) {
                 put(attemptKey(i), texts[i], {});
             } else if (find(attemptKey(i))) {

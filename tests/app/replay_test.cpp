@@ -558,6 +558,13 @@ TEST(ReplayShelf, KeepsTheRightRunsWithinItsBound) {
     EXPECT_TRUE(again.load("Replay.normal.49").replay);
     EXPECT_FALSE(store.hasKey("Replay.normal.1"));
     EXPECT_TRUE(again.load("Replay.challenge.2").replay);
+    // The newest attempt is the youngest entry: a trim takes the older attempts first.
+    const auto age = [&](const std::string& key) {
+        for (const auto& e : again.entries())
+            if (e.key == key) return e.age;
+        return std::uint64_t{0};
+    };
+    EXPECT_GT(age("Replay.attempt.1"), age("Replay.attempt.3"));
     // The index is one compact record; an older save's index, a line an entry, still reads.
     const std::string index = store.getString(replay::Shelf::kIndexKey);
     EXPECT_EQ(index.find('\n'), std::string::npos);
