@@ -1,5 +1,6 @@
 #include "app/desktop/desktop_window.h"
 
+#include "app/desktop/font_atlas.h"
 #include "app/desktop/gl.h"
 #include "app/desktop/program_cache.h"
 
@@ -21,33 +22,11 @@
 #include <cstring>
 #include <string_view>
 #include <filesystem>
+#include <iostream>
 #include <thread>
 
 namespace desktop {
 namespace {
-
-constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-// Glyphs are baked at the size the largest common label (about 104 reference pixels) has
-// in the window, and scaled to each label's size: sharp at any window size, while the atlas
-// stays small (a software renderer keeps a copy of every texture). The atlas is baked again
-// when the window's scale moves far enough from the one it was made for.
-constexpr float kLargeLabelSize = 104.0f;
-constexpr float kMinBakeSize = 32.0f, kMaxBakeSize = 128.0f;
-
-float bakeSizeFor(float scale) {
-    return std::clamp(std::round(kLargeLabelSize * scale), kMinBakeSize, kMaxBakeSize);
-}
-
-ImFont* addFont(const char* path, float size) {
-    if (!std::filesystem::exists(path)) return nullptr;
-    ImFontConfig config;
-    config.OversampleH = 1;
-    config.OversampleV = 1;
-    static const ImWchar ranges[] = {0x0020, 0x00FF, 0x2013, 0x2026, 0x2190, 0x2193,
-                                     0x2605, 0x2606, 0x2713, 0x2715, 0};
-    return ImGui::GetIO().Fonts->AddFontFromFileTTF(path, size, &config, ranges);
-}
 
 #ifndef __EMSCRIPTEN__
 // The system's OpenGL driver keeps some allocations until the process ends. SDL unloads it
@@ -170,7 +149,8 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowOptions& options,
     ImGui_ImplSDL2_InitForOpenGL(w->window_, w->context_);
     ImGui_ImplOpenGL3_Init(kGlEs ? "#version 300 es" : "#version 330 core");
     w->imguiReady_ = true;
-    w->bakeFonts(bakeSizeFor(w->drawableBox().scale));
+    w->bakedFontAtlas_ = options.bakedFontAtlas;
+    w->bakeFonts(uiFontBakeSize(w->drawableBox().scale));
     return w;
 }
 
@@ -218,17 +198,38 @@ Letterbox DesktopWindow::drawableBox() const {
     return Letterbox::fit(w, h);
 }
 
+std::optional<float> DesktopWindow::loadBakedFonts(float wanted) {
+    const std::string where = bakedFontAtlas_.string();
+    const std::optional<std::string> bytes = readFontFile(bakedFontAtlas_);
+    const auto refused = [&](const std::string& why) {
+        std::cerr << "desktop: the fonts are baked now: the baked atlas " << where << ' ' << why
+                  << '\n';
+        return std::nullopt;
+    };
+    if (!bytes) return refused("cannot be read");
+    const std::optional<float> size = savedFontAtlasSize(*bytes);
+    if (!size) return refused("is not a font atlas of this version");
+    // A screen far from the sizes it was baked for (a desktop-sized page) gets its own bake.
+    if (!uiFontSizeServes(*size, wanted))
+        return refused("is for " + std::to_string(static_cast<int>(*size)) + " px, this screen wants " +
+                       std::to_string(static_cast<int>(wanted)) + " px");
+    const std::optional<std::uint64_t> key = uiFontAtlasKey();
+    if (!key) return refused("has no fonts to match");
+    std::string problem;
+    const std::optional<UiFonts> fonts = loadFontAtlas(*ImGui::GetIO().Fonts, *bytes, *key, problem);
+    if (!fonts) return refused("is refused: " + problem);
+    fonts_ = *fonts;
+    std::cerr << "desktop: the fonts come from the baked atlas (" << static_cast<int>(*size)
+              << " px)\n";
+    return size;
+}
+
 void DesktopWindow::bakeFonts(float size) {
     ImGuiIO& io = ImGui::GetIO();
     if (fontSize_ > 0) ImGui_ImplOpenGL3_DestroyFontsTexture();
-    io.Fonts->Clear();
-    // The atlas as tall as its glyphs need, not rounded up to a power of two: a quarter to
-    // a half of it was empty rows (at 540 x 960, 512 x 750 texels instead of 512 x 1024).
-    io.Fonts->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
-    fonts_.regular = addFont(kRegularFont, size);
-    fonts_.bold = addFont(kBoldFont, size);
-    if (!fonts_.regular) fonts_.regular = io.Fonts->AddFontDefault();
-    if (!fonts_.bold) fonts_.bold = fonts_.regular;
+    std::optional<float> baked;
+    if (!bakedFontAtlas_.empty()) baked = loadBakedFonts(size);
+    if (!baked) fonts_ = addUiFonts(*io.Fonts, size);
     // The first time, the backend's shaders are made with the font texture (else its first
     // NewFrame would make them and bake the atlas once more).
     if (fontSize_ > 0) {
@@ -242,12 +243,12 @@ void DesktopWindow::bakeFonts(float size) {
     // the upload. A new bake reads the files again.
     io.Fonts->ClearTexData();
     io.Fonts->ClearInputData();
-    fontSize_ = size;
+    fontSize_ = baked.value_or(size);
 }
 
 ImDrawList& DesktopWindow::beginUi() {
-    const float wanted = bakeSizeFor(drawableBox().scale);
-    if (std::abs(wanted - fontSize_) > fontSize_ * 0.2f) bakeFonts(wanted);
+    const float wanted = uiFontBakeSize(drawableBox().scale);
+    if (!uiFontSizeServes(fontSize_, wanted)) bakeFonts(wanted);
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     // Frames run back to back (a script's, or the browser's coarse clock) can find the clock

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ struct WindowOptions {
     const char* title = "Zigroll";
     // Where the GL programs' binaries are kept between starts (program_cache.h); empty: none.
     std::filesystem::path programCacheFolder;
+    // A font atlas baked ahead (font_atlas.h), used when it matches the fonts and the screen;
+    // empty: the fonts are always baked when the window opens.
+    std::filesystem::path bakedFontAtlas;
 };
 
 struct Image8 {
@@ -87,6 +91,9 @@ public:
 
 private:
     void bakeFonts(float size);
+    // The fonts from the baked atlas, when it serves a window that wants `wanted` pixels: the
+    // size it was baked at; none otherwise (the log says why).
+    std::optional<float> loadBakedFonts(float wanted);
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;  // SDL_GLContext
@@ -94,6 +101,7 @@ private:
     bool cachingPrograms_ = false;  // this window set the program cache's folder
     UiFonts fonts_;
     float fontSize_ = 0;  // the size the atlas was baked at
+    std::filesystem::path bakedFontAtlas_;
     // The window's place before it filled its display (the X11 way, see toggleFullscreen).
     bool filling_ = false;
     bool managedFull_ = false;  // full screen through the window manager

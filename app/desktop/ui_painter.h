@@ -5,6 +5,7 @@
 // it. Only draws; hit-testing stays with the runtime.
 #pragma once
 
+#include "app/desktop/font_atlas.h"
 #include "app/desktop/frame_signature.h"
 #include "app/desktop/letterbox.h"
 #include "app/desktop/rich_text.h"
@@ -21,11 +22,6 @@ struct ImDrawList;
 struct ImFont;
 
 namespace desktop {
-
-struct UiFonts {
-    ImFont* regular = nullptr;
-    ImFont* bold = nullptr;
-};
 
 // How a label's text lays out in a rect `rectWidth` reference pixels wide, drawn at a
 // window's `scale`: its widest line and its height, in reference pixels. A label whose extent

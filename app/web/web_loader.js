@@ -118,11 +118,10 @@
       premultipliedAlpha: true, preserveDrawingBuffer: false, powerPreference: 'default',
       failIfMajorPerformanceCaveat: false });
   } catch (e) { /* none: the game says it has no WebGL2 */ }
-  // The game's script runs as soon as it is here (with the small data file), while the wasm
-  // is still on its way: its start waits for the wasm (instantiateWasm), which is used only
-  // once every file arrived whole.
-  // Served from the offline copy, every file is here at once: the script then waits for the
-  // wasm, whose compiling (fed from this page's thread) would otherwise wait for the script.
+  // The script runs once it and the data file are here (its start then waits in
+  // instantiateWasm until every file arrived whole); from the offline copy, where all arrive
+  // at once, only after the wasm, whose compiling (fed from this page's thread) would
+  // otherwise wait behind the script.
   var offlineCopy = !!(navigator.serviceWorker && navigator.serviceWorker.controller);
   (offlineCopy ? all.then(function (l) { return [l[0], l[2]]; }) : Promise.all([loads[0], loads[2]])).then(function (got) {
     var data = got[1];

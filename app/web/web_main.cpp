@@ -118,6 +118,8 @@ int start(int argc, char** argv) {
     desktop::WindowOptions wo;
     wo.width = options.width;
     wo.height = options.height;
+    // The UI's font atlas, baked at build time from the fonts beside it (app/web/CMakeLists.txt).
+    wo.bakedFontAtlas = "/zigroll/ui-font.atlas";
     std::string error;
     game->window = desktop::DesktopWindow::open(wo, error);
     if (!game->window) {

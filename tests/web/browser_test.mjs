@@ -109,6 +109,13 @@ function watchConsole(page, lines) {
   page.on('pageerror', (e) => console.log(`  [page error] ${e}`));
 }
 
+// Every line the page writes to its console, of any kind (the game's log goes to warnings).
+function consoleNotes(page) {
+  const notes = [];
+  page.on('console', (m) => notes.push(m.text()));
+  return notes;
+}
+
 async function openGame(page, base, query) {
   await page.goto(`${base}/?${query}`);
   await page.waitForFunction(() => window.Module && (Module.zigrollFirstFrame || Module.zigrollFailed));
@@ -981,9 +988,14 @@ async function main() {
         const page = context.pages()[0] || (await context.newPage());
         const lines = [];
         watchConsole(page, lines);
+        const notes = consoleNotes(page);
         await openGame(page, base, query);
         const size = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
         check(size[0] === 720 && size[1] === 1280, 'the canvas fills the phone\'s screen at its pixel ratio', size.join(' x '));
+        // A phone's screen takes the atlas the build baked: no bake at start.
+        check(notes.some((n) => /the fonts come from the baked atlas \(75 px\)/.test(n)) &&
+              !notes.some((n) => /the fonts are baked now/.test(n)),
+              'a phone uses the font atlas baked at build time', notes.filter((n) => /fonts/.test(n)).join(' | '));
 
         check((await run(page, lines, 'print text LevelTxt'))[0] === 'Level 1', 'a new profile starts at level 1');
 
@@ -1046,9 +1058,14 @@ async function main() {
         const page = fresh.pages()[0] || (await fresh.newPage());
         const lines = [];
         watchConsole(page, lines);
+        const notes = consoleNotes(page);
         await openGame(page, base, query);
         const level = await run(page, lines, 'print text LevelTxt');
         check(level[0] === 'Level 1', 'another new profile starts fresh', level[0]);
+        // A screen far from the phone's size bakes its own fonts (the picture below is the
+        // desktop's), and says why.
+        check(notes.some((n) => /the fonts are baked now: the baked atlas \S+ is for 75 px, this screen wants 52 px/.test(n)),
+              'a desktop-sized page bakes its own fonts, saying why', notes.filter((n) => /fonts/.test(n)).join(' | '));
         // The desktop's picture is its 60th frame: the page has drawn at least as many.
         await animationFrames(page, 60);
         const screen = await page.screenshot();
