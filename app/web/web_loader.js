@@ -19,6 +19,8 @@
   names.forEach(function (n) { total += build.files[n].size; got[n] = 0; });
   var shownAt = 0;
   function progress(force) {
+    // A failure's message stays: the other files may still be streaming in.
+    if (Module.zigrollFailed) return;
     var now = performance.now();
     if (!force && now - shownAt < 100) return;
     shownAt = now;
