@@ -102,8 +102,9 @@ GhostSharing::Deliver GhostSharing::toFolder(runtime::Engine& engine,
             return;
         }
         engine.log().info("share ghost: " + r.title() + " saved to " + file.string());
-        showGameMessage(engine, host::tr(engine.texts(), kSaved, {"\n" + shownPath(file)}),
-                        kMessageSeconds);
+        // Built by append: `"\n" + path` trips GCC 12's -Wrestrict at -O3 (a false alarm).
+        const std::string shown = std::string(1, '\n').append(shownPath(file));
+        showGameMessage(engine, host::tr(engine.texts(), kSaved, {shown}), kMessageSeconds);
     };
 }
 
