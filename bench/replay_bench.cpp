@@ -59,10 +59,12 @@ BENCHMARK(BM_PlaybackSpeed)->Unit(benchmark::kMillisecond)->Iterations(5);
 // Recording's share of a headless frame: the same replay played with a second recorder on
 // it, that recorder's afterFrame timed apart from the frame. The timer's own cost (a clock
 // read, timed the same way around nothing) is taken off: record_us is the recorder's.
+// fingerprint_us: one world fingerprint as the recorder takes it each second (its list of
+// bodies kept), timed apart on a WorldPrint of its own; the recorder's share is a 60th of it.
 void BM_RecordingCostPerFrame(benchmark::State& state) {
     const replay::Replay r = longRun();
-    double frameSeconds = 0.0, recordSeconds = 0.0, timerSeconds = 0.0;
-    std::size_t frames = 0;
+    double frameSeconds = 0.0, recordSeconds = 0.0, timerSeconds = 0.0, printSeconds = 0.0;
+    std::size_t frames = 0, prints = 0;
     for (auto _ : state) {
         std::string error;
         auto p = replay::Playback::open(r, error);
@@ -71,6 +73,7 @@ void BM_RecordingCostPerFrame(benchmark::State& state) {
             return;
         }
         replay::Recorder second(p->engine());
+        replay::WorldPrint print;
         for (;;) {
             const Clock::time_point t0 = Clock::now();
             const bool more = p->step();
@@ -81,6 +84,14 @@ void BM_RecordingCostPerFrame(benchmark::State& state) {
             frameSeconds += seconds(t1 - t0);
             recordSeconds += seconds(t2 - t1);
             timerSeconds += seconds(t3 - t2);
+            if (frames % replay::kCheckEvery == replay::kCheckEvery / 2) {
+                benchmark::DoNotOptimize(print.of(p->engine()));
+                // The first lists the bodies: the seconds after it are timed.
+                if (frames > replay::kCheckEvery) {
+                    printSeconds += seconds(Clock::now() - t3);
+                    ++prints;
+                }
+            }
             ++frames;
             if (!more) break;
         }
@@ -90,6 +101,9 @@ void BM_RecordingCostPerFrame(benchmark::State& state) {
     state.counters["timer_us"] = timerSeconds / static_cast<double>(frames) * 1e6;
     state.counters["record_us"] = own / static_cast<double>(frames) * 1e6;
     state.counters["record_percent"] = 100.0 * own / frameSeconds;
+    const double timer = timerSeconds / static_cast<double>(frames);
+    state.counters["fingerprint_us"] =
+        prints ? (printSeconds / static_cast<double>(prints) - timer) * 1e6 : 0.0;
 }
 BENCHMARK(BM_RecordingCostPerFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -53,6 +53,9 @@ public:
     void setEulerAngles(Vec3 degrees) { setRotation(eulerToQuat(degrees)); }
     Vec3 lossyScale() const;
     Mat4 localToWorld() const;
+    // The object's own position, rotation and scale as one matrix: localToWorld is the
+    // parent's localToWorld times this.
+    Mat4 localMatrix() const;
     Vec3 transformPoint(Vec3 local) const;
     Vec3 forward() const { return rotation() * Vec3{0, 0, 1}; }
     Vec3 right() const { return rotation() * Vec3{1, 0, 0}; }

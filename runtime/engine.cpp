@@ -128,7 +128,12 @@ void Engine::setRenderCallback(std::function<void()> callback) {
 void Engine::setMaxFixedStepsPerFrame(int steps) { impl_->maxFixedSteps = steps < 1 ? 1 : steps; }
 
 Engine::Stats Engine::stats() const {
-    return {impl_->objects.objectCount(), impl_->objects.componentCount(), impl_->fixedSteps};
+    return {impl_->objects.objectCount(), impl_->objects.componentCount(), impl_->fixedSteps,
+            impl_->objects.bodyOrderChanges()};
+}
+
+const std::vector<host::RigidBody*>& Engine::rigidBodies() const {
+    return impl_->objects.rigidBodies();
 }
 
 // --- Objects ----------------------------------------------------------------------------

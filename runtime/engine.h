@@ -95,8 +95,13 @@ public:
         std::size_t objects = 0;
         std::size_t components = 0;
         std::uint64_t fixedSteps = 0;
+        // Grows whenever a rigid body comes or goes or an object moves under another parent.
+        std::uint64_t bodyOrderChanges = 0;
     };
     Stats stats() const;
+    // Every rigid body in the scene, active or not, in the order they were added (the tree's
+    // order is the caller's to work out; it holds until bodyOrderChanges grows).
+    const std::vector<host::RigidBody*>& rigidBodies() const;
 
     // The frame time not yet stepped (less than one fixed step). A replay's playback starts
     // with the recorded run's, so its frames step where the run's did.

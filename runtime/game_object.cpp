@@ -49,9 +49,13 @@ void GameObject::setLocalScale(Vec3 s) {
     touchTransform();
 }
 
+Mat4 GameObject::localMatrix() const {
+    return glm::translate(Mat4{1.0f}, localPosition_) * glm::mat4_cast(localRotation_) *
+           glm::scale(Mat4{1.0f}, localScale_);
+}
+
 Mat4 GameObject::localToWorld() const {
-    Mat4 local = glm::translate(Mat4{1.0f}, localPosition_) * glm::mat4_cast(localRotation_) *
-                 glm::scale(Mat4{1.0f}, localScale_);
+    const Mat4 local = localMatrix();
     return parent_ ? parent_->localToWorld() * local : local;
 }
 

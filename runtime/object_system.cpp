@@ -95,6 +95,7 @@ bool ObjectSystem::reparent(GameObject& o, GameObject* parent, bool worldPositio
     const host::Vec3 position = o.position();
     const host::Quat rotation = o.rotation();
     const host::Vec3 scale = o.lossyScale();
+    ++bodyOrderChanges_;
     std::unique_ptr<GameObject> owned = detach(o);
     if (parent) {
         GameObjectAccess::setParentPointer(o, parent);
@@ -134,6 +135,10 @@ void ObjectSystem::componentAdded(GameObject& /*o*/, Component& c) {
     if (flags & host::kProcessUpdate) updates_.push_back(&c);
     if (flags & host::kProcessLateUpdate) lateUpdates_.push_back(&c);
     if (auto* camera = dynamic_cast<host::Camera*>(&c)) cameras_.push_back(camera);
+    if (auto* body = dynamic_cast<host::RigidBody*>(&c)) {
+        bodies_.push_back(body);
+        ++bodyOrderChanges_;
+    }
     refreshComponent(c);
 }
 
@@ -330,6 +335,9 @@ void ObjectSystem::compactLists() {
     for (auto* list : {&fixedUpdates_, &updates_, &lateUpdates_, &pendingStarts_})
         list->erase(std::remove_if(list->begin(), list->end(), gone), list->end());
     cameras_.erase(std::remove_if(cameras_.begin(), cameras_.end(), gone), cameras_.end());
+    const std::size_t bodies = bodies_.size();
+    bodies_.erase(std::remove_if(bodies_.begin(), bodies_.end(), gone), bodies_.end());
+    if (bodies_.size() != bodies) ++bodyOrderChanges_;
 }
 
 void ObjectSystem::processDestroys() {

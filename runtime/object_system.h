@@ -28,6 +28,7 @@
 namespace host {
 
 class Camera;
+class RigidBody;
 
 // The runtime's view of a GameObject's private parts.
 struct GameObjectAccess {
@@ -116,6 +117,11 @@ public:
 
     std::size_t objectCount() const { return objectCount_; }
     std::size_t componentCount() const { return componentCount_; }
+    // Every rigid body, active or not, in the order they were added; and a count that grows
+    // whenever one comes or goes or any object moves under another parent, which is all that
+    // can change the bodies' order in the tree.
+    const std::vector<host::RigidBody*>& rigidBodies() const { return bodies_; }
+    std::uint64_t bodyOrderChanges() const { return bodyOrderChanges_; }
 
 private:
     void refresh(host::GameObject& o);
@@ -146,6 +152,8 @@ private:
     std::vector<host::Component*> lateUpdates_;
     std::vector<host::Component*> pendingStarts_;
     std::vector<host::Camera*> cameras_;
+    std::vector<host::RigidBody*> bodies_;
+    std::uint64_t bodyOrderChanges_ = 0;
     std::vector<host::Ref<host::GameObject>> pendingDestroys_;
     std::vector<host::GameObject*> building_;
     int sceneBuilding_ = 0;

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace replay {
@@ -70,35 +71,120 @@ bool shown(const host::Ref<host::GameObject>& o) {
     return g && g->activeInHierarchy();
 }
 
-template <class Hash>
-void hashBody(Hash& f, const host::GameObject& o, const host::RigidBody& body) {
-    f.text(o.name());
-    hashVec(f, o.position());
-    hashQuat(f, o.rotation());
-    if (!body.isKinematic) {
-        hashVec(f, body.velocity());
-        hashVec(f, body.angularVelocity());
-    }
-}
-
 }  // namespace
 
 std::uint64_t worldFingerprint(runtime::Engine& engine, std::uint8_t format) {
     return WorldPrint().of(engine, format);
 }
 
+void WorldPrint::list(runtime::Engine& engine) {
+    engine_ = &engine;
+    bodyOrderChanges_ = engine.stats().bodyOrderChanges;
+    // Each body's place in the tree: the index of its root, then of each child down to it.
+    // Sorted so, a parent comes before its children and those in order, as a walk meets them.
+    const std::vector<host::GameObject*> roots = engine.roots();
+    struct Placed {
+        host::RigidBody* body;
+        std::vector<std::size_t> path;
+    };
+    std::vector<Placed> placed;
+    for (host::RigidBody* body : engine.rigidBodies()) {
+        if (body->internal().destroyed) continue;
+        Placed p{body, {}};
+        for (const host::GameObject* o = &body->gameObject(); o; o = o->parent()) {
+            std::size_t i = 0;
+            if (const host::GameObject* parent = o->parent())
+                while (i < parent->childCount() && parent->child(i) != o) ++i;
+            else
+                while (i < roots.size() && roots[i] != o) ++i;
+            p.path.push_back(i);
+        }
+        std::reverse(p.path.begin(), p.path.end());
+        placed.push_back(std::move(p));
+    }
+    // Stable: of two bodies on one object the first added is the one its object shows.
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const Placed& a, const Placed& b) { return a.path < b.path; });
+    bodies_.clear();
+    parentPose_.clear();
+    poses_.clear();
+    const host::GameObject* last = nullptr;
+    for (const Placed& p : placed) {
+        const host::GameObject& o = p.body->gameObject();
+        if (&o == last) continue;
+        last = &o;
+        bodies_.emplace_back(p.body);
+        parentPose_.push_back(o.parent() ? poseOf(*o.parent()) : kRoot);
+    }
+}
+
+std::size_t WorldPrint::poseOf(const host::GameObject& o) {
+    for (std::size_t i = 0; i < poses_.size(); ++i)
+        if (poses_[i].object == &o) return i;
+    Pose pose;
+    pose.object = &o;
+    pose.parent = o.parent() ? poseOf(*o.parent()) : kRoot;
+    poses_.push_back(pose);
+    return poses_.size() - 1;
+}
+
+namespace {
+
+template <class T>
+bool sameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+}  // namespace
+
+void WorldPrint::updatePoses() {
+    for (Pose& p : poses_) {
+        const host::GameObject& o = *p.object;
+        const Pose* up = p.parent == kRoot ? nullptr : &poses_[p.parent];
+        p.moved = !p.known || (up && up->moved) || !sameBits(o.localPosition(), p.localPosition) ||
+                  !sameBits(o.localRotation(), p.localRotation) ||
+                  !sameBits(o.localScale(), p.localScale);
+        if (!p.moved) continue;
+        p.known = true;
+        p.localPosition = o.localPosition();
+        p.localRotation = o.localRotation();
+        p.localScale = o.localScale();
+        p.matrix = o.localMatrix();
+        p.rotation = p.localRotation;
+        if (up) {
+            p.matrix = up->matrix * p.matrix;
+            p.rotation = glm::normalize(up->rotation * p.rotation);
+        }
+    }
+}
+
 template <class Hash>
-bool WorldPrint::hashListed(Hash& f) const {
-    for (const auto& ref : bodies_) {
-        const host::RigidBody* body = ref.get();
-        if (!body) return false;
+bool WorldPrint::hashListed(Hash& f) {
+    for (const auto& ref : bodies_)
+        if (!ref.get()) return false;
+    updatePoses();
+    for (std::size_t i = 0; i < bodies_.size(); ++i) {
+        const host::RigidBody* body = bodies_[i].get();
         const host::GameObject& o = body->gameObject();
-        if (o.activeInHierarchy() && !o.destroyPending()) hashBody(f, o, *body);
+        if (!o.activeInHierarchy() || o.destroyPending()) continue;
+        f.text(o.name());
+        if (parentPose_[i] != kRoot) {
+            const Pose& up = poses_[parentPose_[i]];
+            hashVec(f, host::Vec3(up.matrix * host::Vec4(o.localPosition(), 1.0f)));
+            hashQuat(f, glm::normalize(up.rotation * o.localRotation()));
+        } else {
+            hashVec(f, o.localPosition());
+            hashQuat(f, o.localRotation());
+        }
+        if (!body->isKinematic) {
+            hashVec(f, body->velocity());
+            hashVec(f, body->angularVelocity());
+        }
     }
     return true;
 }
 
-std::optional<std::uint64_t> WorldPrint::hashListed(std::uint8_t format) const {
+std::optional<std::uint64_t> WorldPrint::hashListed(std::uint8_t format) {
     if (format == 1) {
         Fnv f;
         if (hashListed(f)) return f.h;
@@ -110,22 +196,9 @@ std::optional<std::uint64_t> WorldPrint::hashListed(std::uint8_t format) const {
 }
 
 std::uint64_t WorldPrint::of(runtime::Engine& engine, std::uint8_t format) {
-    const runtime::Engine::Stats stats = engine.stats();
-    if (stats.objects == objects_ && stats.components == components_)
+    if (engine_ == &engine && engine.stats().bodyOrderChanges == bodyOrderChanges_)
         if (const std::optional<std::uint64_t> h = hashListed(format)) return *h;
-    bodies_.clear();
-    objects_ = stats.objects;
-    components_ = stats.components;
-    // Every object, active or not, in tree order: which are active is asked each time.
-    std::vector<host::GameObject*> stack;
-    const std::vector<host::GameObject*> roots = engine.roots();
-    for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(*it);
-    while (!stack.empty()) {
-        host::GameObject* o = stack.back();
-        stack.pop_back();
-        if (auto* body = o->getComponent<host::RigidBody>()) bodies_.emplace_back(body);
-        for (std::size_t i = o->childCount(); i > 0; --i) stack.push_back(o->child(i - 1));
-    }
+    list(engine);
     return hashListed(format).value_or(0);
 }
 

@@ -28,9 +28,9 @@ namespace replay {
 
 // A fingerprint of what moves: every active object with a rigid body, in tree order, by name,
 // place, turn and (for a body the physics moves) velocities, bit for bit. A WorldPrint keeps
-// the list of bodies between calls and walks the scene again only when objects or components
-// came or went, or a listed body is gone; worldFingerprint walks it afresh.
-// `format` is the replay's: format 1 hashed bytes, later ones 32-bit words.
+// the list of bodies between calls and sorts the engine's bodies into tree order again only
+// when one came or went or an object moved under another parent; worldFingerprint lists them
+// afresh. `format` is the replay's: format 1 hashed bytes, later ones 32-bit words.
 std::uint64_t worldFingerprint(runtime::Engine& engine, std::uint8_t format = kFormat);
 
 class WorldPrint {
@@ -38,13 +38,35 @@ public:
     std::uint64_t of(runtime::Engine& engine, std::uint8_t format = kFormat);
 
 private:
+    void list(runtime::Engine& engine);
     // Hashes the listed bodies; false when one is gone (the list must be made again).
     template <class Hash>
-    bool hashListed(Hash& f) const;
-    std::optional<std::uint64_t> hashListed(std::uint8_t format) const;
+    bool hashListed(Hash& f);
+    std::optional<std::uint64_t> hashListed(std::uint8_t format);
+    // The world matrix and turn of each listed body's parent and of its ancestors (parents
+    // first), kept between calls with the local values they were worked out from, and worked
+    // out again, with the arithmetic of GameObject::localToWorld and rotation, when those or
+    // an ancestor's changed: each is the value those give, bit for bit, without walking up
+    // from every body each time. The objects stay as listed while the list holds (an ancestor
+    // cannot go or move without its body going or a re-parenting).
+    struct Pose {
+        const host::GameObject* object = nullptr;
+        std::size_t parent = kRoot;
+        bool known = false, moved = false;  // moved: worked out again in this fingerprint
+        host::Vec3 localPosition{0.0f}, localScale{0.0f};
+        host::Quat localRotation{};
+        host::Mat4 matrix{1.0f};
+        host::Quat rotation{};
+    };
+    static constexpr std::size_t kRoot = ~std::size_t{0};
+    std::size_t poseOf(const host::GameObject& o);
+    void updatePoses();
 
     std::vector<host::Ref<host::RigidBody>> bodies_;  // tree order, active or not
-    std::size_t objects_ = ~std::size_t{0}, components_ = 0;
+    std::vector<std::size_t> parentPose_;             // each listed body's parent, or kRoot
+    std::vector<Pose> poses_;
+    const runtime::Engine* engine_ = nullptr;
+    std::uint64_t bodyOrderChanges_ = 0;
 };
 // A fingerprint of the course the run is on, as the game now stands: the main scene's stored
 // layout of the level, or the challenge level's definition. Zero when there is none.

@@ -171,27 +171,6 @@ std::string Replay::title() const {
     return std::string(levelMode == 1 ? "hard" : "normal") + " level " + std::to_string(level);
 }
 
-void FnvWords::f32(float v) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    u32(bits);
-}
-
-void FnvWords::text(std::string_view s) {
-    u32(static_cast<std::uint32_t>(s.size()));
-    std::size_t i = 0;
-    for (; i + 4 <= s.size(); i += 4) {
-        std::uint32_t w;
-        std::memcpy(&w, s.data() + i, sizeof w);
-        u32(w);
-    }
-    if (i < s.size()) {
-        std::uint32_t w = 0;
-        std::memcpy(&w, s.data() + i, s.size() - i);
-        u32(w);
-    }
-}
-
 void Fnv::bytes(const void* data, std::size_t n) {
     const auto* p = static_cast<const unsigned char*>(data);
     for (std::size_t i = 0; i < n; ++i) {

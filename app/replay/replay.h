@@ -34,6 +34,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -203,8 +204,25 @@ struct FnvWords {
         h ^= v;
         h *= 0x100000001b3ull;
     }
-    void f32(float v);
-    void text(std::string_view s);
+    void f32(float v) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        u32(bits);
+    }
+    void text(std::string_view s) {
+        u32(static_cast<std::uint32_t>(s.size()));
+        std::size_t i = 0;
+        for (; i + 4 <= s.size(); i += 4) {
+            std::uint32_t w;
+            std::memcpy(&w, s.data() + i, sizeof w);
+            u32(w);
+        }
+        if (i < s.size()) {
+            std::uint32_t w = 0;
+            std::memcpy(&w, s.data() + i, s.size() - i);
+            u32(w);
+        }
+    }
 };
 
 }  // namespace replay

@@ -13,6 +13,7 @@
 #include "content/challenge_levels.h"
 #include "game/state/constants.h"
 #include "host/physics.h"
+#include "runtime/engine.h"
 #include "runtime/languages.h"
 #include "runtime/memory_store.h"
 #include "runtime/testing/capturing_log.h"
@@ -321,6 +322,84 @@ TEST(ReplayPlayback, AnotherCourseOrADivergingRunIsStoppedAndSaysWhere) {
     const replay::Outcome& o = p->run();
     EXPECT_EQ(o.divergedAt, 3);
     EXPECT_FALSE(o.exact());
+}
+
+// The world fingerprint as a plain walk of the tree reads it, every value asked of the object
+// itself: what a WorldPrint that keeps its list and its parents' transforms must match.
+std::uint64_t walkedFingerprint(runtime::Engine& engine) {
+    replay::FnvWords f;
+    std::vector<host::GameObject*> stack;
+    const std::vector<host::GameObject*> roots = engine.roots();
+    stack.assign(roots.rbegin(), roots.rend());
+    while (!stack.empty()) {
+        host::GameObject* o = stack.back();
+        stack.pop_back();
+        const host::RigidBody* body = o->getComponent<host::RigidBody>();
+        if (body && o->activeInHierarchy() && !o->destroyPending()) {
+            f.text(o->name());
+            const host::Vec3 p = o->position();
+            const host::Quat q = o->rotation();
+            for (float v : {p.x, p.y, p.z, q.w, q.x, q.y, q.z}) f.f32(v);
+            if (!body->isKinematic) {
+                const host::Vec3 v = body->velocity(), w = body->angularVelocity();
+                for (float x : {v.x, v.y, v.z, w.x, w.y, w.z}) f.f32(x);
+            }
+        }
+        for (std::size_t i = o->childCount(); i > 0; --i) stack.push_back(o->child(i - 1));
+    }
+    return f.h;
+}
+
+// A fingerprint kept from second to second reads the world as it now stands: a parent turned
+// or moved, a body put under another parent (its place in the tree order changes), a body
+// gone, one under an inactive parent.
+TEST(ReplayWorldPrint, AKeptFingerprintFollowsMovesReparentingsAndDestructions) {
+    runtime::Engine engine;
+    auto body = [](host::GameObject& o, bool kinematic) {
+        o.addComponent<host::RigidBody>().isKinematic = kinematic;
+        o.addComponent<host::BoxCollider>();
+    };
+    host::GameObject& ball = engine.createObject("Ball");
+    body(ball, false);
+    ball.getComponent<host::RigidBody>()->setVelocity({0.5f, 0.0f, 3.0f});
+    host::GameObject& course = engine.createObject("Course");
+    course.setLocalEulerAngles({0.0f, 30.0f, 0.0f});
+    course.setLocalScale({2.0f, 1.0f, 1.5f});
+    host::GameObject& piece = engine.createObject("Piece", &course);
+    piece.setLocalPosition({1.25f, -24.5f, 6.0f});
+    piece.setLocalEulerAngles({0.0f, 90.0f, 10.0f});
+    host::GameObject& part = engine.createObject("Part", &piece);
+    part.setLocalPosition({0.0f, 0.3f, 0.7f});
+    body(part, true);
+    host::GameObject& moving = engine.createObject("Moving", &piece);
+    moving.setLocalPosition({3.0f, 0.0f, 0.0f});
+    body(moving, true);
+    host::GameObject& hidden = engine.createObject("Hidden");
+    body(engine.createObject("Under", &hidden), true);
+    hidden.setActive(false);
+
+    replay::WorldPrint kept;
+    std::uint64_t last = kept.of(engine);
+    EXPECT_EQ(last, walkedFingerprint(engine));
+    const auto expectFollows = [&](const char* what) {
+        SCOPED_TRACE(what);
+        const std::uint64_t now = kept.of(engine);
+        EXPECT_EQ(now, walkedFingerprint(engine));
+        EXPECT_EQ(now, replay::worldFingerprint(engine));
+        EXPECT_NE(now, last);
+        last = now;
+    };
+    course.setLocalEulerAngles({0.0f, 31.0f, 0.0f});
+    expectFollows("the course turned");
+    piece.setLocalPosition({1.25f, -24.0f, 6.0f});
+    expectFollows("a piece moved");
+    moving.setParent(&ball);
+    expectFollows("a body under another parent");
+    hidden.setActive(true);
+    expectFollows("an inactive parent shown");
+    engine.destroy(part);
+    engine.runFrame(1.0f / 60.0f);
+    expectFollows("a body gone, a frame stepped");
 }
 
 TEST(ReplayGhost, RacesBesideTheRunAndChangesNothing) {
