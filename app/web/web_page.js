@@ -125,7 +125,13 @@ Module.zigrollPage = (function () {
   }
   // `bytes` through a (de)compression stream, refused past `limit` bytes (0: no limit).
   function pipeBytes(bytes, stream, limit) {
-    var reader = new Blob([bytes]).stream().pipeThrough(stream).getReader(), parts = [], total = 0;
+    // The bytes go into the stream from here: a Blob's stream is read through the browser's
+    // blob store, which after a long busy task (a run of many frames in one script) answered
+    // only seconds later.
+    var writer = stream.writable.getWriter();
+    writer.write(bytes).catch(function () {});
+    writer.close().catch(function () {});
+    var reader = stream.readable.getReader(), parts = [], total = 0;
     function next() {
       return reader.read().then(function (r) {
         if (r.done) {
