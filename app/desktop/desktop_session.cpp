@@ -65,6 +65,11 @@ DesktopSession::~DesktopSession() {
 }
 
 void DesktopSession::runFrame() {
+    scriptFrame_ = true;
+    struct Over {
+        bool& scriptFrame;
+        ~Over() { scriptFrame = false; }
+    } over{scriptFrame_};
     frame(host::Time::kFixedDeltaTime, false);
     if (quit_) throw Interrupted("the window was closed", 0);
 }
@@ -297,6 +302,14 @@ void DesktopSession::ghostLinkShared(int how) {
 }
 
 void DesktopSession::draw() {
+    // In a page, the frames a script runs inside one call are not drawn unless a picture is
+    // asked for: the page shows only the last, and drawing every one queues work that the
+    // browser's GPU process then takes seconds to catch up with while the page stands still.
+    // The page's next frame draws the picture.
+    if (desktop::kGlEs && scriptFrame_ && !capture_ && !screenshotRequested_) {
+        redrawNeeded_ = true;
+        return;
+    }
     if (sqlite_) {
         // The store and any storage behind it, as one health.
         runtime::SqliteStore::SaveHealth health = sqlite_->saveHealth();

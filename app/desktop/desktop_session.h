@@ -222,6 +222,7 @@ private:
     int compiledAtTrim_ = 0;  // programs compiled from text when the heap was last trimmed
     long framesDrawn_ = 0;
     bool drawn_ = false, redrawNeeded_ = false;
+    bool scriptFrame_ = false;  // the frame runs for a script (runFrame)
     double firstFrameSeconds_ = 0, frameSecondsTotal_ = 0, frameSecondsMax_ = 0;
 };
 
