@@ -68,7 +68,7 @@ void ReplayViewer::refuse(host::Message why) {
     shownRefusal_ = why.in(texts());
     // Another version's run cannot be watched; where it carries its track its ghost races.
     if (replay_ && !replay_->ofThisVersion())
-        shownRefusal_ += "\n" + replay::otherVersionNote(*replay_).in(texts());
+        (shownRefusal_ += '\n') += replay::otherVersionNote(*replay_).in(texts());
 }
 
 void ReplayViewer::restart() {
