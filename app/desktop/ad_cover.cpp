@@ -130,7 +130,9 @@ void paintAdCover(const runtime::SimAdNetwork::Screen& screen, ImDrawList& draw,
     const ImU32 top = rgba(0.09f, 0.1f, 0.18f), bottom = rgba(0.2f, 0.12f, 0.3f);
     draw.AddRectFilledMultiColor(a, b, top, top, bottom, bottom);
 
-    const host::Rect& badge = AdCoverLayout::kBadge;
+    // The pill grows with its word ("Werbung", "Anúncio" are twice as wide as "Ad").
+    host::Rect badge = AdCoverLayout::kBadge;
+    badge.width = std::max(badge.width, p.textWidth("Ad", 44, true) + badge.height * 0.75f);
     p.rect(badge, rgba(1.0f, 0.8f, 0.2f), badge.height * 0.5f);
     p.text("Ad", badge.x + badge.width * 0.5f, badge.y + badge.height * 0.5f, 44,
            rgba(0.16f, 0.12f, 0.04f), true);
