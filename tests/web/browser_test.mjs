@@ -310,9 +310,9 @@ async function ghostLinks(page, lines) {
   // SHARE GHOST after a run played here: a link to the page that takes it back in.
   await page.context().grantPermissions(['clipboard-read', 'clipboard-write']);
   await run(page, lines, 'seconds 5\nbot challenge 1 --skill expert\ntap shareGhost');
-  // On a loaded host the page packs the link late: its compression stream waits behind the
-  // game's frames (a minute when one core is shared with a busy process).
-  const made = await page.waitForFunction(() => Module.zigrollPage.lastGhostLink, null, { timeout: 120000 })
+  // The script's frames are not drawn, so the page packs the link at once; 30 s leave room
+  // for a loaded host.
+  const made = await page.waitForFunction(() => Module.zigrollPage.lastGhostLink, null, { timeout: 30000 })
     .then((h) => h.jsonValue()).catch(() => '');
   const copied = await page.evaluate(() => navigator.clipboard.readText().catch(() => ''));
   check(made.startsWith(`${new URL(page.url()).origin}/#ghost=`) && copied === made,
