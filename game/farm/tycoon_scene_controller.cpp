@@ -221,6 +221,9 @@ void TycoonSceneController::upgradeTycoon() {
 
 void TycoonSceneController::leftButtonClick() {
     if (currentCameraPos <= 0) return;
+    // The building panel belongs to the farm in view: a pan takes the player to another
+    // farm, so the panel goes with the view it described.
+    closeBuildingInfoPanel();
     disableLeftRightButtons();
     currentCameraPos -= 1;
     startRoutine(CameraMove());
@@ -228,6 +231,7 @@ void TycoonSceneController::leftButtonClick() {
 
 void TycoonSceneController::rightButtonClick() {
     if (currentCameraPos + 1 >= static_cast<int>(cameraPositions.size())) return;
+    closeBuildingInfoPanel();
     disableLeftRightButtons();
     currentCameraPos += 1;
     startRoutine(CameraMove());

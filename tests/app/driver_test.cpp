@@ -349,6 +349,28 @@ TEST(DriverScript, UnreadableSaveIsSetAsideAndTheRunGoesOn) {
     EXPECT_EQ(setAside, 1);
 }
 
+// A building's panel describes a building in view: panning to another farm puts it away,
+// so its BUY can never buy a building the player no longer sees.
+TEST(DriverScript, FarmPanPutsAwayTheOpenBuildingPanel) {
+    TempDir data;
+    const RunResult r = runGameScript(data,
+                                      "seconds 3\n"
+                                      "tap openTycoonPlay\n"
+                                      "frames 10\n"
+                                      "tap-object North/Tycoon0\n"
+                                      "expect text TrainingCampInfoTxt \"North  Lv.0\"\n"
+                                      "tap RightBtn\n"
+                                      "expect text FarmNameTxt \"East\"\n"
+                                      "expect inactive BuildingInfoPanel\n"
+                                      "seconds 1\n"
+                                      "tap-object East/Tycoon0\n"
+                                      "expect text TrainingCampInfoTxt \"East  Lv.0\"\n"
+                                      "tap LeftBtn\n"
+                                      "expect inactive BuildingInfoPanel\n"
+                                      "expect text FarmNameTxt \"North\"\n");
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+}
+
 TEST(DriverScript, ReadsAScriptFile) {
     TempDir data;
     // Windows line ends and a leading byte-order mark, as some editors save a text file.
