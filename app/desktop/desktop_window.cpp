@@ -218,9 +218,8 @@ std::optional<float> DesktopWindow::loadBakedFonts(float wanted) {
     std::string problem;
     const std::optional<UiFonts> fonts = loadFontAtlas(*ImGui::GetIO().Fonts, *bytes, *key, problem);
     if (!fonts) return refused("is refused: " + problem);
+    // Used without a word: every other way out says why the fonts are baked instead.
     fonts_ = *fonts;
-    std::cerr << "desktop: the fonts come from the baked atlas (" << static_cast<int>(*size)
-              << " px)\n";
     return size;
 }
 
