@@ -269,6 +269,7 @@ void Recorder::beforeFrame() {
 }
 
 void Recorder::afterFrame() {
+    pushedNow_ = 0;
     GameEngine* game = mainService();
     LevelService* level = game ? nullptr : challengeService();
 
@@ -289,7 +290,12 @@ void Recorder::afterFrame() {
                 return;
             }
             r.frames.push_back({stickOf(engine_), ticksOf(engine_)});
-            if (format_ >= 2) trackBall(r, game, level);  // format 1 stands for older saves
+            // Format 1 stands for older saves, which kept no track.
+            if (format_ >= 2) {
+                pushedNow_ = r.frames.size();
+                if ((r.frames.size() - 1) % static_cast<std::size_t>(r.trackEvery) == 0)
+                    trackBall(r, game ? game->PlayerObject.get() : level->PlayerObject.get());
+            }
             const host::Ref<host::GameObject>& panel =
                 game ? game->TapToClickPanel : level->TapToClickPanel;
             if (!r.tapFrame && !shown(panel)) {
@@ -367,14 +373,10 @@ void Recorder::remember(GameEngine* game) {
     }
 }
 
-void Recorder::trackBall(Replay& r, GameEngine* game, LevelService* level) {
-    trackedFrames_ = 0;
-    const host::GameObject* ball = game ? game->PlayerObject.get() : level->PlayerObject.get();
-    if (!ball) return;
-    trackedFrames_ = r.frames.size();
-    trackedPlace_ = ball->position();
-    if ((r.frames.size() - 1) % static_cast<std::size_t>(r.trackEvery) == 0)
-        r.track.push_back(trackPoint(trackedPlace_));
+void Recorder::trackBall(Replay& r, const host::GameObject* ball) {
+    // A sample missed (no ball) leaves the track short, and a short track is dropped.
+    if (ball && r.track.size() + 1 == trackSamples(r.frames.size(), r.trackEvery))
+        r.track.push_back(trackPoint(ball->position()));
 }
 
 void Recorder::finish(Result result) {
@@ -382,9 +384,11 @@ void Recorder::finish(Result result) {
     recording_.reset();
     // The track's last sample is the last frame's place, when this frame added it; a run cut
     // off otherwise (its scene went) keeps no track rather than a wrong one.
-    if (r.track.size() + 1 == trackSamples(r.frames.size(), r.trackEvery) &&
-        trackedFrames_ == r.frames.size())
-        r.track.push_back(trackPoint(trackedPlace_));
+    if (pushedNow_ == r.frames.size() && !r.frames.empty()) {
+        const GameEngine* game = mainService();
+        const LevelService* level = game ? nullptr : challengeService();
+        trackBall(r, game ? game->PlayerObject.get() : level ? level->PlayerObject.get() : nullptr);
+    }
     if (r.track.size() != trackSamples(r.frames.size(), r.trackEvery)) r.track.clear();
     r.result = result;
     r.endFingerprint = print_.of(engine_, format_);

@@ -107,8 +107,9 @@ public:
 private:
     void finish(Result result);
     void beginIfStarted();
-    // Keeps where the run's ball stood after the frame just added, every kTrackEvery frames.
-    void trackBall(Replay& r, GameEngine* game, LevelService* level);
+    // Adds where the run's ball stands to its track, as the sample after the frame just added
+    // (every kTrackEvery frames, and the last).
+    void trackBall(Replay& r, const host::GameObject* ball);
 
     runtime::Engine& engine_;
     std::uint8_t format_;
@@ -123,10 +124,9 @@ private:
     bool endedByDeath_ = false;  // in the frame just run
     bool panelGoneBefore_ = false;   // the tap-to-start panel had gone before the frame ran
     bool releaseComing_ = false;     // the frame about to run releases a press
-    // The ball's place after the run's frame number trackedFrames_ (0: none), for the
-    // track's last sample when the run ends on that frame.
-    std::size_t trackedFrames_ = 0;
-    host::Vec3 trackedPlace_{0.0f};
+    // The frames of the run once this afterFrame added its frame (0: none added), so that a
+    // run ending on it takes the ball's place then as its track's last sample.
+    std::size_t pushedNow_ = 0;
     // What stood at the end of the last frame, for a run that starts inside the next one.
     struct Before {
         std::array<std::uint64_t, 4> random{};
