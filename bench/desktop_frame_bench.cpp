@@ -19,6 +19,8 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -152,48 +154,77 @@ void BM_DesktopFarmFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DesktopFarmFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-// A frame of the first level with a ghost racing beside the ball (ghost=1) and without
-// (ghost=0, the setting off): the previous attempt, recorded in this session and kept as
-// the game keeps it, raced after a fall as the window races it. The ghost's path is worked
-// out once when the run starts and is not timed.
+// A frame of the first level with a ghost racing beside the ball: the previous attempt,
+// recorded in this session and kept as the game keeps it, raced after a fall as the window
+// races it. What the ghost adds to a frame is a small part of it, below what two runs of the
+// bench resolve on a busy host, so it is measured inside one: the frames take turns with the
+// ghost shown and hidden (its object inactive, so nothing of it is drawn), and draw_us is the
+// difference of their means (its draw and its share of the picture's presentation);
+// update_us is the ghost's own update, timed each frame; path_ms the once-a-run work of
+// playing its replay headless for its path, in the frame the retry begins. ghost_frames is
+// the share of timed frames in which the ghost raced (1: all of them).
 void BM_DesktopFrameGhost(benchmark::State& state) {
-    const bool ghost = state.range(0) != 0;
+    using Clock = std::chrono::steady_clock;
+    const auto since = [](Clock::time_point t) {
+        return std::chrono::duration<double>(Clock::now() - t).count();
+    };
     Session s;
     if (!openOrSkip(state, s, Constants::NORMAL_LEVEL, 1)) return;
     runtime::Engine& e = *s.engine;
-    e.store().setInt(replay::kGhostsKey, ghost ? 1 : 0);
     replay::Recorder recorder(e);
     recorder.onFinished = [&e](const replay::Replay& r, const replay::Score& score) {
         replay::Shelf(e.store(), e.log()).keep(r, score);
     };
     replay::Ghosts ghosts(e, recorder);
+    double path = 0.0;
     const auto frame = [&] {
         recorder.frame([&] { e.runFrame(1.0f / 60.0f); });
+        const Clock::time_point t = Clock::now();
         ghosts.afterFrame();
+        path = std::max(path, since(t));
         s.window->present();
     };
     frame();
     s.start();
     for (int i = 0; i < 150; ++i) frame();  // the first attempt rolls for a while...
+    path = 0.0;
     if (host::GameObject* ball = e.find(Constants::PLAYER))
         if (host::GameObject* die = e.findWithTag(Constants::TAGS::DIE_AREA))
             ball->setPosition(die->position());
     for (int i = 0; i < 3; ++i) frame();  // ...and falls: the retry begins, its ghost with it
     s.start();
     for (int i = 0; i < 30; ++i) frame();
-    if (ghosts.showing() != ghost) {
+    const host::Ref<host::GameObject> ghost = e.find(replay::kGhostName);
+    if (!ghosts.showing() || !ghost) {
         state.SkipWithError("the ghost is not where it should be");
         return;
     }
-    for (auto _ : state) frame();
-    state.counters["ghost"] = ghosts.showing() ? 1 : 0;
+    double shown = 0.0, hidden = 0.0, update = 0.0;
+    std::size_t frames = 0, racing = 0;
+    for (auto _ : state) {
+        for (const bool visible : {true, false}) {
+            if (host::GameObject* g = ghost.get()) g->setActive(visible);
+            const Clock::time_point t0 = Clock::now();
+            recorder.frame([&] { e.runFrame(1.0f / 60.0f); });
+            const Clock::time_point t1 = Clock::now();
+            ghosts.afterFrame();
+            const double own = since(t1);
+            s.window->present();
+            (visible ? shown : hidden) += since(t0) - own;
+            update += own;
+            ++frames;
+            if (ghost.get() && ghosts.showing()) ++racing;
+        }
+    }
+    const double half = static_cast<double>(frames) / 2.0;
+    state.counters["shown_ms"] = shown / half * 1e3;
+    state.counters["hidden_ms"] = hidden / half * 1e3;
+    state.counters["draw_us"] = (shown - hidden) / half * 1e6;
+    state.counters["update_us"] = update / static_cast<double>(frames) * 1e6;
+    state.counters["path_ms"] = path * 1e3;
+    state.counters["ghost_frames"] = static_cast<double>(racing) / static_cast<double>(frames);
 }
-BENCHMARK(BM_DesktopFrameGhost)
-    ->ArgNames({"ghost"})
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(3.0);
+BENCHMARK(BM_DesktopFrameGhost)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 // Window, GL context, engine, scene and the first frame drawn and shown.
 void BM_DesktopFirstFrame(benchmark::State& state) {

@@ -188,7 +188,11 @@ void DesktopSession::frame(float measured, bool playerInput) {
     }
     drawn_ = false;
     recorder_->frame([&] { engine_->runFrame(seconds); });
-    if (ghosts_) ghosts_->afterFrame();
+    if (ghosts_) {
+        const SteadyClock::time_point ghostsBegin = SteadyClock::now();
+        ghosts_->afterFrame();
+        ghostSeconds_ = secondsSince(ghostsBegin);
+    }
     followSettings();
     backToPauseAfterSettings();
     if (pendingLink_) takePendingLink();

@@ -81,6 +81,9 @@ public:
     // One frame of play at the real time since the last one: what play() loops over, and
     // what the browser calls for each of its frames.
     void playFrame();
+    // The ghosts' own work in the last frame played (their update; in the frame a run
+    // begins, also the ghost's path made by playing its replay), in seconds.
+    double ghostSeconds() const { return ghostSeconds_; }
     // Exact frames, the last one kept as a picture when asked.
     void runExactFrames(int count, bool capture);
 
@@ -223,6 +226,7 @@ private:
     long framesDrawn_ = 0;
     bool drawn_ = false, redrawNeeded_ = false;
     bool scriptFrame_ = false;  // the frame runs for a script (runFrame)
+    double ghostSeconds_ = 0.0;
     double firstFrameSeconds_ = 0, frameSecondsTotal_ = 0, frameSecondsMax_ = 0;
 };
 

@@ -69,6 +69,9 @@ void frame() {
     // The game's own work this frame, for a page (or a bench) that asks for it by setting
     // Module.zigrollWork to an array.
     EM_ASM({ if (Module.zigrollWork) Module.zigrollWork.push($0); }, emscripten_get_now() - began);
+    // And the ghost's share of it (Module.zigrollGhostWork), in ms.
+    EM_ASM({ if (Module.zigrollGhostWork) Module.zigrollGhostWork.push($0); },
+           session.ghostSeconds() * 1000.0);
     if (!game->firstFrameShown) {
         game->firstFrameShown = true;
         EM_ASM({ Module.zigrollFirstFrame = performance.now(); });

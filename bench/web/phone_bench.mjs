@@ -6,6 +6,9 @@
 //                    frame after navigation starts, and the bytes it took
 //   loading text     the total the loading text counts, against all the game's files
 //   play at 4x       the game's own main-thread work a frame (mean, 95th percentile, worst)
+//   ghost at 4x      challenge level 1 raced with its best run's ghost and without: the game's
+//                    work a frame in each, and the ghost's own work a frame as the game times
+//                    it, with the run's start apart (the ghost's path is made there)
 //   play at ratio 1  the frame interval at 4x CPU on a pixel ratio 1 screen (fps)
 //   installable      Chromium's installability errors
 //   offline          a repeat visit with the server gone: the first frame at 4x
@@ -29,7 +32,8 @@ const FOUR_G = { offline: false, latency: 85, downloadThroughput: 9e6 / 8, uploa
 const PLAY_MS = Number(option('--play-ms', 5000));
 // How long the start screen runs before play is measured (the music is made meanwhile).
 const SETTLE_MS = Number(option('--settle-ms', 3000));
-// --only work: just the play figures (to compare compiler settings).
+// --only work: just the play figures (to compare compiler settings); --only ghost: just the
+// ghost's.
 const ONLY = option('--only', null);
 
 function chromiumPath() {
@@ -106,6 +110,63 @@ async function playWork(page) {
   return m ? { mean: Number(m[1]), p95: null, worst: Number(m[2]), frames: null } : null;
 }
 
+// The driver's script in the page; its printed lines (the console's).
+async function driverLines(page, lines, script) {
+  const from = lines.length;
+  const code = await page.evaluate((s) => Module.ccall('zigroll_run', 'number', ['string'], [s]), script);
+  return { code, lines: lines.slice(from) };
+}
+
+// Challenge level 1 raced with a ghost and without, in turns (with, without, with, without) so
+// that the host's drift falls on both. Each turn: the bot plays the level at 1x CPU (its best
+// run is the ghost), the ghosts are shown or hidden with G, AGAIN opens the level at 4x, and
+// the run is played with a steady stick for half the play time. The game times the ghost's
+// own work each frame (Module.zigrollGhostWork); its worst frame is the run's start, where
+// the ghost's path is made by playing its replay.
+async function ghostWork(page, cdp) {
+  const lines = [];
+  const onLog = (m) => lines.push(m.text());
+  page.on('console', onLog);
+  const out = { with: [], without: [], update: [], start: [], raced: 0, turns: 0 };
+  const failed = (what, r) => { throw new Error(`ghost bench: ${what}: ${r.lines.join(' | ')}`); };
+  try {
+    for (const ghost of [true, false, true, false]) {
+      await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+      let r = await driverLines(page, lines, 'bot challenge 1 --skill expert\nprint store settingsGhosts');
+      if (r.code !== 0 || !/result=passed/.test(r.lines[0])) failed('the bot did not pass the level', r);
+      if ((r.lines[1] !== '0') !== ghost) await page.keyboard.press('g');
+      await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+      await page.evaluate(() => { Module.zigrollWork = []; Module.zigrollGhostWork = []; });
+      r = await driverLines(page, lines, 'tap playAgain');
+      if (r.code !== 0) failed('AGAIN', r);
+      await page.waitForFunction(() => Module.zigrollWork.length > 10);
+      r = await driverLines(page, lines, 'tap TapToStartBtn\njoystick 0 0.4');
+      if (r.code !== 0) failed('the start', r);
+      const start = await page.evaluate(() => {
+        const w = Module.zigrollGhostWork;
+        Module.zigrollWork = [];
+        Module.zigrollGhostWork = [];
+        return w.length ? Math.max(...w) : null;
+      });
+      await page.waitForTimeout(PLAY_MS / 2);
+      const [work, own] = await page.evaluate(() => [Module.zigrollWork, Module.zigrollGhostWork]);
+      r = await driverLines(page, lines, 'joystick 0 0\nprint active Ghost');
+      const racing = r.code === 0 && r.lines[0] === 'true';
+      ++out.turns;
+      if (racing === ghost) ++out.raced;
+      (ghost ? out.with : out.without).push(...work);
+      if (ghost) out.update.push(...own);
+      if (ghost && start != null) out.start.push(start);
+    }
+  } finally {
+    page.off('console', onLog);
+    await page.evaluate(() => { Module.zigrollWork = null; Module.zigrollGhostWork = null; });
+  }
+  const figures = (xs) => (xs.length ? { mean: mean(xs), p95: quantile(xs, 0.95), worst: Math.max(...xs), frames: xs.length } : null);
+  return { with: figures(out.with), without: figures(out.without), update: figures(out.update),
+           start: out.start.length ? Math.max(...out.start) : null, asMeant: out.raced === out.turns };
+}
+
 async function frameIntervals(page) {
   await page.evaluate(() => Module.ccall('zigroll_run', 'number', ['string'], ['tap TapToStartClick\njoystick 0 0.4']));
   return page.evaluate((ms) => new Promise((resolve) => {
@@ -131,7 +192,7 @@ async function measure(label, dir) {
   const r = { label, files: files(dir) };
   const server = await serveWeb(dir);
   try {
-    for (const rate of ONLY === 'work' ? [4] : [1, 4]) {
+    for (const rate of ONLY ? [4] : [1, 4]) {
       const { context, close } = await launch(PHONE);
       try {
         const { page, cdp, bytes } = await open(context, rate, FOUR_G);
@@ -141,8 +202,9 @@ async function measure(label, dir) {
         r.counted = await page.evaluate(() => window.zigrollBenchCount);
         await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
         await page.waitForTimeout(SETTLE_MS);  // past the start screen's first seconds
-        r.work = await playWork(page);
-        if (ONLY === 'work') continue;
+        if (ONLY !== 'ghost') r.work = await playWork(page);
+        if (ONLY !== 'work') r.ghost = await ghostWork(page, cdp).catch((e) => { console.error(e.message); return null; });
+        if (ONLY) continue;
         r.installErrors = (await cdp.send('Page.getInstallabilityErrors')).installabilityErrors.map((e) => e.errorId);
         const worker = await page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller,
           null, { timeout: 15000 }).then(() => true, () => false);
@@ -160,7 +222,7 @@ async function measure(label, dir) {
         await close();
       }
     }
-    if (ONLY !== 'work') {
+    if (!ONLY) {
       const { context, close } = await launch({ ...PHONE, deviceScaleFactor: 1 });
       try {
         const { page } = await open(context, 4, null);
@@ -180,6 +242,15 @@ async function measure(label, dir) {
 
 const ms = (v) => (v == null ? '-' : `${(v / 1000).toFixed(2)} s`);
 const f1 = (v) => (v == null ? '-' : v.toFixed(1));
+const f2 = (v) => (v == null ? '-' : v.toFixed(2));
+const f3 = (v) => (v == null ? '-' : v.toFixed(3));
+// A build without the ghost's timing (or whose turns did not race as meant) shows what it has.
+const ghostCell = (r, cell) => {
+  const g = r.ghost;
+  if (!g || !g.with || !g.without) return '-';
+  const text = cell({ ...g, update: g.update || {}, start: g.update ? g.start : null });
+  return g.asMeant ? text : `${text} (not as meant)`;
+};
 const rows = [
   ['files, raw / as sent', (r) => `${(r.files.raw / 1048576).toFixed(2)} / ${(r.files.sent / 1048576).toFixed(2)} MB`],
   ['first visit 4G, 1x CPU: first frame', (r) => ms(r.first1x)],
@@ -187,6 +258,10 @@ const rows = [
   ['first visit: bytes over the network', (r) => `${(r.bytes4x / 1048576).toFixed(2)} MB`],
   ['loading text counts', (r) => (r.counted == null ? '-' : `${r.counted} bytes`)],
   ['play 4x: game work mean / p95 / worst', (r) => (r.work ? `${f1(r.work.mean)} / ${f1(r.work.p95)} / ${f1(r.work.worst)} ms` : '-')],
+  ['ghost 4x: game work with / without, mean', (r) => ghostCell(r, (g) => `${f2(g.with.mean)} / ${f2(g.without.mean)} ms`)],
+  ['ghost 4x: game work with / without, p95', (r) => ghostCell(r, (g) => `${f1(g.with.p95)} / ${f1(g.without.p95)} ms`)],
+  ["ghost 4x: its own work a frame, mean / p95", (r) => ghostCell(r, (g) => `${f3(g.update.mean)} / ${f3(g.update.p95)} ms`)],
+  ["ghost 4x: its run's start (the path made)", (r) => ghostCell(r, (g) => `${f1(g.start)} ms`)],
   ['play at ratio 1, 4x: frame mean / p95', (r) => `${f1(r.ratio1.mean)} / ${f1(r.ratio1.p95)} ms (${r.ratio1.fps.toFixed(0)} fps)`],
   ['installability errors', (r) => (r.installErrors.length ? r.installErrors.join(', ') : 'none')],
   ['repeat visit offline, 4x: first frame', (r) => (r.offline == null ? 'fails' : ms(r.offline))],
@@ -203,5 +278,6 @@ for (const [label, dir] of sites) {
 }
 const width = Math.max(...rows.map(([n]) => n.length));
 console.log(`${''.padEnd(width)}  ${results.map((r) => r.label.padEnd(26)).join('')}`);
-for (const [name, cell] of ONLY === 'work' ? rows.filter(([n]) => /game work/.test(n)) : rows) console.log(`${name.padEnd(width)}  ${results.map((r) => cell(r).padEnd(26)).join('')}`);
+const only = { work: /^play 4x/, ghost: /^ghost/ }[ONLY];
+for (const [name, cell] of only ? rows.filter(([n]) => only.test(n)) : rows) console.log(`${name.padEnd(width)}  ${results.map((r) => cell(r).padEnd(26)).join('')}`);
 for (const r of results) console.log(`files (${r.label}, KB raw/sent): ${r.files.list.join(', ')}`);
