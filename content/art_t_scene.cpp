@@ -490,6 +490,7 @@ void buildArtTScene(host::World& world) {
          {&challengeMenu, &shopPanel, &earned, &hardMask, &challengeMask, daily.DailyReward,
           gemOffer.panel, coinOffer.panel, info.PlayerInfoPanel, settings.panel})
         if (cover) gate.covers.emplace_back(*cover);
+    gate.hearClicks();
     tapPanel.addComponent<TapToStartPanelHook>().gate = gate;
     modeButton.addListener("levelModeChanged", call(&GameEngine::levelModeChanged));
     if (daily.openDailyRewardPanel)

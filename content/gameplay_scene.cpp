@@ -218,6 +218,7 @@ void buildGamePlayScene(host::World& world) {
     gate.tapButton = *tapArea.getComponent<host::Button>();
     gate.joystick = *stick.getComponent<host::OnScreenJoystick>();
     for (host::GameObject* cover : {&pausePopup, &results, &failed}) gate.covers.emplace_back(*cover);
+    gate.hearClicks();
     tapPanel.addComponent<TapToStartPanelHook>().gate = gate;
 
     service.NormalGameCamera = camera;

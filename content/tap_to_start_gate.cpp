@@ -12,17 +12,45 @@
 #include <glm/geometric.hpp>
 #include <string>
 
-void TapToStartGate::fixedUpdate() { watch(); }
+void TapToStartGate::hearClicks() {
+    // Every click of the button is counted with the stage it came in, whoever made it.
+    if (host::Button* b = tapButton.get())
+        b->addListener("TapToStartClick", [gate = host::Ref<TapToStartGate>(this)] {
+            TapToStartGate* g = gate.get();
+            clicks.count++;
+            clicks.stage = g && g->clicking_ ? *g->clicking_ : TapToStartStage::BetweenFrames;
+            clicks.step = g && clicks.stage == TapToStartStage::InStep ? g->stepsThisFrame_ : 0;
+        });
+}
+
+void TapToStartGate::fixedUpdate() {
+    ++stepsThisFrame_;
+    watch(TapToStartStage::InStep);
+}
+
+void TapToStartGate::clickFromGate(host::Button& b, TapToStartStage stage) {
+    clicking_ = stage;
+    b.click();
+    clicking_.reset();
+}
+
+bool TapToStartGate::scriptedNow(TapToStartStage stage) const {
+    return script.armed && script.stage == stage &&
+           (stage != TapToStartStage::InStep || script.step == stepsThisFrame_);
+}
 
 void TapToStartGate::update() {
     host::Input& input = world().input();
     host::Button* button = tapButton.get();
     // A drag that began on the panel starts the run as the tap would on release.
     if (input.pointerPressedThisFrame()) pressAt_ = input.pointerPosition();
-    if (button && button->pressedVisual && input.pointerDown() && wasShown_ && !covered() &&
-        glm::length(input.pointerPosition() - pressAt_) > kDragStart)
-        button->click();
-    watch();
+    const bool dragged = script.on ? scriptedNow(TapToStartStage::InUpdate)
+                                   : button && button->pressedVisual && input.pointerDown() &&
+                                         wasShown_ && !covered() &&
+                                         glm::length(input.pointerPosition() - pressAt_) > kDragStart;
+    if (button && dragged) clickFromGate(*button, TapToStartStage::InUpdate);
+    watch(TapToStartStage::InUpdate);
+    stepsThisFrame_ = 0;
 
     if (fallLeft_ > 0.0f) {
         fallLeft_ = std::max(0.0f, fallLeft_ - world().time().unscaledDeltaTime());
@@ -51,7 +79,7 @@ bool TapToStartGate::covered() const {
     return false;
 }
 
-void TapToStartGate::watch() {
+void TapToStartGate::watch(TapToStartStage stage) {
     const host::GameObject* p = panel.get();
     const bool shown = p && p->activeInHierarchy();
     const bool pressed = glm::length(world().input().joystick()) > kPressThreshold;
@@ -62,9 +90,11 @@ void TapToStartGate::watch() {
     if (!watched_) carried_ = pressed;
     watched_ = true;
     if (!pressed) carried_ = false;
-    if (shown && pressed && !carried_ && !covered())
+    const bool start = script.on ? shown && stage == TapToStartStage::InStep && scriptedNow(stage)
+                                 : shown && pressed && !carried_ && !covered();
+    if (start)
         if (host::Button* b = tapButton.get(); b && b->interactable) {
-            b->click();
+            clickFromGate(*b, stage);
             wasShown_ = p->activeInHierarchy();
         }
     // A panel over the course (an unlock notice, a menu) holds the ball too: the run has not

@@ -18,12 +18,36 @@
 #include "host/slot.h"
 #include "host/ui.h"
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 // The count of attempts at one level of one mode.
 struct TapToStartAttempts {
     int count = 0;
     int level = -1, mode = -1;
+};
+
+// Where in a frame the tap-to-start button was clicked: between frames (a finger lifted on
+// the panel, a key or a script's press, all before the frame's steps), by the gate inside a
+// fixed step (a steering key or the stick), or by the gate after the steps (a drag that began
+// on the panel).
+enum class TapToStartStage : std::uint8_t { BetweenFrames, InStep, InUpdate };
+
+// The clicks of the tap-to-start button, for a recorder that needs the moment a run began.
+struct TapToStartClicks {
+    std::uint64_t count = 0;
+    TapToStartStage stage = TapToStartStage::BetweenFrames;
+    int step = 0;  // InStep: which fixed step of the frame, from 1
+};
+
+// A replay's playback starts the run where the recording did: the gate then clicks only when
+// told, in the stage (and step) the recorded click came in, and never by its own rules.
+struct TapToStartScript {
+    bool on = false;     // the gate starts nothing by itself
+    bool armed = false;  // click in this frame, at `stage` / `step`
+    TapToStartStage stage = TapToStartStage::InStep;
+    int step = 1;
 };
 
 class TapToStartGate : public host::Component {
@@ -55,8 +79,19 @@ public:
     // trip to the farm or a challenge level and back carries the count on; never stored. A
     // new level or mode starts again at 1.
     static inline TapToStartAttempts attempts;
+    // Every click of the tap-to-start button in this process, and where the last one came.
+    static inline TapToStartClicks clicks;
+    static inline TapToStartScript script;
     // Back to a fresh launch's count (tests start every case as a fresh process would).
-    static void resetStatics() { attempts = {}; }
+    static void resetStatics() {
+        attempts = {};
+        clicks = {};
+        script = {};
+    }
+
+    // Counts the tap button's clicks (TapToStartGate::clicks): called once the scene has set
+    // tapButton.
+    void hearClicks();
 
     int attempt() const { return attempts.count; }
     // The panel has just been shown: called by its TapToStartPanelHook from inside StartGame,
@@ -65,12 +100,16 @@ public:
 
 private:
     // Reads the panel and the stick; starts the run on a fresh press.
-    void watch();
+    void watch(TapToStartStage stage);
     // Keeps the attempt number to the level on show (a new level starts at 1) and the label
     // to the number.
     void followLevel();
     void showAttempt();
     bool covered() const;
+    // Clicks the tap button from the gate's own hooks (the click is counted in `stage`).
+    void clickFromGate(host::Button& b, TapToStartStage stage);
+    // A scripted click is due now, in `stage`.
+    bool scriptedNow(TapToStartStage stage) const;
 
     bool wasShown_ = false;
     bool watched_ = false;
@@ -78,6 +117,9 @@ private:
     int shownAttempt_ = 0;  // the number this scene's label was last given
     float fallLeft_ = 0.0f;
     host::Vec2 pressAt_{0.0f};
+    int stepsThisFrame_ = 0;  // fixed steps since the last update
+    // The stage of a click the gate is making; a click without one came between frames.
+    std::optional<TapToStartStage> clicking_;
 };
 
 // On the tap-to-start panel: tells the gate the moment the panel is shown.

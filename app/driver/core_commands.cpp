@@ -244,6 +244,39 @@ void registerCoreCommands(Driver& driver) {
         };
     });
 
+    // A finger held down and moved: it goes down, moves and lifts as the frames that follow
+    // run (a drag on the tap-to-start panel starts a run as a phone player's retry does).
+    auto pointerAt = [](const CommandArgs& a, const char* what) {
+        a.require(2);
+        const host::Vec2 p{coordinate(a, 0, "X"), coordinate(a, 1, "Y")};
+        if (p.x < 0 || p.x > host::kReferenceWidth || p.y < 0 || p.y > host::kReferenceHeight)
+            throw ScriptError(std::string(what) + " " + a.rest(0) +
+                              " is off screen (X 0..1080, Y 0..1920)");
+        return p;
+    };
+    driver.addCommand("pointer down", "pointer down X Y",
+                      [pointerAt](const CommandArgs& a) -> CommandStep {
+                          return [p = pointerAt(a, "pointer down")](Driver& d) {
+                              d.engine().input().setPointer(true, p);
+                          };
+                      });
+    driver.addCommand("pointer move", "pointer move X Y",
+                      [pointerAt](const CommandArgs& a) -> CommandStep {
+                          return [p = pointerAt(a, "pointer move")](Driver& d) {
+                              host::Input& input = d.engine().input();
+                              if (!input.pointerDown())
+                                  throw ScriptError("pointer move: the pointer is not down");
+                              input.setPointer(true, p);
+                          };
+                      });
+    driver.addCommand("pointer up", "pointer up", [](const CommandArgs& a) -> CommandStep {
+        a.require(0);
+        return [](Driver& d) {
+            host::Input& input = d.engine().input();
+            input.setPointer(false, input.pointerPosition());
+        };
+    });
+
     // --- objects ---
     driver.addCommand(
         "move", "move NAME X Y Z | move NAME @OTHER [DX DY DZ]",

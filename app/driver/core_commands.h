@@ -9,6 +9,9 @@
 //   click X Y                    press at a reference-space point, release in the next frame
 //   tap-object NAME              click where NAME's world position shows in the main camera
 //   joystick H V                 hold the joystick at H V (each -1..1) until changed
+//   pointer down X Y | pointer move X Y | pointer up
+//                                a finger held at a reference-space point, moved, lifted;
+//                                the frames after each command see it
 //   move NAME X Y Z              put NAME at a world position; a rigid body stops dead
 //   move NAME @OTHER [DX DY DZ]  put NAME at OTHER's world position plus an offset
 //   clock +N(s|m|h|d)            move the simulated wall clock forward

@@ -46,6 +46,7 @@ window options (builds with a window):
 A script has one command a line; blank lines and lines starting with # are skipped.
 The whole script is read and checked before its first command runs. Commands:
   frames N | seconds S | tap NAME | click X Y | tap-object NAME | joystick H V
+  pointer down X Y | pointer move X Y | pointer up
   move NAME X Y Z | move NAME @OTHER [DX DY DZ]
   clock +N(s|m|h|d) | clock set YYYY-MM-DD HH:MM:SS
   print text NAME | print active NAME | print pos NAME | print pressable NAME

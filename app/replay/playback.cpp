@@ -48,7 +48,7 @@ auto gameStatics() {
                     GameContext::gameMode, GameContext::playerType, LevelService::InGameStarText,
                     LevelService::isGamePlay, LevelService::isDied, LevelService::starCount,
                     LevelService::starCountPrefix, LevelService::gemCount,
-                    TapToStartGate::attempts);
+                    TapToStartGate::attempts, TapToStartGate::clicks, TapToStartGate::script);
 }
 
 template <class... T>
@@ -117,6 +117,9 @@ bool Playback::standUp(host::Message& error) {
         return false;
     }
     bot::resetGameStatics();
+    // The run starts where the recording says its tap came, not by the gate's own rules
+    // (older formats only guessed where it came: there the gate keeps its rules).
+    TapToStartGate::script.on = r.format >= 3;
 
     runtime::EngineServices s;
     s.store = std::make_unique<runtime::MemoryStore>();
@@ -295,9 +298,17 @@ bool Playback::step() {
         bot::BotRunner::press(e, "TapToStartClick");
     if (replay_.tapFrame && replay_.tap == Tap::AfterSteps && *replay_.tapFrame + 1 == next_)
         bot::BotRunner::press(e, "TapToStartClick");
+    const bool gateClicks = replay_.tapFrame && *replay_.tapFrame == next_ &&
+                            (replay_.tap == Tap::InStep || replay_.tap == Tap::InUpdate);
+    if (gateClicks)
+        TapToStartGate::script = {true, true,
+                                  replay_.tap == Tap::InStep ? TapToStartStage::InStep
+                                                             : TapToStartStage::InUpdate,
+                                  replay_.tapStep};
     e.input().setJoystick(stick);
     const float seconds = ticksToSeconds(f.ticks);
     e.runFrame(seconds);
+    TapToStartGate::script.armed = false;
     if (auto* clock = dynamic_cast<runtime::ManualClock*>(&e.clock())) clock->advance(seconds);
     ++next_;
     if (next_ % kCheckEvery == 0) {

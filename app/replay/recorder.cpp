@@ -66,11 +66,6 @@ std::uint8_t ticksOf(runtime::Engine& engine) {
     return static_cast<std::uint8_t>(std::clamp<long>(ticks, 0, kMaxTicks));
 }
 
-bool shown(const host::Ref<host::GameObject>& o) {
-    const host::GameObject* g = o.get();
-    return g && g->activeInHierarchy();
-}
-
 }  // namespace
 
 std::uint64_t worldFingerprint(runtime::Engine& engine, std::uint8_t format) {
@@ -257,17 +252,6 @@ LevelService* Recorder::challengeService() {
     return l && !l->gameObject().destroyPending() ? l : nullptr;
 }
 
-void Recorder::beforeFrame() {
-    releaseComing_ = engine_.input().pointerReleasedThisFrame();
-    panelGoneBefore_ = false;
-    if (!recording_ || recording_->tapFrame) return;
-    if (recording_->scene == Scene::Main) {
-        if (GameEngine* g = mainService()) panelGoneBefore_ = !shown(g->TapToClickPanel);
-    } else if (LevelService* l = challengeService()) {
-        panelGoneBefore_ = !shown(l->TapToClickPanel);
-    }
-}
-
 void Recorder::afterFrame() {
     pushedNow_ = 0;
     GameEngine* game = mainService();
@@ -296,16 +280,19 @@ void Recorder::afterFrame() {
                 if ((r.frames.size() - 1) % static_cast<std::size_t>(r.trackEvery) == 0)
                     trackBall(r, game ? game->PlayerObject.get() : level->PlayerObject.get());
             }
-            const host::Ref<host::GameObject>& panel =
-                game ? game->TapToClickPanel : level->TapToClickPanel;
-            if (!r.tapFrame && !shown(panel)) {
+            // The run starts with the game's own click of its tap button (a shop or an
+            // unlock notice that hides the panel starts nothing), in the stage of the frame
+            // the click came; a playback clicks there.
+            if (!r.tapFrame && TapToStartGate::clicks.count != clicksAtBegin_) {
                 r.tapFrame = static_cast<std::uint32_t>(r.frames.size() - 1);
-                // Where in the frame the panel went decides where a playback taps.
-                const host::Vec2 v = engine_.input().joystick();
-                r.tap = panelGoneBefore_ || releaseComing_ ? Tap::BeforeFrame
-                        : std::sqrt(v.x * v.x + v.y * v.y) > TapToStartGate::kPressThreshold
-                            ? Tap::ByStick
-                            : Tap::AfterSteps;
+                const TapToStartClicks& c = TapToStartGate::clicks;
+                r.tap = c.stage == TapToStartStage::BetweenFrames ? Tap::BeforeFrame
+                        : format_ < 3 ? (c.stage == TapToStartStage::InStep ? Tap::ByStick
+                                                                            : Tap::AfterSteps)
+                        : c.stage == TapToStartStage::InStep ? Tap::InStep
+                                                             : Tap::InUpdate;
+                if (r.tap == Tap::InStep)
+                    r.tapStep = static_cast<std::uint8_t>(std::clamp(c.step, 1, 10));
             }
             if (r.frames.size() % kCheckEvery == 0)
                 r.seconds.push_back(static_cast<std::uint32_t>(print_.of(engine_, format_)));
@@ -456,6 +443,7 @@ void Recorder::beginIfStarted() {
     r.gameTime = before_.time;
     r.stepRemainder = before_.stepRemainder;
     r.courseFingerprint = courseFingerprint(engine_, r.scene, r.levelMode, r.level);
+    clicksAtBegin_ = TapToStartGate::clicks.count;
     recording_ = std::move(r);
     ++runsBegun_;
 }

@@ -83,17 +83,15 @@ public:
     // Records replays of `format` (a playback of an older replay records its own run so).
     explicit Recorder(runtime::Engine& engine, std::uint8_t format = kFormat);
 
-    // Before each engine frame, after the front-end has given it its input.
-    void beforeFrame();
+    // After each engine frame.
     void afterFrame();
-    // One engine frame (`runFrame`) between beforeFrame and afterFrame, as one commit of the
+    // One engine frame (`runFrame`) and afterFrame, as one commit of the
     // store: a run's end is one player action, and what the game saves for it inside the
     // frame (the level's results, the run count) and the replay that onFinished keeps reach
     // the disk together, when the frame is over.
     template <class RunFrame>
     void frame(RunFrame&& runFrame) {
         host::SaveScope oneCommit(engine_.store());
-        beforeFrame();
         runFrame();
         afterFrame();
     }
@@ -122,8 +120,7 @@ private:
     host::Ref<LevelService> challenge_;
     bool challengeWasInPlay_ = false;
     bool endedByDeath_ = false;  // in the frame just run
-    bool panelGoneBefore_ = false;   // the tap-to-start panel had gone before the frame ran
-    bool releaseComing_ = false;     // the frame about to run releases a press
+    std::uint64_t clicksAtBegin_ = 0;  // the tap button's clicks when the run began
     // The frames of the run once this afterFrame added its frame (0: none added), so that a
     // run ending on it takes the ball's place then as its track's last sample.
     std::size_t pushedNow_ = 0;

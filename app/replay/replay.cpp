@@ -203,6 +203,7 @@ std::string encode(const Replay& r) {
     w.var(r.frames.size());
     w.var(r.tapFrame ? static_cast<std::uint64_t>(*r.tapFrame) + 1 : 0);
     w.u8(static_cast<std::uint8_t>(r.tap));
+    if (r.format >= 3) w.u8(r.tapStep);
     w.svar(r.startStick.x);
     w.svar(r.startStick.y);
     w.u8(r.startTicks);
@@ -319,6 +320,7 @@ Decoded decode(std::string_view bytes) {
     const std::uint64_t frames = in.var();
     const std::uint64_t tap = in.var();
     const std::uint8_t tapKind = in.u8();
+    r.tapStep = r.format >= 3 ? in.u8() : 0;
     const std::int64_t startX = in.svar();
     const std::int64_t startY = in.svar();
     r.startTicks = in.u8();
@@ -334,7 +336,10 @@ Decoded decode(std::string_view bytes) {
     if (mode > 1) return fail(host::markText("the replay names an unknown level mode"));
     if (level < 1 || level > 1000000) return fail(host::markText("the replay names no level"));
     if (ball > 1000) return fail(host::markText("the replay names an unknown ball"));
-    if (tapKind > 2) return fail(host::markText("the replay's tap is unknown"));
+    // Format 3 names where the tap came; older formats one of their three guesses.
+    const bool tapKnown = r.format >= 3 ? tapKind == 0 || tapKind >= 3 : tapKind <= 2;
+    if (tapKind > 4 || !tapKnown || (tapKind == 3) != (r.tapStep > 0) || r.tapStep > 10)
+        return fail(host::markText("the replay's tap is unknown"));
     r.tap = static_cast<Tap>(tapKind);
     if (!std::isfinite(r.gameTime) || r.gameTime < 0.0 || r.gameTime > 1e9)
         return fail(host::markText("the replay's clock is not a time"));

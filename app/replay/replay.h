@@ -12,7 +12,7 @@
 // Encoding (all integers little-endian or LEB128 varints, signed ones zigzagged):
 //   "ZRRP" format:u8 version:str scene:u8 levelMode:u8 level:var ballType:var
 //   courseFingerprint:u64 course:str random:4 x u64 gameTime:f64 stepRemainder:f64 start:u8 result:u8 frames:var
-//   tapFrame:var (0: none, else frame + 1) tap:u8 startStick:2 x svar startTicks:u8
+//   tapFrame:var (0: none, else frame + 1) tap:u8 [tapStep:u8, format 3] startStick:2 x svar startTicks:u8
 //   freshCourse:u8 ball:14 x f32 endFingerprint:u64 seconds:var (u32 each)
 //   the frames, as changes from the frame before, until they are covered (format 2):
 //     10xxxyyy                one frame, the stick moved by x, y in [-4, 3]
@@ -44,7 +44,7 @@ namespace replay {
 
 // Bumped whenever a change to the game could make an old replay play differently.
 inline constexpr const char* kGameVersion = "zigroll-1.1";
-inline constexpr std::uint8_t kFormat = 2;
+inline constexpr std::uint8_t kFormat = 3;
 inline constexpr std::uint8_t kOldestFormat = 1;
 // Set in the format byte when the ball's track follows the frames (a run recorded here, and
 // a replay shared as a file or a link).
@@ -86,10 +86,14 @@ struct BallState {
     float courseTurn[4] = {1.0f, 0.0f, 0.0f, 0.0f};
     bool operator==(const BallState&) const = default;
 };
-// How the tap that took the tap-to-start panel away reached the run: before the frame's
-// steps (a press between frames, a finger lifted), by the stick inside a step (the game
-// starts the run itself), or after the frame's steps (a drag that began on the panel).
-enum class Tap : std::uint8_t { BeforeFrame = 0, ByStick = 1, AfterSteps = 2 };
+// How the tap that took the tap-to-start panel away reached the run. From format 3 it is
+// where the game's own click of the tap button came: before the frame's steps (a press
+// between frames, a finger lifted), inside fixed step `tapStep` of the frame (a steering key
+// or the stick), or after the frame's steps (a drag that began on the panel); a playback
+// clicks in the same place. Formats 1 and 2 guessed it after the frame, from the panel and
+// the stick: BeforeFrame, ByStick (playback lets the stick start the run) or AfterSteps
+// (playback presses before the next frame).
+enum class Tap : std::uint8_t { BeforeFrame = 0, ByStick = 1, AfterSteps = 2, InStep = 3, InUpdate = 4 };
 enum class Result : std::uint8_t { Passed = 0, Died = 1, Timeout = 2, Abandoned = 3 };
 
 const char* sceneName(Scene s);
@@ -140,6 +144,7 @@ struct Replay {
     std::vector<Frame> frames;
     std::optional<std::uint32_t> tapFrame;  // first frame at whose end the panel was gone
     Tap tap = Tap::BeforeFrame;
+    std::uint8_t tapStep = 0;  // Tap::InStep: the fixed step of the frame, from 1
     std::uint64_t endFingerprint = 0;
     std::vector<std::uint32_t> seconds;  // world fingerprint after frames 60, 120, ...
     // Empty, or trackSamples(frames.size(), trackEvery) places of the ball.

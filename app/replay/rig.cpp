@@ -54,7 +54,6 @@ struct Rig {
     }
     void frame(host::Vec2 stick) {
         engine->input().setJoystick(stick);
-        recorder->beforeFrame();
         engine->runFrame(kFrame);
         if (auto* clock = dynamic_cast<runtime::ManualClock*>(&engine->clock()))
             clock->advance(kFrame);

@@ -39,7 +39,8 @@ Replay wobblyMinute(std::uint32_t seed, int minutes = 1) {
     r.random = {1, 2, 3, 4};
     r.result = replay::Result::Passed;
     r.tapFrame = 5;
-    r.tap = replay::Tap::AfterSteps;
+    r.tap = replay::Tap::InStep;
+    r.tapStep = 2;
     r.startStick = {0, 256};
     r.startTicks = 7;
     std::mt19937 g(seed);
@@ -76,6 +77,7 @@ void expectSame(const Replay& a, const Replay& b) {
     EXPECT_EQ(a.start, b.start);
     EXPECT_EQ(a.result, b.result);
     EXPECT_EQ(a.tapFrame, b.tapFrame);
+    EXPECT_EQ(a.tapStep, b.tapStep);
     EXPECT_EQ(a.tap, b.tap);
     EXPECT_EQ(a.startStick, b.startStick);
     EXPECT_EQ(a.startTicks, b.startTicks);
@@ -131,6 +133,12 @@ TEST(ReplayFormat, BadInputGetsAClearMessage) {
     shortTrack.track.pop_back();
     Replay farTrack = withTrack(wobblyMinute(3));
     farTrack.track[9][1] = 2000000000;
+    // A tap only older formats wrote (their guesses), and a step's tap without its step.
+    Replay guessedTap = wobblyMinute(3);
+    guessedTap.tap = replay::Tap::ByStick;
+    guessedTap.tapStep = 0;
+    Replay steplessTap = wobblyMinute(3);
+    steplessTap.tapStep = 0;
     const std::string good = replay::encode(wobblyMinute(4));
     std::string edited = good;
     edited[40] = static_cast<char>(edited[40] ^ 0x10);
@@ -152,6 +160,8 @@ TEST(ReplayFormat, BadInputGetsAClearMessage) {
         {"stick beyond", replay::encode(beyond), "stick beyond [-1, 1]"},
         {"start stick beyond", replay::encode(beyondStart), "stick beyond [-1, 1]"},
         {"frame too long", replay::encode(longFrame), "frame longer than any"},
+        {"guessed tap", replay::encode(guessedTap), "tap is unknown"},
+        {"tap without its step", replay::encode(steplessTap), "tap is unknown"},
         {"track too short", replay::encode(shortTrack), "track does not fit"},
         {"track far away", replay::encode(farTrack), "track leaves the world"},
         {"huge", std::string(replay::kMaxBytes + 1, 'Z'), "too large"},
@@ -178,8 +188,8 @@ TEST(ReplayFormat, BadInputGetsAClearMessage) {
     const struct {
         std::string bytes, english, shown;
     } said[] = {
-        {resign(newer), "the replay is of another format (9; this game reads 1 to 2)",
-         "das Replay hat ein anderes Format (9; dieses Spiel liest 1 bis 2)"},
+        {resign(newer), "the replay is of another format (9; this game reads 1 to 3)",
+         "das Replay hat ein anderes Format (9; dieses Spiel liest 1 bis 3)"},
         {std::string(replay::kMaxBytes + 1, 'Z'),
          "the replay is too large (262145 bytes; a replay is at most 262144)",
          "das Replay ist zu groß (262145 Bytes; ein Replay hat höchstens 262144)"},
@@ -752,6 +762,60 @@ TEST(ReplayCommands, TheRunAfterAnotherSceneAndAMenuPlaysBack) {
     const RunResult played = runZigroll({"replay", file, "--headless"});
     EXPECT_EQ(played.exitCode, 0) << played.err << played.out;
     EXPECT_NE(played.out.find("played as recorded"), std::string::npos) << played.out;
+}
+
+// How a run starts is what the game did, not what its panel and stick looked like after the
+// frame: a tap (before the frame's steps), a drag on the panel (the gate clicks after the
+// steps, then the finger steers), a steering stick (the gate clicks inside a step). Each is
+// recorded where its click came and plays back to its recorded end. A shop opened and closed
+// on the panel hides it without a tap: that starts nothing, so leaving the scene keeps no run.
+TEST(ReplayCommands, RunsStartedByATapADragOrTheStickPlayBack) {
+    TempDir data;
+    struct Case {
+        const char* how;
+        const char* key;  // the newest attempt is .1
+        replay::Tap tap;
+    };
+    const Case cases[] = {
+        {"stick", "Replay.attempt.1", replay::Tap::InStep},
+        {"drag", "Replay.attempt.2", replay::Tap::InUpdate},
+        {"tap", "Replay.attempt.3", replay::Tap::BeforeFrame},
+    };
+    std::string script =
+        "frames 60\ntap OpenNewShopPanelBtn\nframes 30\ntap CloseNewShopPanelBtn\nframes 60\n"
+        "tap openTycoonPlayBtn\nframes 10\nprint replays\nprint scene\n"
+        "tap openMainPlayScene\nframes 30\n"
+        // a tap, then the stick rolls the ball off the start piece
+        "tap TapToStartClick\njoystick 0 1\nseconds 4\njoystick 0 0\nframes 30\n"
+        // a drag that begins on the panel and steers on
+        "pointer down 540 1000\nframes 5\npointer move 540 980\nframes 1\n"
+        "pointer move 540 950\nframes 1\npointer move 540 900\nframes 30\n"
+        "pointer move 600 800\nseconds 3\npointer up\nframes 30\n"
+        // the stick alone
+        "joystick 0 1\nseconds 4\njoystick 0 0\nframes 30\n";
+    for (const Case& c : cases) {
+        const std::string file = (data.path() / (std::string(c.how) + ".replay")).string();
+        script += std::string("replay export ") + c.key + " " + file + "\nreplay check " + file + "\n";
+    }
+    const RunResult run = runGameScript(data, script);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out.find("TycoonPlay\n"), 0u) << "the shop's visit kept a run:\n" << run.out;
+    // Each played to its recorded end, in the order the script checked them.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        const replay::Decoded d =
+            app::readReplayFile((data.path() / (std::string(c.how) + ".replay")).string());
+        ASSERT_TRUE(d.replay) << d.error;
+        EXPECT_EQ(d.replay->tap, c.tap);
+        EXPECT_EQ(d.replay->result, replay::Result::Died);
+        ASSERT_TRUE(d.replay->tapFrame);
+        EXPECT_EQ(d.replay->tapStep, c.tap == replay::Tap::InStep ? 1 : 0);
+    }
+    std::size_t played = 0;
+    for (std::size_t at = run.out.find(": played as recorded"); at != std::string::npos;
+         at = run.out.find(": played as recorded", at + 1))
+        ++played;
+    EXPECT_EQ(played, std::size(cases)) << run.out;
 }
 
 }  // namespace
