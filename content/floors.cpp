@@ -426,4 +426,12 @@ void setUpLevelGenerator(LevelGenerator& generator, host::Resources& resources,
     generator.dynamicLevel = courseParent;
 }
 
+void repaintHazards(host::World& world, bool colourBlind) {
+    const host::Color from = hazardPalette(!colourBlind).obstacle;
+    const host::Color to = hazardPalette(colourBlind).obstacle;
+    for (host::GameObject* root : world.roots())
+        for (host::MeshRenderer* m : root->getComponentsInChildren<host::MeshRenderer>(true))
+            if (m->color == from) m->color = to;
+}
+
 }  // namespace content

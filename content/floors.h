@@ -11,6 +11,7 @@
 
 #include "host/game_object.h"
 #include "host/resources.h"
+#include "host/world.h"
 
 #include <string>
 #include <vector>
@@ -34,5 +35,9 @@ const std::vector<std::string>& groundTypePoolOrder();
 // object "dynamicLevel" at the origin is made as the course parent.
 void setUpLevelGenerator(LevelGenerator& generator, host::Resources& resources,
                          host::GameObject* courseParent = nullptr);
+
+// Paints the obstacles already built (the course on screen, shown or hidden) in the chosen
+// palette: every mesh in the other palette's obstacle colour takes this one's.
+void repaintHazards(host::World& world, bool colourBlind);
 
 }  // namespace content

@@ -14,6 +14,7 @@
 #include "content/tap_to_start_gate.h"
 #include "content/ui_kit.h"
 #include "game/challenge/level_service.h"
+#include "game/flow/settings_panel_controller.h"
 #include "game/play/player_camera_controller_main.h"
 #include "game/state/constants.h"
 #include "game/state/game_context.h"
@@ -106,7 +107,7 @@ void buildGamePlayScene(host::World& world) {
         label(timerBox, "LevelCountdownTimerText",
               {{0, 0}, {1, 1}, {0.5f, 0.5f}, {60, 0}, {-130, 0}}, "60", 60.0f, kWhite, true);
     host::Text& levelTxt = label(topBar, "LevelTxt", centred({0, 0}, {420, 120}),
-                                 LevelService::levelTitle(world, level), 64.0f, kWhite, true);
+                                 LevelService::levelTitle(level), 64.0f, kWhite, true);
     host::GameObject& starBox =
         ui(topBar, "StarBox", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-30, 0}, {260, 100}});
     fill(starBox, rgba(0, 0, 0, 0.35f), 50.0f).raycastTarget = false;
@@ -148,15 +149,16 @@ void buildGamePlayScene(host::World& world) {
             .raycastTarget = false;
 
     host::GameObject& pausePopup = overlay(canvas, "PausePopup", kDim);
+    // Its SETTINGS control (the middle one) is added with the settings panel, below.
+    host::GameObject& pauseCard = ui(pausePopup, "PauseCard", centred({0, 0}, {760, 770}));
     {
-        host::GameObject& card = ui(pausePopup, "PauseCard", centred({0, 0}, {760, 620}));
-        fill(card, kCard, 48.0f);
-        label(card, "PauseTitle", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 60}, {0, 120}}, "PAUSED", 88.0f,
-              kInk, true);
-        button(card, "OnClickButtonResumeBtn", centred({0, 20}, {520, 140}), kGreen, "RESUME",
-               64.0f, "OnClickButtonResume", call(&LevelService::OnClickButtonResume));
-        button(card, "PauseBackToMenuBtn", centred({0, 190}, {520, 140}), kAccent, "MENU", 64.0f,
-               "backToMainMenu", call(&LevelService::backToMainMenu));
+        fill(pauseCard, kCard, 48.0f);
+        label(pauseCard, "PauseTitle", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 60}, {0, 120}}, "PAUSED",
+              88.0f, kInk, true);
+        button(pauseCard, "OnClickButtonResumeBtn", centred({0, -105}, {520, 140}), kGreen,
+               "RESUME", 64.0f, "OnClickButtonResume", call(&LevelService::OnClickButtonResume));
+        button(pauseCard, "PauseBackToMenuBtn", centred({0, 235}, {520, 140}), kAccent, "MENU",
+               64.0f, "backToMainMenu", call(&LevelService::backToMainMenu));
     }
 
     // Results of a passed run.
@@ -165,7 +167,7 @@ void buildGamePlayScene(host::World& world) {
     fill(resultsCard, kCard, 48.0f);
     host::Text& levelIdText =
         label(resultsCard, "LevelIDText", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 60}, {0, 120}},
-              LevelService::levelTitle(world, level), 88.0f, kInk, true);
+              LevelService::levelTitle(level), 88.0f, kInk, true);
     label(resultsCard, "CompletedText", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 180}, {0, 70}},
           "COMPLETED!", 52.0f, kGreen, true);
     host::Text& starCount =
@@ -195,7 +197,7 @@ void buildGamePlayScene(host::World& world) {
     fill(failCard, kCard, 48.0f);
     host::Text& failLevelId =
         label(failCard, "FailLevelIDText", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 60}, {0, 120}},
-              LevelService::levelTitle(world, level), 88.0f, kInk, true);
+              LevelService::levelTitle(level), 88.0f, kInk, true);
     label(failCard, "FailedText", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 180}, {0, 70}}, "FAILED", 56.0f,
           kRed, true);
     glyph(ui(failCard, "FailIcon", centred({0, -20}, {180, 180})), kRed, 90.0f, "skull");
@@ -236,7 +238,13 @@ void buildGamePlayScene(host::World& world) {
     service.LevelCountdownTimerText = countdown;
     service.PlayerPrefabList = ballTemplates(resources);
     service.PlayAgainInfoTexts = {againInfo, failAgainInfo};
-    buildSettingsPanel(world, canvas, manager);
+    const SettingsPanel settings = buildSettingsPanel(world, canvas, manager);
+    // Over the paused run: the panel closes back to the pause card, the run still halted.
+    const host::Ref<SettingsPanelController> panel(settings.controller);
+    button(pauseCard, "openSettingsPanelBtn", centred({0, 65}, {520, 140}), kAccent, "SETTINGS",
+           52.0f, "openSettingsPanel", [panel] {
+               if (SettingsPanelController* c = panel.get()) c->openSettingsPanel();
+           });
 }
 
 void registerGamePlayScene(host::Resources& resources, host::SceneRegistry& scenes) {

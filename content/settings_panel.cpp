@@ -1,5 +1,6 @@
 #include "content/settings_panel.h"
 
+#include "content/floors.h"
 #include "content/ui_kit.h"
 #include "game/flow/settings_panel_controller.h"
 
@@ -11,16 +12,18 @@ namespace {
 using namespace kit;
 using namespace kit::palette;
 
-constexpr float kRowHeight = 112.0f, kRowGap = 12.0f, kFirstRow = 170.0f;
+constexpr float kRowHeight = 112.0f, kRowGap = 12.0f, kFirstRow = 170.0f, kFoot = 48.0f;
 
-// A row of the card: its caption on the left, its control(s) built by the caller on the right.
-host::GameObject& settingsRow(host::GameObject& card, const std::string& name, int index,
-                              const std::string& caption) {
-    const float y = kFirstRow + static_cast<float>(index) * (kRowHeight + kRowGap);
+// A row of the card: its caption on the left, its control(s) built by the caller on the
+// right. The controller stacks the rows shown (SettingsPanelController::stackRows).
+host::GameObject& settingsRow(host::GameObject& card, SettingsPanelController& c,
+                              const std::string& name, const std::string& caption) {
+    const float y = kFirstRow + static_cast<float>(c.Rows.size()) * (kRowHeight + kRowGap);
     host::GameObject& r = ui(card, name, {0, 0}, {1, 0}, {0, y}, {-60.0f, kRowHeight}, {0.5f, 0});
     fill(r, rgba(0.93f, 0.95f, 0.98f), 24.0f).raycastTarget = false;
     label(r, name + "Caption", {{0, 0}, {0.5f, 1}, {0, 0.5f}, {30, 0}, {-30, 0}}, caption, 44.0f,
           kInk, true, host::TextAlign::Left);
+    c.Rows.emplace_back(r);
     return r;
 }
 
@@ -75,31 +78,36 @@ SettingsPanel buildSettingsPanel(host::World& world, host::GameObject& canvas,
     closeControl(card, "closeSettingsPanel", call(&SettingsPanelController::closeSettingsPanel));
 
     using S = SettingsPanelController;
-    int i = 0;
-    volume(settingsRow(card, "MusicRow", i++, "Music"), "musicVolume", c, &S::changeMusicVolume,
-           c.MusicVolumeText);
-    volume(settingsRow(card, "SoundRow", i++, "Sounds"), "soundVolume", c, &S::changeSoundVolume,
-           c.SoundVolumeText);
-    choice(settingsRow(card, "MuteRow", i++, "Sound"), "toggleMute", call(&S::toggleMute),
+    c.layout = {kFirstRow, kRowHeight + kRowGap, kRowGap, kFoot};
+    c.SettingsCard = card.getComponent<host::UiRect>();
+    // The sound first: everything on or off, then each volume.
+    choice(settingsRow(card, c, "MuteRow", "Mute all"), "toggleMute", call(&S::toggleMute),
            c.MuteText);
-    choice(settingsRow(card, "StickRow", i++, "Stick"), "toggleStick", call(&S::toggleStick),
-           c.StickText);
-    choice(settingsRow(card, "StickSizeRow", i++, "Stick size"), "cycleStickSize",
-           call(&S::cycleStickSize), c.StickSizeText);
-    c.StickHandBtn = choice(settingsRow(card, "StickHandRow", i++, "Fixed stick side"),
-                            "toggleStickHand", call(&S::toggleStickHand), c.StickHandText);
-    choice(settingsRow(card, "KeysRow", i++, "Keys"), "toggleKeys", call(&S::toggleKeys),
-           c.KeysText);
-    choice(settingsRow(card, "MotionRow", i++, "Camera motion"), "toggleMotion",
-           call(&S::toggleMotion), c.MotionText);
-    choice(settingsRow(card, "PaletteRow", i++, "Colours"), "togglePalette",
-           call(&S::togglePalette), c.PaletteText);
-    choice(settingsRow(card, "LanguageRow", i++, "Language"), "cycleLanguage",
-           call(&S::cycleLanguage), c.LanguageText);
-    // Last, so that where it is hidden (no vibration on the device) no gap is left.
-    host::GameObject& vibration = settingsRow(card, "VibrationRow", i++, "Vibration");
+    volume(settingsRow(card, c, "MusicRow", "Music"), "musicVolume", c, &S::changeMusicVolume,
+           c.MusicVolumeText);
+    volume(settingsRow(card, c, "SoundRow", "Effects"), "soundVolume", c,
+           &S::changeSoundVolume, c.SoundVolumeText);
+    host::GameObject& vibration = settingsRow(card, c, "VibrationRow", "Vibration");
     choice(vibration, "toggleVibration", call(&S::toggleVibration), c.VibrationText);
     c.VibrationRow = vibration;
+    choice(settingsRow(card, c, "StickRow", "Stick"), "toggleStick", call(&S::toggleStick),
+           c.StickText);
+    choice(settingsRow(card, c, "StickSizeRow", "Stick size"), "cycleStickSize",
+           call(&S::cycleStickSize), c.StickSizeText);
+    c.StickHandBtn = choice(settingsRow(card, c, "StickHandRow", "Fixed stick side"),
+                            "toggleStickHand", call(&S::toggleStickHand), c.StickHandText);
+    host::GameObject& keys = settingsRow(card, c, "KeysRow", "Keys");
+    choice(keys, "toggleKeys", call(&S::toggleKeys), c.KeysText);
+    c.KeysRow = keys;
+    choice(settingsRow(card, c, "MotionRow", "Camera motion"), "toggleMotion",
+           call(&S::toggleMotion), c.MotionText);
+    choice(settingsRow(card, c, "PaletteRow", "Colours"), "togglePalette",
+           call(&S::togglePalette), c.PaletteText);
+    choice(settingsRow(card, c, "GhostsRow", "Ghosts"), "toggleGhosts", call(&S::toggleGhosts),
+           c.GhostsText);
+    choice(settingsRow(card, c, "LanguageRow", "Language"), "cycleLanguage",
+           call(&S::cycleLanguage), c.LanguageText);
+    c.repaint = repaintHazards;
     // Applied now, as the scene is built, so that what the scene makes at its start (the
     // first course's obstacles) already follows the choices.
     SettingsPanelController::apply(world, Settings::load(world));

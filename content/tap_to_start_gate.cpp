@@ -113,7 +113,7 @@ void TapToStartGate::followLevel() {
 void TapToStartGate::showAttempt() {
     if (shownAttempt_ == attempts.count) return;
     shownAttempt_ = attempts.count;
-    if (host::Text* t = attemptText.get()) t->setText(host::tr(t->world(), "Attempt %d", {attempts.count}));
+    if (host::Text* t = attemptText.get()) t->show(host::Phrase("Attempt %d", {attempts.count}));
 }
 
 void TapToStartGate::panelShown() {

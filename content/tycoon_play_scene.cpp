@@ -421,6 +421,7 @@ struct Ui {
     host::Button* collect2x = nullptr;
     host::Button* upgrade = nullptr;
     host::Button* purchase = nullptr;
+    host::GameObject* settingsCorner = nullptr;  // the settings gear's place
 };
 
 // A round arrow at a side of the screen, wired to one operation of the controller.
@@ -460,6 +461,11 @@ Ui buildUi(host::World& world, const host::Ref<TycoonSceneController>& ref) {
           36.0f, "coin");
     u.coinTxt = &label(coinBox, "CoinTxt", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {40, 0}, {-110, 0}}, "0",
                        56.0f, kWhite, true, host::TextAlign::Left);
+
+    // The settings gear under the bar's right end, beside the farm's name (made with the
+    // settings panel, in this place so that the building's panel covers it).
+    u.settingsCorner =
+        &ui(canvas, "SettingsCorner", {{1, 0}, {1, 0}, {1, 0}, {-40, 180}, {110, 110}});
 
     // The name of the farm in view, over the sky.
     u.farmName =
@@ -568,7 +574,8 @@ void buildTycoonPlayScene(host::World& world) {
     camera.background = rgba(0.55f, 0.75f, 0.95f);
 
     const Ui u = buildUi(world, ref);
-    if (host::GameObject* canvas = world.find("Canvas")) buildSettingsPanel(world, *canvas, manager);
+    if (host::GameObject* canvas = world.find("Canvas"))
+        settingsGear(*u.settingsCorner, buildSettingsPanel(world, *canvas, manager), {0, 0});
     controller.camera = cam;
     controller.LeftBtn = u.left;
     controller.RightBtn = u.right;
@@ -584,7 +591,7 @@ void buildTycoonPlayScene(host::World& world) {
     auto& farmName = manager.addComponent<FarmNameLabel>();
     farmName.scene = controller;
     farmName.label = u.farmName;
-    for (const FarmDef& def : kFarms) farmName.names.emplace_back(world.texts().text(def.name));
+    for (const FarmDef& def : kFarms) farmName.names.emplace_back(def.name);
 }
 
 void registerTycoonPlayScene(host::Resources& resources, host::SceneRegistry& scenes) {

@@ -58,18 +58,15 @@ inline host::Image& glyph(host::GameObject& o, host::Color color, float cornerRa
     return i;
 }
 
-// Labels, captions and texts are given in English and show in the player's language (a text
-// the catalogue does not hold, such as a number, shows as it stands).
-inline std::string shown(host::World& world, const std::string& english) {
-    return std::string(world.texts().text(english));
-}
-
+// Labels, captions and texts are given in English and show in the player's language, also
+// after the player picks another (a text the catalogue does not hold, such as a number,
+// shows as it stands).
 inline host::Text& label(host::GameObject& parent, std::string name, const Anchors& a,
-                         const std::string& value, float fontSize, host::Color color,
+                         host::Phrase value, float fontSize, host::Color color,
                          bool bold = false, host::TextAlign align = host::TextAlign::Center) {
     host::GameObject& o = ui(parent, std::move(name), a);
     auto& t = o.addComponent<host::Text>();
-    t.text = shown(o.world(), value);
+    t.show(std::move(value));
     t.fontSize = fontSize;
     t.color = color;
     t.bold = bold;
@@ -79,13 +76,13 @@ inline host::Text& label(host::GameObject& parent, std::string name, const Ancho
 
 // A rounded, coloured button with a centred caption, wired to one operation of the controller.
 inline host::Button& button(host::GameObject& parent, std::string name, const Anchors& a,
-                            host::Color color, const std::string& caption, float fontSize,
+                            host::Color color, host::Phrase caption, float fontSize,
                             std::string operation, std::function<void()> action) {
     host::GameObject& o = ui(parent, name, a);
     fill(o, color, 36.0f);
     auto& b = o.addComponent<host::Button>();
     b.addListener(std::move(operation), std::move(action));
-    label(o, name + "Text", kFill, caption, fontSize,
+    label(o, name + "Text", kFill, std::move(caption), fontSize,
           host::Color(1.0f, 1.0f, 1.0f, 1.0f), true);
     return b;
 }
@@ -120,11 +117,11 @@ inline host::GameObject& ui(host::GameObject& parent, std::string name, host::Ve
 }
 
 // A text component on an existing UI object.
-inline host::Text& textOn(host::GameObject& o, const std::string& value, float fontSize,
+inline host::Text& textOn(host::GameObject& o, host::Phrase value, float fontSize,
                           host::Color color, host::TextAlign align = host::TextAlign::Center,
                           bool bold = false) {
     auto& t = o.addComponent<host::Text>();
-    t.text = shown(o.world(), value);
+    t.show(std::move(value));
     t.fontSize = fontSize;
     t.color = color;
     t.align = align;

@@ -27,6 +27,9 @@ public:
     bool screenKeys = false;
     bool canVibrate = false;
     bool vibrate = true;  // the player's choice, where the device can
+    // Whether the device has keys to steer with (a phone has none: the settings do not
+    // offer the keys' choice there).
+    bool hasKeys = true;
 
     // Front-end side.
     void setPointer(bool down, Vec2 position) {

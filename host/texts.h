@@ -14,6 +14,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace host {
@@ -45,9 +46,8 @@ public:
     // The form of `english` (one) or `englishPlural` (many) for the count `n`.
     virtual std::string_view plural(std::string_view english, std::string_view englishPlural,
                                     std::int64_t n) const = 0;
-    // Switches the shown language; false (and nothing changes) for one the game lacks.
-    // Texts already on the screen stay as they were: a scene shows the new language once it
-    // is built again.
+    // Switches the language of what is looked up from now on; false (and nothing changes)
+    // for one the game lacks. The texts on the screen follow through host::useLanguage.
     virtual bool use(std::string_view language) { return language == this->language(); }
 };
 
@@ -191,5 +191,96 @@ private:
     std::string_view pattern_;
     std::vector<Value> args_;
 };
+
+// A shown text as the game wrote it: English catalogue entries with their values, one after
+// another. A text on the screen keeps the phrase it shows (host::Text::show), so that a
+// change of language shows it again from the new catalogue, wherever it was set and
+// whatever the scene has done since. A number or a name shows as it stands.
+class Phrase {
+public:
+    // A value for a pattern's placeholder: a number, a text as it stands, or an English text
+    // shown in the player's language (Phrase::Arg::english).
+    struct Arg {
+        Arg(int v) : number(v) {}
+        Arg(long v) : number(v) {}
+        Arg(long long v) : number(v) {}
+        Arg(const char* s) : text(s), isText(true) {}
+        Arg(std::string_view s) : text(s), isText(true) {}
+        Arg(std::string s) : text(std::move(s)), isText(true) {}
+        static Arg english(std::string s) {
+            Arg a(std::move(s));
+            a.translated = true;
+            return a;
+        }
+        std::int64_t number = 0;
+        std::string text;
+        bool isText = false;
+        bool translated = false;
+        bool operator==(const Arg&) const = default;
+    };
+
+    Phrase() = default;
+    // The catalogue's entry for `english`, its pattern filled with `args`.
+    Phrase(std::string english, std::initializer_list<Arg> args = {}) {
+        parts_.push_back({std::move(english), {}, 0, Kind::Entry, args});
+    }
+    Phrase(const char* english, std::initializer_list<Arg> args = {})
+        : Phrase(std::string(english), args) {}
+    // The form of `english` (one) or `englishPlural` (many) for `n`, pattern filled.
+    static Phrase plural(std::string english, std::string englishPlural, std::int64_t n,
+                         std::initializer_list<Arg> args) {
+        Phrase p;
+        p.parts_.push_back(
+            {std::move(english), std::move(englishPlural), n, Kind::Plural, args});
+        return p;
+    }
+    // A text that is no catalogue entry (a number, a name, a line break).
+    static Phrase asIs(std::string text) {
+        Phrase p;
+        p.parts_.push_back({std::move(text), {}, 0, Kind::AsIs, {}});
+        return p;
+    }
+
+    Phrase& operator+=(Phrase next) {
+        for (Part& part : next.parts_) parts_.push_back(std::move(part));
+        return *this;
+    }
+    bool empty() const { return parts_.empty(); }
+    bool operator==(const Phrase&) const = default;
+
+    // The phrase in the language of `texts`.
+    std::string in(const Texts& texts) const {
+        std::string out;
+        for (const Part& part : parts_) out += part.in(texts);
+        return out;
+    }
+
+private:
+    enum class Kind { Entry, Plural, AsIs };
+    struct Part {
+        std::string english, englishPlural;
+        std::int64_t n = 0;
+        Kind kind = Kind::Entry;
+        std::vector<Arg> args;
+        bool operator==(const Part&) const = default;
+        std::string in(const Texts& texts) const;
+    };
+    std::vector<Part> parts_;
+};
+
+inline std::string Phrase::Part::in(const Texts& texts) const {
+    if (kind == Kind::AsIs) return english;
+    const std::string_view pattern =
+        kind == Kind::Plural ? texts.plural(english, englishPlural, n) : texts.text(english);
+    // Without values a text shows as the catalogue holds it (a "%" in it is a percent sign).
+    if (args.empty()) return std::string(pattern);
+    std::vector<TextArg> shown;
+    shown.reserve(args.size());
+    for (const Arg& a : args)
+        shown.push_back(!a.isText      ? TextArg(static_cast<long long>(a.number))
+                        : a.translated ? TextArg(texts.text(a.text))
+                                       : TextArg(std::string_view(a.text)));
+    return formatText(pattern, shown.data(), shown.size());
+}
 
 }  // namespace host

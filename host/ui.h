@@ -7,8 +7,11 @@
 #include "host/component.h"
 #include "host/game_object.h"
 #include "host/math.h"
+#include "host/texts.h"
+#include "host/world.h"
 
 #include <functional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -63,6 +66,9 @@ public:
 enum class TextAlign { Left, Center, Right };
 
 // A label. `<b>...</b>` in the text draws that run in bold.
+// What a text says is either a phrase from the catalogue, shown in the player's language
+// (`show`), or a text as it stands, such as a number (`setText`). A phrase is shown again
+// in the new language when the language changes (host::useLanguage).
 class Text : public Component {
 public:
     std::string text;
@@ -72,7 +78,33 @@ public:
     bool bold = false;
     bool wrap = true;
 
-    void setText(std::string t) { text = std::move(t); }
+    // Shows `t` as it stands, in every language.
+    void setText(std::string t) {
+        text = std::move(t);
+        phrase_ = {};
+    }
+    // Shows `p` in the player's language, and again in each language the player picks.
+    void show(Phrase p) {
+        phrase_ = std::move(p);
+        text = phrase_.in(world().texts());
+        shownHash_ = std::hash<std::string>{}(text);
+    }
+    // The phrase shown, or an empty one for a text as it stands.
+    const Phrase& phrase() const { return phrase_; }
+    // Shows the phrase again from the catalogue now in use. A text written into `text`
+    // since the phrase was shown is the text now, and stays.
+    void showAgain() {
+        if (phrase_.empty()) return;
+        if (std::hash<std::string>{}(text) != shownHash_) {
+            phrase_ = {};
+            return;
+        }
+        show(std::move(phrase_));
+    }
+
+private:
+    Phrase phrase_;
+    std::size_t shownHash_ = 0;
 };
 
 // A filled rect, tinted by `color`. `raycastTarget` images catch the pointer, so a panel
@@ -149,5 +181,15 @@ public:
     Vec2 touchOrigin{0.0f};
     Vec2 knob{0.0f};
 };
+
+// Switches the shown language and shows every phrase on the screen again in it, wherever it
+// was set: in the scene, in the objects kept across scenes, shown or hidden. False, and
+// nothing changes, for a language the game lacks.
+inline bool useLanguage(World& world, std::string_view language) {
+    if (!world.texts().use(language)) return false;
+    for (GameObject* root : world.roots())
+        for (Text* t : root->getComponentsInChildren<Text>(true)) t->showAgain();
+    return true;
+}
 
 }  // namespace host

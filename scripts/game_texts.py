@@ -3,8 +3,9 @@ tool that needs them (po_texts.py collects the catalogues' template from them, w
 cuts the browser's fonts to their characters), so both always see the same texts.
 
 The code's texts are the English ones. A text is shown through the catalogue by host::tr /
-host::trn, kept for it with host::markText, or given to one of the UI kit's builders (label,
-button, textOn, ...), whose English argument is a string literal at a known place; the page's
+host::trn or as a host::Phrase, kept for it with host::markText, or given to one of the UI
+kit's builders (label, button, textOn, ...), whose English argument is a string literal at a
+known place; the page's
 own texts (app/web) go through zigrollText. xgettext cannot find those places (it counts the
 commas inside brace initialisers as argument breaks), so the calls are read here: string
 literals (with every escape and prefix C++ has), comments, and the nesting of (), {} and []
@@ -19,10 +20,10 @@ CODE_SUFFIXES = (".cpp", ".h")
 # The page around the browser build: its scripts and its HTML.
 PAGE_DIR = "app/web"
 PAGE_SUFFIXES = (".js", ".html")
-# Function name -> the arguments (from 1) that hold an English text; for trn the second is the
-# plural.
+# Function name -> the arguments (from 1) that hold an English text; for trn and
+# Phrase::plural the second is the plural.
 CALLS = {
-    "tr": [2], "trn": [2, 3], "markText": [1],
+    "tr": [2], "trn": [2, 3], "markText": [1], "Phrase": [1], "plural": [1, 2],
     "label": [4], "button": [5], "textOn": [2], "cardText": [4], "menuTile": [6],
     "unlockMask": [4, 6], "endButtons": [3], "text": [1], "control": [2], "settingsRow": [4],
 }
@@ -158,7 +159,7 @@ def shown_texts(text, js=False):
             arg = args[a - 1] if a - 1 < len(args) else []
             lits = [t for t in arg if t[0] == "str"]
             strings.append("".join(t[1] for t in lits) if arg and len(lits) == len(arg) else None)
-        if value == "trn":
+        if value in ("trn", "plural"):
             if strings[0] is not None and strings[1] is not None:
                 found.append((strings[0], strings[1], line))
         elif value == "unlockMask":

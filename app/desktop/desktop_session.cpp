@@ -300,8 +300,7 @@ void DesktopSession::ghostLinkShared(int how) {
     static constexpr const char* kCopied = host::markText("Ghost link copied: send it to a friend");
     static constexpr const char* kNotCopied = host::markText("The ghost link could not be copied");
     if (how == 2) return;  // the share sheet speaks for itself
-    replay::showGameMessage(*engine_, host::tr(engine_->texts(), how == 1 ? kCopied : kNotCopied),
-                            4.0f);
+    replay::showGameMessage(*engine_, host::Phrase(how == 1 ? kCopied : kNotCopied), 4.0f);
     redrawNeeded_ = true;
 }
 
@@ -384,6 +383,8 @@ void DesktopSession::changeSettings(const std::function<void(Settings&)>& change
     change(s);
     Settings::save(*engine_, s);
     SettingsPanelController::apply(*engine_, s);
+    // A key pressed over the open panel: it shows the change, and keeps it when it stores.
+    if (SettingsPanelController* panel = settingsPanel()) panel->reload();
     followSettings();
 }
 
@@ -484,9 +485,7 @@ void DesktopSession::toggleMute() {
 }
 
 void DesktopSession::toggleGhosts() {
-    host::Store& store = engine_->store();
-    store.setInt(replay::kGhostsKey, store.getInt(replay::kGhostsKey, 1) != 0 ? 0 : 1);
-    store.save();
+    changeSettings([](Settings& s) { s.ghosts = s.ghosts != 0 ? 0 : 1; });
 }
 
 void DesktopSession::showSteeringHint() {
@@ -502,7 +501,7 @@ void DesktopSession::showSteeringHint() {
     host::Text* t = o ? o->getComponent<host::Text>() : nullptr;
     if (!t) return;
     hintTouch_ = input_.touchSteering();
-    t->setText(std::string(engine_->texts().text(desktop::steeringHint(input_.steering(), hintTouch_))));
+    t->show(host::Phrase(desktop::steeringHint(input_.steering(), hintTouch_)));
     hint_ = *t;
 }
 

@@ -112,8 +112,11 @@ public:
     // The pause card as it shows now.
     desktop::PauseCardState pauseCardState() const;
     // A device that is played by touch (the browser on a phone): taps are named from the
-    // start, before any finger comes down, and the pause card has no keys setting.
-    void assumeTouch() { input_.assumeTouch(); }
+    // start, before any finger comes down, and the settings have no keys row.
+    void assumeTouch() {
+        input_.assumeTouch();
+        engine_->input().hasKeys = false;
+    }
     // The device can vibrate: the pause card offers the choice (remembered, on at first).
     void offerVibration();
     // Whether a pulse is felt now: offered and on.

@@ -8,12 +8,13 @@
 // frames of its own run. Its path is worked out once, when the run starts: the replay's
 // track filled in between its samples, or, for an older replay kept without one, by playing
 // it headless (a few milliseconds for a minute of play). A replay of another version of the
-// game races only by its track (it cannot be played here). "settingsGhosts" (1/0, shown by
-// default) hides them.
+// game races only by its track (it cannot be played here). The settings' ghosts choice
+// ("settingsGhosts", 1/0, shown by default) hides them.
 #pragma once
 
 #include "app/replay/recorder.h"
 #include "app/replay/replay.h"
+#include "game/state/settings.h"
 #include "host/game_object.h"
 #include "host/slot.h"
 #include "runtime/engine.h"
@@ -25,7 +26,7 @@
 
 namespace replay {
 
-inline constexpr const char* kGhostsKey = "settingsGhosts";
+inline constexpr const char* kGhostsKey = Settings::kGhostsKey;
 inline constexpr const char* kGhostName = "Ghost";
 
 // The ball of the run in the engine's scene (the main scene's or a challenge level's).

@@ -121,7 +121,7 @@ SharedCheck checkShared(const Replay& r) {
     return c;
 }
 
-bool showGameMessage(runtime::Engine& engine, const std::string& message, float seconds) {
+bool showGameMessage(runtime::Engine& engine, host::Phrase message, float seconds) {
     // Hidden between messages, so looked for among inactive objects too.
     const std::vector<host::GameObject*> panels = engine.findAll("PlayerInfoPanel");
     const std::vector<host::GameObject*> labels = engine.findAll("PlayerInfoPanelText");
@@ -129,52 +129,52 @@ bool showGameMessage(runtime::Engine& engine, const std::string& message, float 
     host::GameObject* label = labels.empty() ? nullptr : labels.front();
     host::Text* text = label ? label->getComponent<host::Text>() : nullptr;
     if (!panel || !text) {
-        engine.log().info(message);
+        engine.log().info(message.in(engine.texts()));
         return false;
     }
-    PlayerInfoPanelController::show(*panel, *text, message, seconds);
+    PlayerInfoPanelController::show(*panel, *text, std::move(message), seconds);
     return true;
 }
 
 TakenGhost takeGhostLink(runtime::Engine& engine, std::string_view bytes, LinkProblem problem) {
     TakenGhost taken;
     const host::Texts& texts = engine.texts();
-    auto say = [&](std::string message) {
-        taken.message = std::move(message);
-        showGameMessage(engine, taken.message, kMessageSeconds);
+    auto say = [&](host::Phrase message) {
+        taken.message = message.in(texts);
+        showGameMessage(engine, std::move(message), kMessageSeconds);
     };
     if (problem == LinkProblem::TooLarge) {
         engine.log().warning("ghost link: too large; nothing kept");
-        say(host::tr(texts, kTooLarge));
+        say(host::Phrase(kTooLarge));
         return taken;
     }
     if (problem == LinkProblem::Damaged) {
         engine.log().warning("ghost link: it does not unpack; nothing kept");
-        say(host::tr(texts, kDamaged));
+        say(host::Phrase(kDamaged));
         return taken;
     }
     Decoded d = decode(bytes);
     if (!d.replay) {
         engine.log().warning("ghost link: " + d.error + "; nothing kept");
         if (d.error.find("another version") != std::string::npos)
-            say(host::tr(texts, kOtherVersion));
+            say(host::Phrase(kOtherVersion));
         else if (d.error.find("too large") != std::string::npos)
-            say(host::tr(texts, kTooLarge));
+            say(host::Phrase(kTooLarge));
         else
-            say(host::tr(texts, kDamaged));
+            say(host::Phrase(kDamaged));
         return taken;
     }
     const Replay& r = *d.replay;
     if (r.scene != Scene::Challenge) {
         engine.log().warning("ghost link: a " + r.title() + " run, no challenge run; nothing kept");
-        say(host::tr(texts, kNotChallenge));
+        say(host::Phrase(kNotChallenge));
         return taken;
     }
     const std::optional<ChallengeLevelInfo::Settings> settings =
         ChallengeLevelInfo::ofTemplate(engine, ChallengeLevelInfo::templatePath(r.level));
     if (!settings) {
         engine.log().warning("ghost link: this game has no " + r.title() + "; nothing kept");
-        say(host::tr(texts, kNoSuchLevel, {r.level}));
+        say(host::Phrase(kNoSuchLevel, {r.level}));
         return taken;
     }
     if (!r.ofThisVersion()) {
@@ -183,13 +183,13 @@ TakenGhost takeGhostLink(runtime::Engine& engine, std::string_view bytes, LinkPr
         if (r.track.empty()) {
             engine.log().warning("ghost link: " + otherVersion(r).english() +
                                  "; it carries no track; nothing kept");
-            say(host::tr(texts, kOtherVersion));
+            say(host::Phrase(kOtherVersion));
             return taken;
         }
         if (courseFingerprint(engine, r.scene, r.levelMode, r.level) != r.courseFingerprint) {
             engine.log().warning("ghost link: " + otherVersion(r).english() +
                                  ", on another course of " + r.title() + "; nothing kept");
-            say(host::tr(texts, kDoesNotPlay));
+            say(host::Phrase(kDoesNotPlay));
             return taken;
         }
         engine.log().info("ghost link: " + r.title() + ", " + otherVersion(r).english() +
@@ -198,7 +198,7 @@ TakenGhost takeGhostLink(runtime::Engine& engine, std::string_view bytes, LinkPr
         const SharedCheck check = checkShared(r);
         if (!check.error.empty()) {
             engine.log().warning("ghost link: " + check.error + "; nothing kept");
-            say(host::tr(texts, kDoesNotPlay));
+            say(host::Phrase(kDoesNotPlay));
             return taken;
         }
         engine.log().info("ghost link: " + r.title() +
@@ -222,17 +222,16 @@ TakenGhost takeGhostLink(runtime::Engine& engine, std::string_view bytes, LinkPr
     std::optional<Level> record;
     if (open) record = Level::loadInUse(engine, r.level, player.totalStar);
     if (!open) {
-        say(host::tr(texts, kPassToRace,
-                     {r.level * GameEngine::kChallengeUnlockEvery, r.level}));
+        say(host::Phrase(kPassToRace, {r.level * GameEngine::kChallengeUnlockEvery, r.level}));
     } else if (record && !record->isPurchased && sold) {
-        say(host::tr(texts, kBuyToRace, {r.level}));
+        say(host::Phrase(kBuyToRace, {r.level}));
     } else if (host::GameObject* manager = engine.findWithTag(Constants::TAGS::GAME_MANAGER);
                GameEngine* game = manager ? manager->getComponent<GameEngine>() : nullptr) {
         // As a tap on the level's card: one unit of energy, or the energy offer.
         taken.opened = player.energy > 0;
         game->OpenChallengeLevel(r.level);
     } else {
-        say(host::tr(texts, kNextRun, {r.level}));
+        say(host::Phrase(kNextRun, {r.level}));
     }
     return taken;
 }

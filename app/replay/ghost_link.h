@@ -51,8 +51,8 @@ struct TakenGhost {
 // spends it), else says what is needed. A bad link is told plainly and nothing is kept.
 TakenGhost takeGhostLink(runtime::Engine& engine, std::string_view bytes, LinkProblem problem);
 
-// Shows `message` (already in the player's language) in the scene's message panel for
-// `seconds` of game time; false when the scene has none.
-bool showGameMessage(runtime::Engine& engine, const std::string& message, float seconds);
+// Shows `message` (given in English, shown in the player's language) in the scene's message
+// panel for `seconds` of game time; false when the scene has none.
+bool showGameMessage(runtime::Engine& engine, host::Phrase message, float seconds);
 
 }  // namespace replay

@@ -67,7 +67,7 @@ std::optional<Replay> GhostSharing::pick() {
 void GhostSharing::shareGhost() {
     std::optional<Replay> r = pick();
     if (!r) {
-        showGameMessage(engine_, host::tr(engine_.texts(), kNothing), kMessageSeconds);
+        showGameMessage(engine_, host::Phrase(kNothing), kMessageSeconds);
         return;
     }
     std::string error;
@@ -76,7 +76,7 @@ void GhostSharing::shareGhost() {
     const bool asKept = !r->ofThisVersion() && !r->track.empty();
     if (!asKept && !addTrack(*r, error)) {
         engine_.log().warning("share ghost: " + r->title() + ": " + error);
-        showGameMessage(engine_, host::tr(engine_.texts(), kNotSaved), kMessageSeconds);
+        showGameMessage(engine_, host::Phrase(kNotSaved), kMessageSeconds);
         return;
     }
     if (deliver_) deliver_(encode(*r), *r);
@@ -98,13 +98,13 @@ GhostSharing::Deliver GhostSharing::toFolder(runtime::Engine& engine,
         out.close();
         if (ec || !out) {
             engine.log().warning("share ghost: cannot write \"" + file.string() + "\"");
-            showGameMessage(engine, host::tr(engine.texts(), kNotSaved), kMessageSeconds);
+            showGameMessage(engine, host::Phrase(kNotSaved), kMessageSeconds);
             return;
         }
         engine.log().info("share ghost: " + r.title() + " saved to " + file.string());
         // Built by append: `"\n" + path` trips GCC 12's -Wrestrict at -O3 (a false alarm).
-        const std::string shown = std::string(1, '\n').append(shownPath(file));
-        showGameMessage(engine, host::tr(engine.texts(), kSaved, {shown}), kMessageSeconds);
+        std::string shown = std::string(1, '\n').append(shownPath(file));
+        showGameMessage(engine, host::Phrase(kSaved, {std::move(shown)}), kMessageSeconds);
     };
 }
 

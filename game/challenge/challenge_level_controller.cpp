@@ -100,7 +100,7 @@ void ChallengeLevelController::openEnergyAdsPanel() {
     const int left =
         std::max(0, max - AdsInfo::getAdsInfo(world(), Constants::ADS_CODE::Energy_AD).Count);
     if (host::Text* t = EnergyAdInfoText.get()) {
-        t->setText(host::tr(world(), "Do you want to earn 1 Energy (%d/%d )?", {left, max}));
+        t->show(host::Phrase("Do you want to earn 1 Energy (%d/%d )?", {left, max}));
     }
     world().time().setTimeScale(0.0f);
     // Without its button the offer says why, in the main scene's message panel, as the

@@ -71,7 +71,7 @@ void ChallengeLevelGrid::lateUpdate() {
         shownFirst_ = first;
         shownLast_ = last;
         shownCount_ = index;
-        t->setText(index == 0 ? ""
-                              : host::tr(world(), "Levels %d-%d of %d", {first, last, index}));
+        t->show(index == 0 ? host::Phrase()
+                           : host::Phrase("Levels %d-%d of %d", {first, last, index}));
     }
 }

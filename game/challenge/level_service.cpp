@@ -22,6 +22,10 @@ const host::Vec3 kBallStart{0.0f, 1.0f, 0.0f};
 void setLabel(const host::Ref<host::Text>& label, std::string text) {
     if (host::Text* t = label.get()) t->setText(std::move(text));
 }
+
+void setLabel(const host::Ref<host::Text>& label, host::Phrase text) {
+    if (host::Text* t = label.get()) t->show(std::move(text));
+}
 void setShown(const host::Ref<host::GameObject>& object, bool shown) {
     if (host::GameObject* o = object.get(); o && o->activeSelf() != shown) o->setActive(shown);
 }
@@ -31,8 +35,8 @@ int wholeSeconds(float seconds) { return static_cast<int>(std::trunc(seconds)); 
 
 }  // namespace
 
-std::string LevelService::levelTitle(host::World& world, int level) {
-    return host::tr(world, "Level %d", {level});
+host::Phrase LevelService::levelTitle(int level) {
+    return host::Phrase("Level %d", {level});
 }
 
 int LevelService::runCoins(int earnCoin, int stars, int ballType) {
@@ -107,7 +111,7 @@ bool LevelService::setLevelInfo() {
 void LevelService::StartGame() {
     starCount = 0;
     if (world().time().timeScale() < 1.0f) world().time().setTimeScale(1.0f);
-    setLabel(LevelTxt, levelTitle(world(), GameContext::selectedChallengeLevel));
+    setLabel(LevelTxt, levelTitle(GameContext::selectedChallengeLevel));
     setLabel(InGameStarText, std::to_string(starCount) + starCountPrefix);
     gemCount = 0;
     if (host::GameObject* ball = PlayerObject.get()) ball->setPosition(kBallStart);
@@ -173,7 +177,7 @@ void LevelService::FinishGame() {
 }
 
 void LevelService::setPopupLevelTitles() {
-    const std::string title = levelTitle(world(), GameContext::selectedChallengeLevel);
+    const host::Phrase title = levelTitle(GameContext::selectedChallengeLevel);
     setLabel(LevelIDText, title);
     setLabel(FailLevelIDText, title);
 }
@@ -237,7 +241,7 @@ void LevelService::backToMainMenu() {
 void LevelService::playAgain() {
     if (!energy_clock::spend(world(), GameEngine::playerInfo)) {
         for (const auto& info : PlayAgainInfoTexts)
-            setLabel(info, host::tr(world(), "No energy left: it comes back in the challenge menu."));
+            setLabel(info, host::Phrase("No energy left: it comes back in the challenge menu."));
         return;
     }
     isGamePlay = false;

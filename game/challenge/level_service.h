@@ -104,7 +104,7 @@ public:
     static int runCoins(int earnCoin, int stars, int ballType);
 
     // The level's number as it is titled ("Level 3").
-    static std::string levelTitle(host::World& world, int level);
+    static host::Phrase levelTitle(int level);
 
 private:
     void stopBall();

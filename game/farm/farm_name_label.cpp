@@ -6,5 +6,5 @@ void FarmNameLabel::lateUpdate() {
     if (!s || !t || s->currentCameraPos == shown_) return;
     shown_ = s->currentCameraPos;
     const bool known = shown_ >= 0 && shown_ < static_cast<int>(names.size());
-    t->setText(known ? names[static_cast<std::size_t>(shown_)] : std::string());
+    t->show(known ? host::Phrase(names[static_cast<std::size_t>(shown_)]) : host::Phrase());
 }

@@ -14,7 +14,7 @@ class FarmNameLabel : public host::Component {
 public:
     host::Ref<TycoonSceneController> scene;
     host::Ref<host::Text> label;
-    std::vector<std::string> names;  // one per viewpoint, left to right
+    std::vector<std::string> names;  // in English, one per viewpoint, left to right
 
     void lateUpdate() override;
 

@@ -125,28 +125,28 @@ void TycoonSceneController::openBuildingInfoPanel(host::GameObject& Tycoon) {
     currentSelectedTrainingCamp = Tycoon.parent();
     const std::string farmName = Tycoon.parent() ? Tycoon.parent()->name() : std::string();
     if (host::Text* t = TrainingCampInfoTxt.get())
-        t->setText(host::tr(world(), "%s  Lv.%d",
-                            {world().texts().text(farmName), building->TycoonLevel}));
+        t->show(host::Phrase("%s  Lv.%d",
+                             {host::Phrase::Arg::english(farmName), building->TycoonLevel}));
 
-    std::string body;
+    host::Phrase body;
     if (Tycoon.name() == "Tycoon0") {
         setShownButton(CollectBtn, false);
         setShownButton(UpgradeBtn, false);
         setShownButton(Collect2xBtn, false);
         setShownButton(PurchaseTycoonBtn, true);
         setPressable(PurchaseTycoonBtn, playerInfo.coin >= building->upgradePrice);
-        body += host::tr(world(), "Purchase Price: <b>%d</b> coin.\n", {building->upgradePrice});
+        body += host::Phrase("Purchase Price: <b>%d</b> coin.\n", {building->upgradePrice});
     } else {
-        body += host::tr(world(), "While you were away\nYou earned <b>%d/%d</b> coin.\n",
-                         {building->earningCoin, building->maxCoin});
-        body += host::tr(world(), "Earning Coin Per Minute: <b>%d</b>\n", {building->coinPerMinutes});
+        body += host::Phrase("While you were away\nYou earned <b>%d/%d</b> coin.\n",
+                             {building->earningCoin, building->maxCoin});
+        body += host::Phrase("Earning Coin Per Minute: <b>%d</b>\n", {building->coinPerMinutes});
         if (building->TycoonLevel < kMaxTycoonLevel) {
             setShownButton(UpgradeBtn, true);
-            body += host::tr(world(), "Upgrade Price: <b>%d</b> coin.\n", {building->upgradePrice});
+            body += host::Phrase("Upgrade Price: <b>%d</b> coin.\n", {building->upgradePrice});
             setPressable(UpgradeBtn, playerInfo.coin >= building->upgradePrice);
         } else {
             setShownButton(UpgradeBtn, false);
-            body += host::tr(world(), "Tycoon Level: Max\n");
+            body += host::Phrase("Tycoon Level: Max\n");
         }
         setShownButton(CollectBtn, true);
         // The daily counter is asked first, as the offer has always been checked.
@@ -158,7 +158,7 @@ void TycoonSceneController::openBuildingInfoPanel(host::GameObject& Tycoon) {
         setPressable(CollectBtn, building->earningCoin >= 1);
         if (shownButton(Collect2xBtn)) setPressable(Collect2xBtn, building->earningCoin >= 1);
     }
-    if (host::Text* t = BuildingInfoTxt.get()) t->setText(body);
+    if (host::Text* t = BuildingInfoTxt.get()) t->show(std::move(body));
     setShown(BuildingInfoPanel, true);
 }
 

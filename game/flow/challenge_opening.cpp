@@ -22,9 +22,9 @@
 
 using flow::setShown;
 
-std::string GameEngine::challengeLockedText(const host::Texts& texts, int levelID) {
+host::Phrase GameEngine::challengeLockedText(int levelID) {
     // Challenge N opens with the pass of normal level 10 x N.
-    return host::tr(texts, kChallengeLocked, {static_cast<long long>(levelID) * kChallengeUnlockEvery});
+    return host::Phrase(kChallengeLocked, {static_cast<long long>(levelID) * kChallengeUnlockEvery});
 }
 
 void GameEngine::OpenChallengeLevel(int levelID) {
@@ -34,7 +34,7 @@ void GameEngine::OpenChallengeLevel(int levelID) {
     const auto& unlocked = p.unlockedChallengeLevels;
     if (std::find(unlocked.begin(), unlocked.end(), levelID) == unlocked.end()) {
         // Refused, but not in silence: the player learns what opens it.
-        OpenPlayerInfoPanel(challengeLockedText(world().texts(), levelID));
+        OpenPlayerInfoPanel(challengeLockedText(levelID));
         return;
     }
     const std::optional<ChallengeLevelInfo::Settings> settings =

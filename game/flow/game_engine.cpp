@@ -26,8 +26,8 @@ const host::Color kHardAmbient{5.0f / 255.0f, 5.0f / 255.0f, 5.0f / 255.0f, 1.0f
 const host::Color kNormalModeTint{1.0f, 1.0f, 1.0f, 1.0f};
 const host::Color kHardModeTint{220.0f / 255.0f, 120.0f / 255.0f, 120.0f / 255.0f, 1.0f};
 
-void setLabel(const host::Ref<host::Text>& label, std::string text) {
-    if (host::Text* t = label.get()) t->setText(std::move(text));
+void setLabel(const host::Ref<host::Text>& label, host::Phrase text) {
+    if (host::Text* t = label.get()) t->show(std::move(text));
 }
 
 }  // namespace
@@ -73,11 +73,11 @@ void GameEngine::StartGame() {
     if (world().time().timeScale() < 1.0f) world().time().setTimeScale(1.0f);
     if (GameContext::levelMode == Constants::NORMAL_LEVEL) {
         const int level = playerInfo.level;
-        setLabel(LevelTxt, level % 5 == 0 ? host::tr(world(), "BOSS Level %d", {level})
-                                          : host::tr(world(), "Level %d", {level}));
+        setLabel(LevelTxt, level % 5 == 0 ? host::Phrase("BOSS Level %d", {level})
+                                          : host::Phrase("Level %d", {level}));
         setNormalMode();
     } else if (GameContext::levelMode == Constants::HARD_LEVEL) {
-        setLabel(LevelTxt, host::tr(world(), "Level %d", {playerInfo.hardLevel}));
+        setLabel(LevelTxt, host::Phrase("Level %d", {playerInfo.hardLevel}));
         setHardMode();
     }
     if (host::GameObject* ball = PlayerObject.get()) ball->setPosition(kBallStart);

@@ -134,7 +134,7 @@ public:
     void closeChallengeMenu();
     void openDailyRewardPanel();
     void closeDailyRewardPanel();
-    void OpenPlayerInfoPanel(std::string infoMessage);
+    void OpenPlayerInfoPanel(host::Phrase infoMessage);
     void closePlayerInfoPanel();
     void OpenNewShopPanel();
     void CloseNewShopPanel();
@@ -155,7 +155,7 @@ public:
     // What a tap on a locked challenge card says: %d is the normal level whose pass unlocks it.
     static constexpr const char* kChallengeLocked =
         host::markText("Pass level %d to unlock this challenge.");
-    static std::string challengeLockedText(const host::Texts& texts, int levelID);
+    static host::Phrase challengeLockedText(int levelID);
     // Opens challenge level `levelID` from its card: unlocked only, bought on the first
     // opening, one unit of energy each time (the energy offer at none), then "GamePlay".
     void OpenChallengeLevel(int levelID);
@@ -181,5 +181,5 @@ private:
     void playClick();
     void openOffer(const host::Ref<host::GameObject>& panel, const host::Ref<host::Button>& watch,
                    const host::Ref<host::Text>& info, const char* adCode,
-                   const std::string& question);
+                   host::Phrase question);
 };

@@ -56,8 +56,8 @@ void GameEngine::checkAdsAddEvent() {
 void GameEngine::openGemAdsPanel() {
     const int left = watchesLeft(world(), Constants::ADS_CODE::GEM_AD);
     openOffer(GemAdsPanel, GemAddBtn, GemAdInfoText, Constants::ADS_CODE::GEM_AD,
-              host::tr(world(), "Do you want to earn 2 Gem (%d/%d )?",
-                       {left, Constants::ADS_CODE::DAILY_MAX_AD_COUNT}));
+              host::Phrase("Do you want to earn 2 Gem (%d/%d )?",
+                           {left, Constants::ADS_CODE::DAILY_MAX_AD_COUNT}));
 }
 
 void GameEngine::openCoinAdsPanel() {
@@ -65,23 +65,23 @@ void GameEngine::openCoinAdsPanel() {
     const int left = watchesLeft(world(), Constants::ADS_CODE::COIN_AD);
     // English says "Coin" for any count; the translations have their plural forms.
     openOffer(CoinAdsPanel, CoinAddBtn, CoinAdInfoText, Constants::ADS_CODE::COIN_AD,
-              host::trn(world(), "Do you want to earn %d Coin (%d/%d )?",
-                        "Do you want to earn %d Coin (%d/%d )?", coins,
-                        {coins, left, Constants::ADS_CODE::DAILY_MAX_AD_COUNT}));
+              host::Phrase::plural("Do you want to earn %d Coin (%d/%d )?",
+                                   "Do you want to earn %d Coin (%d/%d )?", coins,
+                                   {coins, left, Constants::ADS_CODE::DAILY_MAX_AD_COUNT}));
 }
 
 // The watch button shows only while the offer has watches left today and an ad is loaded;
 // the question ends with the watches left, "(r/5 )?".
 void GameEngine::openOffer(const host::Ref<host::GameObject>& panel,
                            const host::Ref<host::Button>& watch, const host::Ref<host::Text>& info,
-                           const char* adCode, const std::string& question) {
+                           const char* adCode, host::Phrase question) {
     if (!adManager) adManager = AdManager::find(world());
     const AdManager* ads = adManager.get();
     const bool watchesLeft = AdsUtil::checkAdAvailable(world(), adCode);
     const bool loaded = ads && ads->checkRewardedAd();
     setShown(watch, watchesLeft && loaded);
     setShown(panel, true);
-    if (host::Text* t = info.get()) t->setText(question);
+    if (host::Text* t = info.get()) t->show(std::move(question));
     world().time().setTimeScale(0.0f);
     playClick();
     // Without its button the offer says why; the message waits while time stands still.
@@ -144,7 +144,7 @@ void GameEngine::openDailyRewardPanel() {
 
 void GameEngine::closeDailyRewardPanel() { setShown(DailyReward, false); }
 
-void GameEngine::OpenPlayerInfoPanel(std::string infoMessage) {
+void GameEngine::OpenPlayerInfoPanel(host::Phrase infoMessage) {
     PlayerInfoPanelController::show(PlayerInfoPanel, PlayerInfoPanelText, std::move(infoMessage));
 }
 

@@ -14,15 +14,14 @@ host::Routine PlayerInfoPanelController::hideLater() {
 }
 
 void PlayerInfoPanelController::show(const host::Ref<host::GameObject>& panel,
-                                     const host::Ref<host::Text>& text, std::string message) {
+                                     const host::Ref<host::Text>& text, host::Phrase message) {
     show(panel, text, std::move(message), kShowSeconds);
 }
 
 void PlayerInfoPanelController::show(const host::Ref<host::GameObject>& panel,
-                                     const host::Ref<host::Text>& text, std::string message,
+                                     const host::Ref<host::Text>& text, host::Phrase message,
                                      float seconds) {
-    // A message is given in English and shown in the player's language.
-    if (host::Text* t = text.get()) t->setText(std::string(t->world().texts().text(message)));
+    if (host::Text* t = text.get()) t->show(std::move(message));
     host::GameObject* p = panel.get();
     if (!p) return;
     if (auto* c = p->getComponent<PlayerInfoPanelController>()) c->showSeconds_ = seconds;

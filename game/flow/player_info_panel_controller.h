@@ -24,14 +24,15 @@ public:
     // Starts the wait again from its beginning (the panel stays up).
     void restartWait();
 
-    // Sets `text` to `message` and shows `panel`; a panel already up shows the new message
+    // Sets `text` to `message` (given in English, shown in the player's language) and shows
+    // `panel`; a panel already up shows the new message
     // for the full time. A missing panel or label is left alone.
     static void show(const host::Ref<host::GameObject>& panel, const host::Ref<host::Text>& text,
-                     std::string message);
+                     host::Phrase message);
     // The same for a longer message (a file's place, what a shared ghost needs): up for
     // `seconds` of game time instead.
     static void show(const host::Ref<host::GameObject>& panel, const host::Ref<host::Text>& text,
-                     std::string message, float seconds);
+                     host::Phrase message, float seconds);
 
 private:
     host::Routine hideLater();

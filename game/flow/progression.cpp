@@ -83,22 +83,20 @@ int GameEngine::getRandomLevelCoin() {
 
 void GameEngine::updatePlayerLevel() {
     Player& p = playerInfo;
-    std::string info;
+    host::Phrase info;
     if (GameContext::levelMode == Constants::NORMAL_LEVEL) {
-        if (host::Text* t = LevelTextTitle.get()) t->setText(host::tr(world(), "LEVEL %d", {p.level}));
+        if (host::Text* t = LevelTextTitle.get()) t->show(host::Phrase("LEVEL %d", {p.level}));
         if (p.level % kChallengeUnlockEvery == 0) {
             if (p.unlockedChallengeLevels.empty()) challengeUnlockedFirstTime = true;
             const int n = static_cast<int>(p.unlockedChallengeLevels.size()) + 1;
             p.unlockedChallengeLevels.push_back(n);
-            info += host::tr(world(), "** Challenge %d Unlocked! **", {n});
+            info += host::Phrase("** Challenge %d Unlocked! **", {n});
             Level::updateLevelLock(world(), n);
         }
         if (p.level == kHardUnlockLevel) {
             hardUnlockedFirstTime = true;
-            // Two appends, not "\n" + text: g++ 12 at -O3 takes that operator+ for an
-            // overlapping copy (-Wrestrict) and fails a release build.
-            info += '\n';
-            info += host::tr(world(), "** Hard Mode Unlocked ! **");
+            info += host::Phrase::asIs("\n");
+            info += host::Phrase("** Hard Mode Unlocked ! **");
             setShown(hardLevelModeImage, true);
         }
         p.level = satAdd(p.level, 1);
@@ -107,13 +105,13 @@ void GameEngine::updatePlayerLevel() {
             Constants::DAILY_REWARD::DAILY_NORMAL_LEVEL_QUEST_TASK);
     } else if (GameContext::levelMode == Constants::HARD_LEVEL) {
         if (host::Text* t = LevelTextTitle.get())
-            t->setText(host::tr(world(), "HARD LEVEL %d", {p.hardLevel}));
+            t->show(host::Phrase("HARD LEVEL %d", {p.hardLevel}));
         p.hardLevel = satAdd(p.hardLevel, 1);
         DailyRewardInfo::checkDailyReward(world(),
                                           Constants::DAILY_REWARD::DAILY_HARD_LEVEL_QUEST_TASK_NAME,
                                           Constants::DAILY_REWARD::DAILY_HARD_LEVEL_QUEST_TASK);
     }
-    if (host::Text* t = GameInfoText.get()) t->setText(info);
+    if (host::Text* t = GameInfoText.get()) t->show(std::move(info));
     const int reward =
         levelReward(getRandomLevelCoin(), GameContext::levelMode, GameContext::playerType);
     if (host::Text* t = EarnedCoinInfoText.get()) t->setText(std::to_string(reward));

@@ -1,6 +1,5 @@
 #include "game/flow/settings_panel_controller.h"
 
-#include "game/state/constants.h"
 #include "game/state/game_context.h"
 #include "host/world.h"
 
@@ -10,7 +9,13 @@
 namespace {
 
 void setText(const host::Ref<host::Text>& ref, std::string text) {
-    if (host::Text* t = ref.get(); t && t->text != text) t->setText(std::move(text));
+    if (host::Text* t = ref.get(); t && (t->text != text || !t->phrase().empty()))
+        t->setText(std::move(text));
+}
+
+void show(const host::Ref<host::Text>& ref, const char* english) {
+    if (host::Text* t = ref.get(); t && t->phrase() != host::Phrase(english))
+        t->show(host::Phrase(english));
 }
 
 std::string_view languageName(std::string_view code) {
@@ -115,6 +120,17 @@ void SettingsPanelController::toggleMotion() {
 void SettingsPanelController::togglePalette() {
     settings_.palette = settings_.colourBlindPalette() ? "standard" : "colourblind";
     changed();
+    if (repaint) repaint(world(), settings_.colourBlindPalette());
+}
+
+void SettingsPanelController::toggleGhosts() {
+    settings_.ghosts = settings_.ghosts ? 0 : 1;
+    changed();
+}
+
+void SettingsPanelController::reload() {
+    settings_ = Settings::load(world());
+    refresh();
 }
 
 void SettingsPanelController::cycleLanguage() {
@@ -125,17 +141,11 @@ void SettingsPanelController::cycleLanguage() {
     const std::string_view next = host::kLanguages[(i + 1) % host::kLanguages.size()].code;
     settings_.language = std::string(next);
     // Shown before it is stored: what follows a save (the browser page's own texts) reads
-    // the language then in use.
-    const bool shown = world().texts().use(next);
+    // the language then in use. Every text on the screen changes with it; the panel stays
+    // open and a run in the middle goes on.
+    const bool shown = host::useLanguage(world(), next);
     Settings::save(world(), settings_);
-    if (!shown) return;
-    refresh();
-    // The scene is built again in the new language; a challenge run goes on as it is.
-    const std::string scene = world().sceneName();
-    if (scene == Constants::SCENES::GAMEPLAY) return;
-    if (stoppedTime_) world().time().setTimeScale(1.0f);
-    stoppedTime_ = false;
-    world().loadScene(scene);
+    if (shown) refresh();
 }
 
 void SettingsPanelController::changed() {
@@ -147,29 +157,40 @@ void SettingsPanelController::changed() {
 void SettingsPanelController::refresh() {
     host::World& w = world();
     const Settings& s = settings_;
-    const auto onOff = [&](bool on) {
-        return host::tr(w, on ? host::markText("On") : host::markText("Off"));
-    };
+    const auto onOff = [](bool on) { return on ? host::markText("On") : host::markText("Off"); };
     setText(MusicVolumeText, std::to_string(s.musicVolume));
     setText(SoundVolumeText, std::to_string(s.soundVolume));
-    setText(MuteText, onOff(s.muted == 0));
-    setText(VibrationText, onOff(s.vibration != 0));
-    setText(StickText,
-            host::tr(w, s.fixedStick() ? host::markText("Fixed") : host::markText("Floating")));
-    setText(StickSizeText, host::tr(w, s.stickSize == "small"   ? host::markText("Small")
-                                       : s.stickSize == "large" ? host::markText("Large")
-                                                                : host::markText("Medium")));
-    setText(StickHandText,
-            host::tr(w, s.stickHand == "left" ? host::markText("Left") : host::markText("Right")));
-    setText(KeysText, host::tr(w, s.screenKeys() ? host::markText("Screen arrows")
-                                                 : host::markText("Along the course")));
-    setText(MotionText,
-            host::tr(w, s.reducedMotion() ? host::markText("Reduced") : host::markText("Full")));
-    setText(PaletteText, host::tr(w, s.colourBlindPalette() ? host::markText("Colour-blind safe")
-                                                            : host::markText("Standard")));
+    show(MuteText, onOff(s.muted != 0));
+    show(VibrationText, onOff(s.vibration != 0));
+    show(StickText, s.fixedStick() ? host::markText("Fixed") : host::markText("Floating"));
+    show(StickSizeText, s.stickSize == "small"   ? host::markText("Small")
+                        : s.stickSize == "large" ? host::markText("Large")
+                                                 : host::markText("Medium"));
+    show(StickHandText, s.stickHand == "left" ? host::markText("Left") : host::markText("Right"));
+    show(KeysText, s.screenKeys() ? host::markText("Screen arrows")
+                                  : host::markText("Along the course"));
+    show(MotionText, s.reducedMotion() ? host::markText("Reduced") : host::markText("Full"));
+    show(PaletteText, s.colourBlindPalette() ? host::markText("Colour-blind safe")
+                                             : host::markText("Standard"));
     setText(LanguageText, std::string(languageName(w.texts().language())));
-    if (host::GameObject* row = VibrationRow.get();
-        row && row->activeSelf() != w.input().canVibrate)
-        row->setActive(w.input().canVibrate);
+    show(GhostsText, onOff(s.ghosts != 0));
+    const auto showRow = [](const host::Ref<host::GameObject>& ref, bool shown) {
+        if (host::GameObject* row = ref.get(); row && row->activeSelf() != shown)
+            row->setActive(shown);
+    };
+    showRow(VibrationRow, w.input().canVibrate);
+    showRow(KeysRow, w.input().hasKeys);
     if (host::Button* b = StickHandBtn.get()) b->interactable = s.fixedStick();
+    stackRows();
+}
+
+void SettingsPanelController::stackRows() {
+    float y = layout.firstRow;
+    for (const host::Ref<host::GameObject>& ref : Rows) {
+        host::GameObject* row = ref.get();
+        if (!row || !row->activeSelf()) continue;
+        if (auto* r = row->getComponent<host::UiRect>()) r->offset.y = y;
+        y += layout.rowStep;
+    }
+    if (host::UiRect* card = SettingsCard.get()) card->size.y = y - layout.rowGap + layout.foot;
 }

@@ -65,8 +65,8 @@ void DailyRewardController::checkTaskComplete(const DailyRewardInfo& info, const
     }
     // "Normal (2/5)": the quest's name, then its progress.
     if (infoText)
-        infoText->setText(host::tr(world(), "%s(%d/%d)",
-                                   {world().texts().text(label), info.playerStatus, goal}));
+        infoText->show(host::Phrase(
+            "%s(%d/%d)", {host::Phrase::Arg::english(label), info.playerStatus, goal}));
 }
 
 void DailyRewardController::markClaimed(host::Button* claimBtn, host::GameObject* completeLine) {

@@ -29,6 +29,10 @@ void setLabel(const host::Ref<host::GameObject>& object, std::string text) {
     if (host::Text* t = labelIn(object)) t->setText(std::move(text));
 }
 
+void setLabel(const host::Ref<host::GameObject>& object, host::Phrase text) {
+    if (host::Text* t = labelIn(object)) t->show(std::move(text));
+}
+
 void setPressable(const host::Ref<host::GameObject>& object, bool pressable) {
     if (host::GameObject* o = object.get())
         if (auto* b = o->getComponent<host::Button>()) b->interactable = pressable;
@@ -128,9 +132,9 @@ void NewShopPanelController::setSelectedPlayerTypeInfos() {
     seenCoin_ = GameEngine::playerInfo.coin;
     seenGem_ = GameEngine::playerInfo.gem;
     if (!info) return;
-    setLabel(ItemName, std::string(world().texts().text(info->ItemName)));
+    setLabel(ItemName, host::Phrase(info->ItemName));
     if (const PlayerJoystickMain* c = selectedBallPlayerJoystick.get())
-        setLabel(ItemSpeed, host::tr(world(), "Speed : %s", {shortText(c->maxSpeed)}));
+        setLabel(ItemSpeed, host::Phrase("Speed : %s", {shortText(c->maxSpeed)}));
 
     ballTypeKey = ownershipKey(info->ItemID);
     isPurchased = isOwned(world(), info->ItemID);
@@ -172,10 +176,10 @@ void NewShopPanelController::checkItemHasExtraAttribute() {
     const std::string label = coinBonusLabel(selectedBallType);
     if (label.empty()) {
         setShown(ItemExtraAttribute, false);
-        setLabel(ItemExtraAttribute, "");
+        setLabel(ItemExtraAttribute, std::string());
         return;
     }
-    setLabel(ItemExtraAttribute, std::string(world().texts().text(label)));
+    setLabel(ItemExtraAttribute, host::Phrase(label));
 }
 
 void NewShopPanelController::checkArrowButtonsActive() {

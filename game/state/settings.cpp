@@ -53,23 +53,29 @@ Settings Settings::load(host::World& world) {
     const auto mend = [](Settings& s, const host::RecordReading&, std::vector<std::string>& changes) {
         return Settings::mend(s, changes);
     };
-    if (auto stored = DataController<Settings>::LoadChecked(world, kKey, mend))
-        return *stored;
-    // No record yet (or none left that could be used): the defaults, with an older save's
-    // single keys; the record is stored at the player's first change.
     host::Store& store = world.store();
-    Settings s;
     const auto flag = [&](const char* key, int fallback) {
         return std::clamp(store.getInt(key, fallback), 0, 1);
     };
+    if (auto stored = DataController<Settings>::LoadChecked(world, kKey, mend)) {
+        // An older version's G key wrote the ghosts' choice to its own key alone; this one
+        // writes both together, so the key holds the latest choice either way.
+        if (store.hasKey(kGhostsKey)) stored->ghosts = flag(kGhostsKey, 1);
+        return *stored;
+    }
+    // No record yet (or none left that could be used): the defaults, with an older save's
+    // single keys; the record is stored at the player's first change.
+    Settings s;
     s.muted = flag("settingsMuted", 0);
     s.keys = flag("settingsScreenKeys", 0) ? "screen" : "course";
     s.vibration = flag("settingsVibration", 1);
-    s.ghosts = flag("settingsGhosts", 1);
+    s.ghosts = flag(kGhostsKey, 1);
     return s;
 }
 
 void Settings::save(host::World& world, const Settings& settings) {
+    // Written first: the record's save makes both durable in one commit.
+    world.store().setInt(kGhostsKey, settings.ghosts);
     DataController<Settings>::SaveData(world.store(), kKey, settings);
 }
 

@@ -10,7 +10,7 @@
 // default; each change is logged once and the text as it was kept aside. A save from before
 // the record held its choices under single keys ("settingsMuted", "settingsScreenKeys",
 // "settingsVibration", "settingsGhosts"): they are read while no record is stored yet, and
-// left as they are once it is.
+// left as they are once it is, but for "settingsGhosts", which is written with the record.
 #pragma once
 
 #include "host/world.h"
@@ -51,11 +51,15 @@ struct Settings {
     }
 
     static constexpr const char* kKey = "Settings";
+    // The ghosts' choice is also kept under its own key, written with the record: the ghost
+    // runner reads it every frame (an integer, where the record would be parsed), as older
+    // versions did.
+    static constexpr const char* kGhostsKey = "settingsGhosts";
 
     // The stored record, repaired; the defaults (with the single keys of an older save) when
     // none is stored yet. Nothing is stored until a choice changes.
     static Settings load(host::World& world);
-    // Stores the record and makes it durable.
+    // Stores the record (and the ghosts' own key) and makes it durable.
     static void save(host::World& world, const Settings& settings);
     // Brings each member back into what it may hold, a line per change.
     static bool mend(Settings& s, std::vector<std::string>& changes);

@@ -1,9 +1,14 @@
 // The settings panel in the main scene: each control changes what it says and what it is
 // for (the keys, the stick, the camera's motion, the sound), the choice is stored at once,
 // and the panel stops the world while it is open. Across a restart: settings_script_test.
+#include "content/hazard_palette.h"
 #include "game/flow/main_scene_fixture.h"
 #include "game/flow/settings_panel_controller.h"
 #include "game/state/settings.h"
+
+#include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -45,7 +50,7 @@ TEST_F(SettingsPanelTest, EachControlChangesWhatItSaysAndStoresIt) {
     tap("soundVolumeUpBtn");
     EXPECT_EQ(text("soundVolumeText"), "10");
     tap("toggleMuteBtn");
-    EXPECT_EQ(text("toggleMuteBtnText"), "Off");
+    EXPECT_EQ(text("toggleMuteBtnText"), "On") << "mute all: on";
     EXPECT_TRUE(engine_->audio().muted());
     tap("toggleKeysBtn");
     EXPECT_EQ(text("toggleKeysBtnText"), "Screen arrows");
@@ -56,6 +61,9 @@ TEST_F(SettingsPanelTest, EachControlChangesWhatItSaysAndStoresIt) {
     tap("togglePaletteBtn");
     EXPECT_EQ(text("togglePaletteBtnText"), "Colour-blind safe");
     EXPECT_TRUE(GameContext::colourBlindPalette);
+    tap("toggleGhostsBtn");
+    EXPECT_EQ(text("toggleGhostsBtnText"), "Off");
+    EXPECT_EQ(engine_->store().getInt("settingsGhosts", 1), 0) << "the ghost runner's own key";
 
     const Settings s = stored();
     EXPECT_EQ(s.musicVolume, 70);
@@ -64,6 +72,7 @@ TEST_F(SettingsPanelTest, EachControlChangesWhatItSaysAndStoresIt) {
     EXPECT_EQ(s.keys, "screen");
     EXPECT_EQ(s.motion, "reduced");
     EXPECT_EQ(s.palette, "colourblind");
+    EXPECT_EQ(s.ghosts, 0);
 }
 
 TEST_F(SettingsPanelTest, AFixedStickStaysPutItsSizeAndSideChange) {
@@ -114,16 +123,102 @@ TEST_F(SettingsPanelTest, ReducedMotionTakesTheFlashOutOfAFall) {
     }
 }
 
-TEST_F(SettingsPanelTest, ALanguageChosenShowsTheSceneInItAndIsStored) {
+// Rows that mean nothing on the device are left out (keys on a phone, vibration where there
+// is no motor); the rest stand one under the other and the card ends below the last.
+TEST_F(SettingsPanelTest, TheCardHoldsTheRowsTheDeviceHasWithoutGaps) {
+    struct Case {
+        const char* device;
+        bool hasKeys, canVibrate;
+    };
+    for (const Case& c : {Case{"desktop", true, false}, Case{"phone", false, true}}) {
+        SCOPED_TRACE(c.device);
+        boot();
+        engine_->input().hasKeys = c.hasKeys;
+        engine_->input().canVibrate = c.canVibrate;
+        tap("openSettingsPanelBtn");
+        EXPECT_EQ(shown("KeysRow"), c.hasKeys);
+        EXPECT_EQ(shown("VibrationRow"), c.canVibrate);
+        const host::GameObject& card = object("SettingsCard");
+        std::vector<host::Rect> rows;
+        for (std::size_t i = 0; i < card.childCount(); ++i) {
+            const host::GameObject* o = card.child(i);
+            if (o->name().ends_with("Row") && o->activeSelf())
+                rows.push_back(o->getComponent<host::UiRect>()->worldRect());
+        }
+        ASSERT_EQ(rows.size(), 11u);
+        for (std::size_t i = 1; i < rows.size(); ++i)
+            EXPECT_NEAR(rows[i].y - (rows[i - 1].y + rows[i - 1].height), 12.0f, 0.01f) << i;
+        const host::Rect box = card.getComponent<host::UiRect>()->worldRect();
+        EXPECT_NEAR(box.y + box.height - (rows.back().y + rows.back().height), 48.0f, 0.01f)
+            << "no empty foot";
+    }
+}
+
+// A palette picked over a course repaints its obstacles at once.
+TEST_F(SettingsPanelTest, APalettePickedRepaintsTheObstaclesOnScreen) {
     boot();
+    const host::Template* wall = engine_->resources().load("Floors/WallGround");
+    ASSERT_NE(wall, nullptr);
+    engine_->instantiate(*wall);
+    const auto wallColour = [&] {
+        return engine_->findAll("Wall").front()->getComponent<host::MeshRenderer>()->color;
+    };
+    const host::Color standard = wallColour();
     tap("openSettingsPanelBtn");
-    EXPECT_EQ(text("cycleLanguageBtnText"), "English");
-    object("cycleLanguageBtn").getComponent<host::Button>()->click();
-    frames(2);  // the scene is built again
-    EXPECT_EQ(engine_->texts().language(), "de");
-    EXPECT_EQ(text("TapToStartText"), "TIPPEN ZUM STARTEN");
-    EXPECT_EQ(stored().language, "de");
-    EXPECT_EQ(engine_->time().timeScale(), 1.0f);
+    tap("togglePaletteBtn");
+    EXPECT_NE(wallColour(), standard);
+    EXPECT_EQ(wallColour(), content::hazardPalette(true).obstacle);
+    tap("togglePaletteBtn");
+    EXPECT_EQ(wallColour(), standard);
+}
+
+// Every text of the scene, by its object's path, hidden ones too.
+std::map<std::string, std::string> textsOf(runtime::Engine& engine) {
+    std::map<std::string, std::string> out;
+    for (host::GameObject* root : engine.roots())
+        for (host::Text* t : root->getComponentsInChildren<host::Text>(true))
+            if (!t->gameObject().destroyPending()) out[t->gameObject().path()] = t->text;
+    return out;
+}
+
+// A language picked shows at once on every text of the scene, whoever set it and when: the
+// scene reads as one built afresh in that language. The panel stays open over the scene.
+TEST_F(SettingsPanelTest, ALanguagePickedShowsAtOnceOnEveryTextOfEachScene) {
+    for (const char* scene : {"ART_T", "GamePlay", "TycoonPlay"}) {
+        SCOPED_TRACE(scene);
+        ASSERT_TRUE(engine_->texts().use("en"));
+        ASSERT_TRUE(engine_->loadSceneNow(scene));
+        frames(3);
+        SettingsPanelController* panel = nullptr;
+        for (host::GameObject* root : engine_->roots())
+            if (!panel) panel = root->getComponentInChildren<SettingsPanelController>(true);
+        ASSERT_NE(panel, nullptr);
+        panel->openSettingsPanel();
+        frames(1);
+        object("cycleLanguageBtn").getComponent<host::Button>()->click();
+        EXPECT_EQ(engine_->texts().language(), "de");
+        EXPECT_TRUE(shown("SettingsPanel"));
+        EXPECT_EQ(text("SettingsTitle"), "EINSTELLUNGEN");
+        EXPECT_EQ(text("cycleLanguageBtnText"), "Deutsch");
+        const auto switched = textsOf(*engine_);
+        frames(1);
+        EXPECT_TRUE(shown("SettingsPanel")) << "the scene is not built again";
+        EXPECT_EQ(stored().language, "de");
+
+        ASSERT_TRUE(engine_->loadSceneNow(scene));
+        frames(3);
+        const auto fresh = textsOf(*engine_);
+        EXPECT_GT(fresh.size(), 20u);
+        for (const auto& [path, shownText] : fresh) {
+            const auto it = switched.find(path);
+            if (it != switched.end()) {
+                EXPECT_EQ(it->second, shownText) << path;
+            }
+        }
+        Settings english = stored();
+        english.language = "";
+        Settings::save(*engine_, english);
+    }
 }
 
 }  // namespace

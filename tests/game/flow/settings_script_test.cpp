@@ -43,11 +43,8 @@ TEST(SettingsScript, TheLanguagePickedIsTheNextRunsUnlessTheCommandLineSaysOther
     const auto pick = runGameScript(data, R"(seconds 1
 tap openSettingsPanel
 tap cycleLanguage
-frames 2
 print text TapToStartText
-tap openSettingsPanel
 tap cycleLanguage
-frames 2
 print text TapToStartText
 )");
     ASSERT_EQ(pick.exitCode, 0) << pick.err;
