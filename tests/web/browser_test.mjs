@@ -725,9 +725,9 @@ async function phoneUprightAndVibration(chromiumPath, base, query) {
     // SETTINGS on the card: the settings panel, which says so too; closed, the card is back.
     const settings = pauseSlot(PHONE_CARD.count, PHONE_CARD.settings);
     await page.touchscreen.tap(settings.x, settings.y);
-    const panel = await eventually(page, lines, 'print active SettingsPanel\nprint text toggleVibrationBtn', (l) => l[0] === 'true');
-    check(panel.join(' ') === 'true Aus' && await page.evaluate(() => Module._zigroll_paused()) === 0,
-          'SETTINGS on the pause card opens the settings panel, vibration off there too', panel.join(' '));
+    const panel = await eventually(page, lines, 'print active SettingsPanel\nprint text toggleVibrationBtn\nprint active KeysRow', (l) => l[0] === 'true');
+    check(panel.join(' ') === 'true Aus false' && await page.evaluate(() => Module._zigroll_paused()) === 0,
+          'SETTINGS on the pause card opens the settings panel, vibration off there too and no keys row on a phone', panel.join(' '));
     await run(page, lines, 'tap closeSettingsPanel');
     await page.waitForFunction(() => Module._zigroll_paused() === 1);
     const resume = pauseSlot(PHONE_CARD.count, PHONE_CARD.resume);
@@ -739,7 +739,7 @@ async function phoneUprightAndVibration(chromiumPath, base, query) {
 
     // Spanish picked in the game (German comes before it): the page keeps the pick for its
     // own texts, which the next load shows before the game runs.
-    await run(page, lines, 'tap openSettingsPanel\ntap cycleLanguage\nframes 3');
+    await run(page, lines, 'tap openSettingsPanel\ntap cycleLanguage\nframes 3\ntap closeSettingsPanel');
     const kept = await page.evaluate(() => [localStorage.getItem('zigrollLanguage'), zigrollText('PLAY HERE')].join(' | '));
     check(kept === 'es | JUGAR AQUÍ', 'the page keeps the language picked in the game', kept);
 
