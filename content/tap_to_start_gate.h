@@ -97,6 +97,8 @@ public:
     // The panel has just been shown: called by its TapToStartPanelHook from inside StartGame,
     // while the died flag still tells whether a death brought it back.
     void panelShown();
+    // Whether one of the covers is open: the stick is held still for it.
+    bool covered() const;
 
 private:
     // Reads the panel and the stick; starts the run on a fresh press.
@@ -105,7 +107,6 @@ private:
     // to the number.
     void followLevel();
     void showAttempt();
-    bool covered() const;
     // Clicks the tap button from the gate's own hooks (the click is counted in `stage`).
     void clickFromGate(host::Button& b, TapToStartStage stage);
     // A scripted click is due now, in `stage`.

@@ -273,7 +273,17 @@ void Recorder::afterFrame() {
                 recording_.reset();
                 return;
             }
-            r.frames.push_back({stickOf(engine_), ticksOf(engine_)});
+            // While the player has a panel open over a run in play (the settings, a pause
+            // card: opened by a tap, which a playback does not make), the scene holds the
+            // stick still; it is kept as the ball felt it, at rest. What the game opens
+            // itself (a run's end) the playback opens too, so the stick stays as it was.
+            if (!gate_.get())
+                for (host::GameObject* root : engine_.roots())
+                    if (!gate_.get()) gate_ = root->getComponentInChildren<TapToStartGate>(true);
+            const TapToStartGate* gate = gate_.get();
+            const bool inPlay = game ? GameEngine::isGamePlay : LevelService::isGamePlay;
+            const bool held = r.tapFrame && inPlay && gate && gate->covered();
+            r.frames.push_back({held ? Stick{0, 0} : stickOf(engine_), ticksOf(engine_)});
             // Format 1 stands for older saves, which kept no track.
             if (format_ >= 2) {
                 pushedNow_ = r.frames.size();

@@ -12,6 +12,7 @@
 
 #include "app/replay/replay.h"
 #include "game/challenge/level_service.h"
+#include "content/tap_to_start_gate.h"
 #include "game/flow/game_engine.h"
 #include "host/physics.h"
 #include "host/store.h"
@@ -139,6 +140,7 @@ private:
     host::Ref<GameEngine> mainService_;
     host::Ref<LevelService> challengeService_;
     host::Ref<host::RigidBody> ballBody_;
+    host::Ref<TapToStartGate> gate_;  // the scene's, looked up again when gone
     host::Ref<host::GameObject> courseParent_;
     WorldPrint print_;
     runtime::SeededRandom* random_ = nullptr;

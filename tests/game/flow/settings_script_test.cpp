@@ -1,5 +1,6 @@
 // The settings through the automation driver, across a restart: what the panel stores, the
-// next run shows and applies; a language picked in the panel is the next run's language.
+// next run shows and applies; a language picked in the panel is the next run's language,
+// and shows at once in the scene it was picked in.
 #include "app/zigroll_process.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +56,67 @@ print text TapToStartText
         {"--headless", "--data-dir", data.str(), "--lang", "en", "--script", "-"},
         "print text TapToStartText\n");
     EXPECT_EQ(asked.out, "TAP TO START\n");
+}
+
+// A language picked in the middle of things, in each scene in turn: the texts on screen, the
+// hidden ones and the panel's own change at once, the panel stays open, and a run goes on
+// (the main scene's run, with the switch in it, still plays back as it was recorded).
+TEST(SettingsScript, ALanguagePickedMidRunShowsAtOnceInEveryScene) {
+    apptest::TempDir data;
+    const std::string replay = (data.path() / "run.replay").string();
+    const auto r = apptest::runZigroll(
+        {"--headless", "--data-dir", data.str(), "--seed", "1", "--clock", "2026-01-01 09:00:00",
+         "--scene", "GamePlay", "--script", "-"},
+        R"(seconds 1
+joystick 0 1
+seconds 0.5
+# A challenge run, paused: its own pause card, then the settings over it.
+tap OnClickButtonPause
+tap openSettingsPanel
+tap cycleLanguage
+expect active SettingsPanel
+expect text SettingsTitle "EINSTELLUNGEN"
+expect text PauseTitle "PAUSE"
+expect text OnClickButtonResumeBtnText "WEITER"
+expect text TimerCaption "ZEIT"
+tap closeSettingsPanel
+expect active PausePopup
+tap PauseBackToMenuBtn
+joystick 0 0
+frames 2
+expect scene ART_T
+# The shop once in German, then the main scene's run with Spanish picked in the middle of it.
+tap OpenNewShopPanel
+expect text ItemName "Klassik"
+tap CloseNewShopPanel
+joystick 0 1
+seconds 0.5
+tap openSettingsPanel
+tap cycleLanguage
+expect active SettingsPanel
+expect inactive TapToClickPanel
+expect text SettingsTitle "AJUSTES"
+expect text LevelTxt "Nivel 1"
+expect text OpenNewShopPanelText "Tienda"
+expect text ItemName "Clásica"
+expect text ItemSpeed "Velocidad: 15"
+tap closeSettingsPanel
+seconds 6
+replay export Replay.attempt.1 )" + replay + R"(
+replay check )" + replay + R"(
+# The farm, with Brazilian Portuguese.
+tap openTycoonPlay
+frames 2
+expect scene TycoonPlay
+tap openSettingsPanel
+tap cycleLanguage
+expect text TrainingFarmTitle "FAZENDA DE TREINO"
+expect text openMainPlaySceneBtnText "VOLTAR"
+expect text FarmNameTxt "Norte"
+)");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("normal level 1, recorded died"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(": played as recorded"), std::string::npos) << r.out;
 }
 
 }  // namespace
