@@ -125,9 +125,8 @@ Module.zigrollPage = (function () {
   }
   // `bytes` through a (de)compression stream, refused past `limit` bytes (0: no limit).
   function pipeBytes(bytes, stream, limit) {
-    // The bytes go into the stream from here: a Blob's stream is read through the browser's
-    // blob store, which after a long busy task (a run of many frames in one script) answered
-    // only seconds later.
+    // The bytes are written into the stream here rather than read from a Blob, which would
+    // take a round trip through the browser's blob store for a few kilobytes.
     var writer = stream.writable.getWriter();
     writer.write(bytes).catch(function () {});
     writer.close().catch(function () {});
