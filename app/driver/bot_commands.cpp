@@ -4,6 +4,7 @@
 #include "app/bot/challenge_runner.h"
 #include "app/driver/driver.h"
 #include "game/state/game_clock.h"
+#include "runtime/seeded_random.h"
 
 #include <optional>
 #include <ostream>
@@ -23,6 +24,16 @@ std::uint64_t seedOf(Driver& d) {
     for (const auto& [key, value] : d.engine().store().entries())
         if (key != GameClock::kLatestSeenKey)  // the time the game last saw is no course
             seed = seed * 31 + std::hash<std::string>{}(key + value);
+    return seed;
+}
+
+// A challenge level is built by hand, so the save holds no course that tells one seed from
+// another: the session's random source joins in, read as it stands (never drawn from), so
+// that players of different seeds have hands of their own.
+std::uint64_t challengeSeedOf(Driver& d) {
+    std::uint64_t seed = seedOf(d);
+    if (const auto* random = dynamic_cast<const runtime::SeededRandom*>(&d.engine().random()))
+        for (const std::uint64_t word : random->state()) seed = seed * 31 + word;
     return seed;
 }
 
@@ -99,7 +110,7 @@ void registerBotCommands(Driver& driver) {
                 bot::ChallengeRunner runner =
                     skill || safe ? bot::ChallengeRunner(d.engine(), frame,
                                                          skill.value_or(bot::Skill::Expert),
-                                                         seedOf(d), !safe)
+                                                         challengeSeedOf(d), !safe)
                                   : bot::ChallengeRunner(d.engine(), frame);
                 const bot::ChallengeRecord r = runner.play(static_cast<int>(n));
                 d.setJoystick({0.0f, 0.0f});

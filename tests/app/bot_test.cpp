@@ -4,6 +4,7 @@
 // BM_BotPassability), and a soak of level runs with no growth of memory.
 #include "app/bot/course_sweep.h"
 #include "app/zigroll_process.h"
+#include "content/challenge_levels.h"
 #include "game/flow/game_engine.h"
 #include "game/state/constants.h"
 #include "host/physics.h"
@@ -249,32 +250,51 @@ TEST(BotSoak, HundredRunsLeaveTheSceneAndTheHeapAsTheyWere) {
 
 namespace {
 
-// A sample of the challenge levels, first and last: passed with all three stars inside the
-// time (every level over a few tries is bench/bot_bench's BM_BotChallengeLevels). The run is
+// Every shipped challenge level, in one run of the game: passed by the autopilot with all
+// three stars inside the time, so a change to a level or to the pieces cannot leave one that
+// cannot be finished (the human players' figures are bench/challenge_bench's). Each run is
 // scored as any run; a fresh profile has no record of the level, so nothing is written.
-TEST(BotChallenge, SampleLevelsArePassedWithThreeStarsInTime) {
+TEST(BotChallenge, EveryLevelIsPassedWithThreeStarsInTime) {
+    const int kLevels = static_cast<int>(content::challengeLevelDefs().size());
     apptest::TempDir data;
-    const auto r =
-        apptest::runGameScriptAt(data, 1, "2025-02-01 08:00:00",
-                                 "bot challenge 1\nbot challenge 12\nprint store Level1\n"
-                                 "print scene\n");
+    std::string script;
+    for (int level = 1; level <= kLevels; ++level)
+        script += "bot challenge " + std::to_string(level) + "\n";
+    const auto r = apptest::runGameScriptAt(data, 1, "2025-02-01 08:00:00",
+                                            script + "print store Level1\nprint scene\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto out = lines(r.out);
-    ASSERT_EQ(out.size(), 4u) << r.out;
-    for (std::size_t i = 0; i < 2; ++i) {
-        SCOPED_TRACE(out[i]);
-        EXPECT_EQ(out[i].rfind(i == 0 ? "level=1 " : "level=12 ", 0), 0u);
-        EXPECT_NE(out[i].find(" result=passed stars=3 seconds_left="), std::string::npos);
-        const int left = std::stoi(out[i].substr(out[i].find("seconds_left=") + 13));
+    ASSERT_EQ(out.size(), static_cast<std::size_t>(kLevels) + 2) << r.out;
+    for (int i = 0; i < kLevels; ++i) {
+        const std::string& line = out[static_cast<std::size_t>(i)];
+        SCOPED_TRACE(line);
+        EXPECT_EQ(line.rfind("level=" + std::to_string(i + 1) + " ", 0), 0u);
+        EXPECT_NE(line.find(" result=passed stars=3 seconds_left="), std::string::npos);
+        const int left = std::stoi(line.substr(line.find("seconds_left=") + 13));
         EXPECT_GT(left, 0);
     }
-    EXPECT_EQ(out[2], "(none)");
-    EXPECT_EQ(out[3], "GamePlay");
+    EXPECT_EQ(out[kLevels], "(none)");
+    EXPECT_EQ(out[kLevels + 1], "GamePlay");
 
     const auto bad = apptest::runZigroll({"--headless", "--data-dir", data.str(), "--script", "-"},
                                          "bot challenge 99\n");
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_NE(bad.err.find("challenge level 99"), std::string::npos) << bad.err;
+}
+
+// A challenge level's course is the same for every seed, so the human player's hands take
+// the session's seed: players of other seeds play it another way.
+TEST(BotChallenge, HumanPlayersOfOtherSeedsPlayALevelTheirOwnWay) {
+    std::string outs[2];
+    const int seeds[2] = {1, 3};
+    for (int k = 0; k < 2; ++k) {
+        apptest::TempDir data;
+        const auto r = apptest::runGameScriptAt(data, seeds[k], "2025-02-01 08:00:00",
+                                                "bot challenge 3 --skill novice --safe\n");
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        outs[k] = r.out;
+    }
+    EXPECT_NE(outs[0], outs[1]) << outs[0];
 }
 
 }  // namespace
