@@ -14,10 +14,12 @@
 #include "content/challenge_levels.h"
 
 #include "content/floors.h"
+#include "content/hazard_palette.h"
 #include "game/challenge/challenge_level_info.h"
 #include "game/play/rotator.h"
 #include "game/play/star_controller.h"
 #include "game/state/constants.h"
+#include "game/state/game_context.h"
 #include "host/game_object.h"
 #include "host/audio.h"
 #include "host/physics.h"
@@ -88,17 +90,32 @@ host::Color shade(host::Color c, float f) { return {c.r * f, c.g * f, c.b * f, c
 }  // namespace
 
 const std::vector<LevelTheme>& challengeThemes() {
+    const host::Color deepBlue = hazardPalette(true).obstacle;
     static const std::vector<LevelTheme> themes = {
         {"meadow", rgb(0.30f, 0.58f, 0.95f), rgb(0.86f, 0.95f, 1.0f), rgb(0.62f, 0.62f, 0.62f),
-         rgb(0.56f, 0.82f, 0.46f), rgb(0.47f, 0.74f, 0.40f), rgb(0.95f, 0.90f, 0.72f)},
+         rgb(0.56f, 0.82f, 0.46f), rgb(0.47f, 0.74f, 0.40f), rgb(0.95f, 0.90f, 0.72f), deepBlue},
         {"desert", rgb(0.93f, 0.55f, 0.33f), rgb(1.0f, 0.88f, 0.66f), rgb(0.66f, 0.60f, 0.55f),
-         rgb(0.95f, 0.80f, 0.55f), rgb(0.88f, 0.70f, 0.46f), rgb(0.80f, 0.52f, 0.36f)},
+         rgb(0.95f, 0.80f, 0.55f), rgb(0.88f, 0.70f, 0.46f), rgb(0.80f, 0.52f, 0.36f), deepBlue},
+        // The deep blue comes close to the pale blue corners under every kind.
         {"ice", rgb(0.45f, 0.66f, 0.88f), rgb(0.92f, 0.97f, 1.0f), rgb(0.66f, 0.70f, 0.76f),
-         rgb(0.84f, 0.92f, 0.98f), rgb(0.72f, 0.85f, 0.95f), rgb(0.55f, 0.70f, 0.90f)},
+         rgb(0.84f, 0.92f, 0.98f), rgb(0.72f, 0.85f, 0.95f), rgb(0.55f, 0.70f, 0.90f),
+         rgb(0.0f, 0.20f, 0.45f)},
+        // The deep blue all but vanishes on the violet floors.
         {"night", rgb(0.05f, 0.04f, 0.16f), rgb(0.30f, 0.16f, 0.40f), rgb(0.42f, 0.40f, 0.50f),
-         rgb(0.36f, 0.32f, 0.58f), rgb(0.28f, 0.25f, 0.48f), rgb(0.95f, 0.45f, 0.75f)},
+         rgb(0.36f, 0.32f, 0.58f), rgb(0.28f, 0.25f, 0.48f), rgb(0.95f, 0.45f, 0.75f),
+         rgb(0.85f, 0.10f, 0.05f)},
     };
     return themes;
+}
+
+host::Color hazardColour(const LevelTheme& theme, bool colourBlindSafe) {
+    return colourBlindSafe ? theme.safeHazard : hazardPalette(false).obstacle;
+}
+
+void repaintLevelHazards(host::World& world, const LevelTheme& theme, bool colourBlindSafe) {
+    const host::Color from = hazardColour(theme, !colourBlindSafe);
+    const host::Color to = hazardColour(theme, colourBlindSafe);
+    for (host::GameObject* root : world.roots()) recolour(*root, from, to);
 }
 
 const LevelTheme& themeOfLevel(int level) {
@@ -391,6 +408,11 @@ void buildLevel(host::GameObject& root, const ChallengeLevelDef& def,
             cursor += step;
             host::GameObject* piece = place(p.groundType.c_str(), cursor, !run.alongX);
             if (piece && isPlainFloor(p.groundType)) paint(*piece, theme, index, false);
+            // The piece came with the obstacles of the generated courses; here they take
+            // this world's colour.
+            if (piece && !isPlainFloor(p.groundType))
+                recolour(*piece, hazardPalette(GameContext::colourBlindPalette).obstacle,
+                         hazardColour(theme, GameContext::colourBlindPalette));
             if (p.hasStar && starTemplate) {
                 host::GameObject& star = w.instantiate(*starTemplate, &stars);
                 star.setName(Constants::TAGS::STAR);

@@ -17,6 +17,7 @@
 
 #include "host/math.h"
 #include "host/resources.h"
+#include "host/world.h"
 
 #include <string>
 #include <vector>
@@ -37,6 +38,10 @@ struct LevelTheme {
     host::Color floorA;  // plain floors alternate between these two
     host::Color floorB;
     host::Color corner;
+    // The obstacles in the colour-blind-safe palette: the game's deep blue where it stands
+    // apart from this world's floors for every kind of colour blindness, else a colour that
+    // does (a deeper navy on ice, a scarlet at night).
+    host::Color safeHazard;
 };
 
 struct ChallengeLevelDef {
@@ -55,6 +60,10 @@ const std::vector<ChallengeLevelDef>& challengeLevelDefs();
 const std::vector<LevelTheme>& challengeThemes();
 // The theme of a level number; the first theme for a number without a level.
 const LevelTheme& themeOfLevel(int level);
+// The obstacles' colour in a level of this theme, in the palette chosen.
+host::Color hazardColour(const LevelTheme& theme, bool colourBlindSafe);
+// Paints the obstacles of the level on screen (built, shown or hidden) in the palette chosen.
+void repaintLevelHazards(host::World& world, const LevelTheme& theme, bool colourBlindSafe);
 
 // One piece of a parsed course.
 struct CoursePiece {

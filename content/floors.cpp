@@ -426,12 +426,15 @@ void setUpLevelGenerator(LevelGenerator& generator, host::Resources& resources,
     generator.dynamicLevel = courseParent;
 }
 
+void recolour(host::GameObject& root, host::Color from, host::Color to) {
+    for (host::MeshRenderer* m : root.getComponentsInChildren<host::MeshRenderer>(true))
+        if (m->color == from) m->color = to;
+}
+
 void repaintHazards(host::World& world, bool colourBlind) {
     const host::Color from = hazardPalette(!colourBlind).obstacle;
     const host::Color to = hazardPalette(colourBlind).obstacle;
-    for (host::GameObject* root : world.roots())
-        for (host::MeshRenderer* m : root->getComponentsInChildren<host::MeshRenderer>(true))
-            if (m->color == from) m->color = to;
+    for (host::GameObject* root : world.roots()) recolour(*root, from, to);
 }
 
 }  // namespace content

@@ -39,5 +39,7 @@ void setUpLevelGenerator(LevelGenerator& generator, host::Resources& resources,
 // Paints the obstacles already built (the course on screen, shown or hidden) in the chosen
 // palette: every mesh in the other palette's obstacle colour takes this one's.
 void repaintHazards(host::World& world, bool colourBlind);
+// Every mesh under `root`, shown or hidden, in colour `from` takes colour `to`.
+void recolour(host::GameObject& root, host::Color from, host::Color to);
 
 }  // namespace content

@@ -239,6 +239,10 @@ void buildGamePlayScene(host::World& world) {
     service.PlayerPrefabList = ballTemplates(resources);
     service.PlayAgainInfoTexts = {againInfo, failAgainInfo};
     const SettingsPanel settings = buildSettingsPanel(world, canvas, manager);
+    // A palette picked mid-run repaints this level's obstacles in its world's colours.
+    settings.controller->repaint = [&theme](host::World& w, bool colourBlind) {
+        repaintLevelHazards(w, theme, colourBlind);
+    };
     // Over the paused run: the panel closes back to the pause card, the run still halted.
     const host::Ref<SettingsPanelController> panel(settings.controller);
     button(pauseCard, "openSettingsPanelBtn", centred({0, 65}, {520, 140}), kAccent, "SETTINGS",

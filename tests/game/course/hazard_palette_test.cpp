@@ -2,6 +2,7 @@
 // colour blindness (Machado, Oliveira and Fernandes 2009, full severity, in linear RGB): seen
 // through each, the obstacles stay far from every floor colour and the fall's flash from the
 // obstacles (CIE76 colour difference in L*a*b*).
+#include "content/challenge_levels.h"
 #include "content/hazard_palette.h"
 
 #include <gtest/gtest.h>
@@ -50,15 +51,18 @@ double difference(host::Color a, host::Color b, const Matrix& m) {
 // Far apart at a glance: well past the ~10 that reads as another colour side by side.
 constexpr double kDistinct = 30.0;
 
+struct Vision {
+    const char* name;
+    const Matrix& m;
+};
+const std::array<Vision, 4> kVisions{{{"normal", kNormal},
+                                      {"protanopia", kProtanopia},
+                                      {"deuteranopia", kDeuteranopia},
+                                      {"tritanopia", kTritanopia}}};
+
 TEST(HazardPalette, TheColourBlindSafeOneKeepsHazardsApartFromFloorsForEachKind) {
     const content::HazardPalette safe = content::hazardPalette(true);
-    struct Vision {
-        const char* name;
-        const Matrix& m;
-    };
-    for (const Vision& v :
-         {Vision{"normal", kNormal}, Vision{"protanopia", kProtanopia},
-          Vision{"deuteranopia", kDeuteranopia}, Vision{"tritanopia", kTritanopia}}) {
+    for (const Vision& v : kVisions) {
         for (std::size_t i = 0; i < content::kFloorColours.size(); ++i)
             EXPECT_GT(difference(safe.obstacle, content::kFloorColours[i], v.m), kDistinct)
                 << v.name << ", floor " << i;
@@ -66,6 +70,26 @@ TEST(HazardPalette, TheColourBlindSafeOneKeepsHazardsApartFromFloorsForEachKind)
         flash.a = 1;
         EXPECT_GT(difference(flash, safe.obstacle, v.m), kDistinct) << v.name;
     }
+}
+
+// A challenge level lays its own floors (the world's two tiles and its corners) beside the
+// obstacle floors and the finish: in each world its safe obstacles stand apart from them all.
+TEST(HazardPalette, EachChallengeWorldsSafeObstaclesStandApartFromItsFloorsForEachKind) {
+    for (const content::LevelTheme& theme : content::challengeThemes()) {
+        const host::Color hazard = content::hazardColour(theme, true);
+        const std::array<host::Color, 5> floors{theme.floorA, theme.floorB, theme.corner,
+                                                content::kFloorColours[2],
+                                                content::kFloorColours[3]};
+        for (const Vision& v : kVisions)
+            for (std::size_t i = 0; i < floors.size(); ++i)
+                EXPECT_GT(difference(hazard, floors[i], v.m), kDistinct)
+                    << theme.name << ", " << v.name << ", floor " << i;
+    }
+    // The night's violet floors are why a world may need its own: the game's deep blue all
+    // but vanishes on them.
+    const content::LevelTheme& night = content::challengeThemes().back();
+    EXPECT_LT(difference(content::hazardPalette(true).obstacle, night.floorA, kDeuteranopia),
+              kDistinct);
 }
 
 TEST(HazardPalette, TheStandardOneIsWhatColourBlindPlayersNeededAnother) {

@@ -1,6 +1,7 @@
 // The settings panel in the main scene: each control changes what it says and what it is
 // for (the keys, the stick, the camera's motion, the sound), the choice is stored at once,
 // and the panel stops the world while it is open. Across a restart: settings_script_test.
+#include "content/challenge_levels.h"
 #include "content/hazard_palette.h"
 #include "game/flow/main_scene_fixture.h"
 #include "game/flow/settings_panel_controller.h"
@@ -170,6 +171,44 @@ TEST_F(SettingsPanelTest, APalettePickedRepaintsTheObstaclesOnScreen) {
     EXPECT_EQ(wallColour(), content::hazardPalette(true).obstacle);
     tap("togglePaletteBtn");
     EXPECT_EQ(wallColour(), standard);
+}
+
+// A challenge level's obstacles take its world's colours in either palette: as the level is
+// built (the palette picked before), and again when the palette is picked over the paused run.
+TEST_F(SettingsPanelTest, AChallengeLevelsObstaclesFollowThePaletteInTheirWorldsColours) {
+    const auto meshesIn = [&](host::Color c) {
+        int n = 0;
+        for (host::GameObject* root : engine_->roots())
+            for (host::MeshRenderer* m : root->getComponentsInChildren<host::MeshRenderer>(true))
+                n += m->color == c;
+        return n;
+    };
+    const host::Color standard = content::hazardPalette(false).obstacle;
+    for (const auto& [level, world] :
+         {std::pair{2, "meadow"}, std::pair{7, "ice"}, std::pair{10, "night"}}) {
+        SCOPED_TRACE(world);
+        const content::LevelTheme& theme = content::themeOfLevel(level);
+        ASSERT_EQ(theme.name, world);
+        const host::Color safe = content::hazardColour(theme, true);
+        Settings picked;
+        picked.palette = "colourblind";
+        Settings::save(*engine_, picked);
+        GameContext::selectedChallengeLevel = level;
+        ASSERT_TRUE(engine_->loadSceneNow("GamePlay"));
+        frames(2);
+        const int obstacles = meshesIn(safe);
+        EXPECT_GT(obstacles, 0);
+        EXPECT_EQ(meshesIn(standard), 0);
+
+        tap("OnClickButtonPauseBtn");
+        tap("openSettingsPanelBtn");
+        tap("togglePaletteBtn");
+        EXPECT_EQ(meshesIn(standard), obstacles);
+        EXPECT_EQ(meshesIn(safe), 0);
+        tap("togglePaletteBtn");
+        EXPECT_EQ(meshesIn(safe), obstacles);
+        EXPECT_EQ(meshesIn(standard), 0);
+    }
 }
 
 // Every text of the scene, by its object's path, hidden ones too.
