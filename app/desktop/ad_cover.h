@@ -14,6 +14,8 @@
 #include "runtime/sim_ad_network.h"
 
 #include <optional>
+#include <string>
+#include <vector>
 
 struct ImDrawList;
 
@@ -40,6 +42,23 @@ bool adCoverTakesInput(runtime::SimAdNetwork& network, host::Input& input);
 
 // The ad on `world`'s simulated network, if one is on the screen.
 std::optional<runtime::SimAdNetwork::Screen> adOnScreen(host::World& world);
+
+// One text of the cover as shown, in the room it has (reference space): drawn on one line,
+// centred in its box or from its left edge.
+struct AdCoverText {
+    std::string text;
+    host::Rect box;
+    float size = 0;
+    bool bold = false;
+    bool centred = true;
+    host::Color color{1, 1, 1, 1};
+};
+// The cover's texts for `screen`, in the language of `texts`, measured as drawn at `scale`
+// (the "Ad" pill grows with its word, and the line beside it starts after the pill).
+std::vector<AdCoverText> adCoverTexts(const runtime::SimAdNetwork::Screen& screen,
+                                      const host::Texts& texts, UiFonts fonts, float scale);
+// The "Ad" pill behind its word.
+host::Rect adBadge(const host::Texts& texts, UiFonts fonts, float scale);
 
 // Paints the cover of `screen` over the whole fitted screen `box`.
 void paintAdCover(const runtime::SimAdNetwork::Screen& screen, ImDrawList& draw,

@@ -36,18 +36,18 @@ public:
         draw_.AddRectFilled(at(r.x, r.y), at(r.x + r.width, r.y + r.height), color, px(radius));
     }
 
-    // How wide `english` draws in the language of the texts, in reference pixels.
-    float textWidth(std::string_view english, float size, bool bold) const {
-        const std::string_view t = texts_.text(english);
-        ImFont* font = bold && fonts_.bold ? fonts_.bold : fonts_.regular;
-        if (!font || t.empty() || !(box_.scale > 0)) return 0;
-        const float s = std::max(1.0f, px(size));
-        return font->CalcTextSizeA(s, FLT_MAX, 0.0f, t.data(), t.data() + t.size()).x / box_.scale;
+    // How wide a text already in the player's language draws, in reference pixels.
+    float shownWidth(std::string_view t, float size, bool bold) const {
+        if (t.empty() || !(box_.scale > 0)) return 0;
+        return lineWidth(t, size, bold, fonts_, box_.scale);
     }
 
     // Text centred on the reference point (cx, cy), `size` reference pixels tall.
     void text(std::string_view english, float cx, float cy, float size, ImU32 color, bool bold) {
-        const std::string_view t = texts_.text(english);
+        shownText(texts_.text(english), cx, cy, size, color, bold);
+    }
+    // The same for a text already in the player's language.
+    void shownText(std::string_view t, float cx, float cy, float size, ImU32 color, bool bold) {
         ImFont* font = bold && fonts_.bold ? fonts_.bold : fonts_.regular;
         if (!font || t.empty()) return;
         const float s = std::max(1.0f, px(size));

@@ -334,7 +334,11 @@ void UiPainter::paintIcon(const std::string& icon, const host::Rect& r, host::Co
 // ---- text ----------------------------------------------------------------------------------
 
 float boldLineWidth(std::string_view text, float size, UiFonts fonts, float scale) {
-    ImFont* font = fonts.bold ? fonts.bold : fonts.regular;
+    return lineWidth(text, size, true, fonts, scale);
+}
+
+float lineWidth(std::string_view text, float size, bool bold, UiFonts fonts, float scale) {
+    ImFont* font = bold && fonts.bold ? fonts.bold : fonts.regular;
     return font->CalcTextSizeA(std::max(1.0f, size * scale), FLT_MAX, 0.0f, text.data(),
                                text.data() + text.size())
                .x /

@@ -33,6 +33,8 @@ TextExtent measureText(const host::Text& text, float rectWidth, UiFonts fonts, f
 // The width of one line of bold text `size` reference pixels tall, in reference pixels, drawn
 // at `scale` (the window's own cards' captions).
 float boldLineWidth(std::string_view text, float size, UiFonts fonts, float scale);
+// The same for one line in either weight.
+float lineWidth(std::string_view text, float size, bool bold, UiFonts fonts, float scale);
 // Whether both fonts have a glyph of their own for the character.
 bool fontsCarry(UiFonts fonts, unsigned codepoint);
 

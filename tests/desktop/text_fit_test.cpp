@@ -2,6 +2,7 @@
 // its own rect (a word wider than its box, or more lines than its height holds) or over
 // another label's text or a control beside it, and the pause card's captions fit their
 // controls. Skipped where no OpenGL 3.3 context can be made.
+#include "app/desktop/ad_cover.h"
 #include "app/desktop/pause_card.h"
 #include "app/desktop/ui_painter.h"
 #include "app/replay/shelf.h"
@@ -121,6 +122,47 @@ protected:
         }
     }
 
+    // The ad cover over any scene: each of its texts on its line within its room, on the
+    // screen, clear of the others and of the corner control it is not part of.
+    void expectCoverFits(const std::string& what, const runtime::SimAdNetwork::Screen& screen) {
+        const float scale = 540.0f / 1080.0f;
+        const desktop::UiFonts fonts = window_->fonts();
+        const auto texts = desktop::adCoverTexts(screen, session_->engine().texts(), fonts, scale);
+        const auto where = [&](const desktop::AdCoverText& t) {
+            return language_ + ", " + what + ": \"" + t.text + "\"";
+        };
+        std::vector<host::Rect> inks;
+        for (const desktop::AdCoverText& t : texts) {
+            const float width = desktop::lineWidth(t.text, t.size, t.bold, fonts, scale);
+            EXPECT_LE(width, t.box.width + 1.0f) << where(t) << " is " << width << " wide in "
+                                                 << t.box.width;
+            EXPECT_LE(t.size, t.box.height) << where(t);
+            EXPECT_TRUE(t.box.x >= 0 && t.box.y >= 0 && t.box.x + t.box.width <= 1080 &&
+                        t.box.y + t.box.height <= 1920)
+                << where(t) << " off the screen";
+            const float x = t.centred ? t.box.x + (t.box.width - width) * 0.5f : t.box.x;
+            inks.push_back({x, t.box.y + (t.box.height - t.size) * 0.5f, width, t.size});
+        }
+        const auto overlap = [](const host::Rect& a, const host::Rect& b) {
+            return std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x) > 1.0f &&
+                   std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y) > 1.0f;
+        };
+        // The pill's word and the countdown's digits are the two texts laid on a part.
+        const host::Rect pill = desktop::adBadge(session_->engine().texts(), fonts, scale);
+        const host::Rect& corner = desktop::AdCoverLayout::kCloseControl;
+        const auto on = [](const host::Rect& a, const host::Rect& b) {
+            return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+        };
+        for (std::size_t i = 0; i < inks.size(); ++i) {
+            for (const host::Rect& part : {pill, corner})
+                EXPECT_TRUE(on(texts[i].box, part) || !overlap(inks[i], part))
+                    << where(texts[i]) << " runs into the pill or the corner control";
+            for (std::size_t j = i + 1; j < inks.size(); ++j)
+                EXPECT_FALSE(overlap(inks[i], inks[j]))
+                    << where(texts[i]) << " runs into \"" << texts[j].text << "\"";
+        }
+    }
+
     static bool within(const host::GameObject& o, const host::GameObject& ancestor) {
         for (const host::GameObject* p = &o; p; p = p->parent())
             if (p == &ancestor) return true;
@@ -142,6 +184,15 @@ TEST_F(TextFitTest, EveryPanelInEveryLanguageHoldsItsTexts) {
         language_ = lang;
         openSession();
         expectAllFit("the main menu");
+        // The ad cover, each kind as its countdown runs and once it has ended.
+        using Screen = runtime::SimAdNetwork::Screen;
+        using runtime::AdFormat;
+        for (const auto& [what, screen] :
+             {std::pair{"a rewarded ad", Screen{AdFormat::Rewarded, "zigroll-rewarded", 30, false}},
+              std::pair{"a rewarded ad, earned", Screen{AdFormat::Rewarded, "zigroll-rewarded", 0, true}},
+              std::pair{"an interstitial", Screen{AdFormat::Interstitial, "zigroll-interstitial", 15, false}},
+              std::pair{"an interstitial, closable", Screen{AdFormat::Interstitial, "zigroll-interstitial", 0, false}}})
+            expectCoverFits(what, screen);
         click("OpenNewShopPanelBtn");
         expectAllFit("the ball shop", "NewShopPanel");
         for (int i = 0; i < 7; ++i) {
