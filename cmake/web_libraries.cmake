@@ -17,9 +17,11 @@ add_link_options(-fwasm-exceptions)
 # for size. Measured on an emulated phone at 4x CPU (the game's own work a play frame, mean):
 # -O2 and -O3 with LTO alike (2.2 ms, a 3.0 and a 3.1 MB wasm), -Os with LTO 20 % slower
 # (2.7 ms) for a 2.0 MB wasm; without LTO, and with the link at -O0 as before, 3.5 MB.
-set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
-set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
-set(CMAKE_EXE_LINKER_FLAGS_RELEASE "-O2")
+# Another setting, for a comparison: -DZIGROLL_WEB_OPT=-Os in a build folder of its own.
+set(ZIGROLL_WEB_OPT -O2 CACHE STRING "The browser build's optimisation flag (-O2, -O3, -Os, -Oz)")
+set(CMAKE_C_FLAGS_RELEASE "${ZIGROLL_WEB_OPT} -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "${ZIGROLL_WEB_OPT} -DNDEBUG")
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE "${ZIGROLL_WEB_OPT}")
 add_compile_options(-flto)
 add_link_options(-flto)
 # Its C++ library lacks floating-point std::to_chars and std::from_chars: they are supplied

@@ -99,8 +99,8 @@ export function packageSite({ inputs, outDir, pageDir = path.join(here, '../app/
     page = page.replace(from, to);
   };
   swap('var zigrollPageTexts = {};', `var zigrollPageTexts = ${texts};`);
-  swap('<script src="web_loader.js"></script>',
-       `<script>\nvar zigrollBuild = ${JSON.stringify(pageBuild)};\n${read('web_loader.js')}</script>`);
+  swap('var zigrollBuild = null;', `var zigrollBuild = ${JSON.stringify(pageBuild)};`);
+  swap('<script src="web_loader.js"></script>', `<script>\n${read('web_loader.js')}</script>`);
   swap('href="manifest.webmanifest"', `href="${hashed['manifest.webmanifest'].name}"`);
   swap('href="apple-touch-icon.png"', `href="${hashed['apple-touch-icon.png'].name}"`);
   swap('content="#theme"', `content="${themeColor}"`);

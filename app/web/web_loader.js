@@ -1,6 +1,7 @@
-// Loads the game's files: the build (zigrollBuild, written above by the build) names each
-// file by its content and gives its size. They are fetched side by side and the loading
-// text counts the bytes of all of them. On a download the game's script runs as soon as it
+// Loads the game's files: the build (zigrollBuild, written at the top of the page by the
+// build) names each file by its content and gives its size. They are fetched side by side,
+// the requests made at the top of the page (zigrollRequests), and the loading text counts
+// the bytes of all of them. On a download the game's script runs as soon as it
 // (and the small data file) is here, so that its parsing and the save's reading overlap the
 // wasm's download (from the offline copy, where all arrive at once, after the wasm);
 // the game itself starts only once every file arrived whole: a file that did not stops the
@@ -36,7 +37,8 @@
   // One file, read as it streams in; its bytes, checked against the size the build wrote.
   function load(name) {
     var file = build.files[name];
-    return fetch(file.name).then(function (response) {
+    var request = window.zigrollRequests && zigrollRequests[name];
+    return (request || fetch(file.name)).then(function (response) {
       if (!response.ok) throw new Error(file.name + ': ' + response.status);
       if (!response.body || !response.body.getReader) return response.arrayBuffer();
       var body = response.body;

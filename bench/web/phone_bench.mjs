@@ -33,8 +33,11 @@ const PLAY_MS = Number(option('--play-ms', 5000));
 // How long the start screen runs before play is measured (the music is made meanwhile).
 const SETTLE_MS = Number(option('--settle-ms', 3000));
 // --only work: just the play figures (to compare compiler settings); --only ghost: just the
-// ghost's.
+// ghost's; --only start: just the first visit at 4x and the offline repeat visit.
 const ONLY = option('--only', null);
+// --runs N: every site measured N times, the sites' order alternating run by run (the first
+// of a pair is favoured on a busy host); the start times shown are the medians of the runs.
+const RUNS = Math.max(1, Number(option('--runs', 1)));
 
 function chromiumPath() {
   if (process.env.ZIGROLL_CHROMIUM) return process.env.ZIGROLL_CHROMIUM;
@@ -201,11 +204,13 @@ async function measure(label, dir) {
         if (rate !== 4) continue;
         r.counted = await page.evaluate(() => window.zigrollBenchCount);
         await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
-        await page.waitForTimeout(SETTLE_MS);  // past the start screen's first seconds
-        if (ONLY !== 'ghost') r.work = await playWork(page);
-        if (ONLY !== 'work') r.ghost = await ghostWork(page, cdp).catch((e) => { console.error(e.message); return null; });
-        if (ONLY) continue;
-        r.installErrors = (await cdp.send('Page.getInstallabilityErrors')).installabilityErrors.map((e) => e.errorId);
+        if (ONLY !== 'start') {
+          await page.waitForTimeout(SETTLE_MS);  // past the start screen's first seconds
+          if (ONLY !== 'ghost') r.work = await playWork(page);
+          if (ONLY !== 'work') r.ghost = await ghostWork(page, cdp).catch((e) => { console.error(e.message); return null; });
+          if (ONLY) continue;
+          r.installErrors = (await cdp.send('Page.getInstallabilityErrors')).installabilityErrors.map((e) => e.errorId);
+        }
         const worker = await page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller,
           null, { timeout: 15000 }).then(() => true, () => false);
         if (worker) {
@@ -271,13 +276,25 @@ if (!sites.length) {
   console.error('web bench: no site (make web; --before DIR for the build before)');
   process.exit(2);
 }
-const results = [];
-for (const [label, dir] of sites) {
-  process.stdout.write(`web bench: measuring ${label} (${dir})\n`);
-  results.push(await measure(label, dir));
+const runs = sites.map(() => []);
+for (let run = 0; run < RUNS; run++) {
+  const order = run % 2 ? [...sites.keys()].reverse() : [...sites.keys()];
+  for (const i of order) {
+    const [label, dir] = sites[i];
+    process.stdout.write(`web bench: measuring ${label} (${dir})${RUNS > 1 ? `, run ${run + 1} of ${RUNS}` : ''}\n`);
+    runs[i].push(await measure(label, dir));
+  }
 }
+if (RUNS > 1) {
+  for (const [i, [label]] of sites.entries())
+    console.log(`${label}, each run: first visit 4x ${runs[i].map((r) => ms(r.first4x)).join(' ')}; offline repeat ${runs[i].map((r) => ms(r.offline)).join(' ')}`);
+}
+// The start figures are medians over the runs; the rest are the first run's.
+const median = (xs) => { const s = xs.filter((x) => x != null).sort((a, b) => a - b); return s.length ? s[(s.length - 1) >> 1] : null; };
+const results = runs.map((rs) => ({ ...rs[0], first1x: median(rs.map((r) => r.first1x)), first4x: median(rs.map((r) => r.first4x)),
+  offline: median(rs.map((r) => r.offline)) }));
 const width = Math.max(...rows.map(([n]) => n.length));
 console.log(`${''.padEnd(width)}  ${results.map((r) => r.label.padEnd(26)).join('')}`);
-const only = { work: /^play 4x/, ghost: /^ghost/ }[ONLY];
+const only = { work: /^play 4x/, ghost: /^ghost/, start: /^(first visit|repeat visit)/ }[ONLY];
 for (const [name, cell] of only ? rows.filter(([n]) => only.test(n)) : rows) console.log(`${name.padEnd(width)}  ${results.map((r) => cell(r).padEnd(26)).join('')}`);
 for (const r of results) console.log(`files (${r.label}, KB raw/sent): ${r.files.list.join(', ')}`);
