@@ -229,122 +229,26 @@ bool decode(const Json& j, T& out, std::string& where) {
     return true;
 }
 
+// nlohmann's parser and serializer, compiled once (runtime/json/json_text.cpp) rather than
+// in every file that encodes a record.
+
+// Compact text of the value; bytes that are not UTF-8 are written as U+FFFD.
+std::string compactText(const Json& j);
+
 // A member's value as it stood, shortened for a log line.
-inline std::string shownValue(const Json& j) {
-    constexpr std::size_t kShown = 60;
-    std::string text = j.dump(-1, ' ', false, Json::error_handler_t::replace);
-    if (text.size() > kShown) text = text.substr(0, kShown) + "...";
-    return text;
-}
+std::string shownValue(const Json& j);
+
+// The JSON value of the text; false (and `out` left discarded) when it is not valid JSON.
+bool parseText(std::string_view text, Json& out);
 
 // Builds the JSON value in one pass, as nlohmann's own parser would, except that a member
-// named twice in one object keeps its first value (the repeat is skipped and reported).
-// (nlohmann's callback parser could skip it too, but it rescans the enclosing container at
-// the end of every object, which makes a long list of records quadratic.)
-struct FirstWinsBuilder : nlohmann::json_sax<Json> {
-    Json& root;
-    std::vector<std::string>& duplicates;
-    // The later values of a repeated top-level member whose value is a single one (not an
-    // object or a list), by member name.
-    std::vector<std::pair<std::string, Json>>& repeats;
-    std::vector<Json*> open;  // the containers being filled, innermost last
-    Json* slot = nullptr;     // in an object, the member the next value fills
-    int skipping = 0;         // > 0 while inside a repeated member's value: its depth + 1
-    std::string capture;      // the repeated top-level member being skipped, if any
-    std::string pendingKey;   // a top-level member named but not yet given a value
-    std::size_t errorAt = 0;  // where the text went wrong, when it did
-
-    FirstWinsBuilder(Json& r, std::vector<std::string>& d,
-                     std::vector<std::pair<std::string, Json>>& rep)
-        : root(r), duplicates(d), repeats(rep) {}
-
-    // After a fault: a member named just before it has no value, so it is not there at all.
-    void dropPending() {
-        if (!pendingKey.empty() && root.is_object()) root.erase(pendingKey);
-        pendingKey.clear();
-    }
-
-    // Where the next value goes; null while a repeat is skipped.
-    Json* place(Json value) {
-        if (open.empty()) {
-            root = std::move(value);
-            return &root;
-        }
-        Json& top = *open.back();
-        if (top.is_array()) {
-            top.push_back(std::move(value));
-            return &top.back();
-        }
-        *slot = std::move(value);
-        return slot;
-    }
-    bool scalar(Json value) {
-        if (skipping > 0) {
-            if (skipping == 1) {
-                skipping = 0;
-                if (!capture.empty() && repeats.size() < 20)
-                    repeats.emplace_back(std::move(capture), std::move(value));
-                capture.clear();
-            }
-            return true;
-        }
-        if (open.size() == 1) pendingKey.clear();
-        place(std::move(value));
-        return true;
-    }
-    bool enter(Json value) {
-        if (skipping > 0) {
-            ++skipping;
-            capture.clear();
-            return true;
-        }
-        if (open.size() == 1) pendingKey.clear();
-        open.push_back(place(std::move(value)));
-        return true;
-    }
-    bool leave() {
-        if (skipping > 0) {
-            if (--skipping == 1) skipping = 0;
-            return true;
-        }
-        open.pop_back();
-        return true;
-    }
-
-    bool null() override { return scalar(nullptr); }
-    bool boolean(bool v) override { return scalar(v); }
-    bool number_integer(number_integer_t v) override { return scalar(v); }
-    bool number_unsigned(number_unsigned_t v) override { return scalar(v); }
-    bool number_float(number_float_t v, const string_t&) override { return scalar(v); }
-    bool string(string_t& v) override { return scalar(std::move(v)); }
-    bool binary(binary_t&) override { return scalar(nullptr); }  // JSON text has none
-    bool start_object(std::size_t) override { return enter(Json::object()); }
-    bool end_object() override { return leave(); }
-    bool start_array(std::size_t) override { return enter(Json::array()); }
-    bool end_array() override { return leave(); }
-    bool key(string_t& name) override {
-        if (skipping > 0) return true;
-        // One search of the object both finds a repeat and makes the new member.
-        auto [it, added] = open.back()->get_ref<Json::object_t&>().emplace(name, nullptr);
-        if (!added) {
-            if (duplicates.size() < 20)
-                duplicates.push_back("member \"" + name.substr(0, 40) + "\"" +
-                                     (open.size() > 1 ? " (nested)" : "") +
-                                     " appears more than once; the first is read");
-            skipping = 1;
-            if (open.size() == 1) capture = name;
-            return true;
-        }
-        slot = &it->second;
-        if (open.size() == 1) pendingKey = name;
-        return true;
-    }
-    bool parse_error(std::size_t position, const std::string&,
-                     const nlohmann::detail::exception&) override {
-        errorAt = position;
-        return false;
-    }
-};
+// named twice in one object keeps its first value (the repeat is skipped and reported in
+// `duplicates`; the later values of a repeated top-level member whose value is a single one,
+// not an object or a list, go to `repeats` by member name). Returns false when the text goes
+// wrong part way: `out` then holds what was read before the fault, without a member named
+// just before it, and `errorAt` says where.
+bool parseFirstWins(std::string_view text, Json& out, std::vector<std::string>& duplicates,
+                    std::vector<std::pair<std::string, Json>>& repeats, std::size_t& errorAt);
 
 // How a value of another kind than its field's was read.
 enum class Reading { No, AsMeant, NearestLimit };
@@ -469,8 +373,7 @@ struct CheckedReader {
 // Compact JSON text of a record.
 template <class T>
 std::string toJson(const T& record) {
-    return json_detail::encode(record).dump(-1, ' ', false,
-                                            json_detail::Json::error_handler_t::replace);
+    return json_detail::compactText(json_detail::encode(record));
 }
 
 // Result of decoding: a record, or none with the reason (empty text gives none, no error).
@@ -484,8 +387,8 @@ template <class T>
 Decoded<T> fromJson(std::string_view text) {
     Decoded<T> out;
     if (text.empty()) return out;
-    json_detail::Json j = json_detail::Json::parse(text.begin(), text.end(), nullptr, false);
-    if (j.is_discarded()) {
+    json_detail::Json j;
+    if (!json_detail::parseText(text, j)) {
         out.error = "not valid JSON";
         return out;
     }
@@ -557,17 +460,15 @@ CheckedDecode<T> fromJsonChecked(std::string_view text) {
     }
     std::vector<std::string> duplicates;
     Json j;
-    json_detail::FirstWinsBuilder builder(j, duplicates, out.reading.repeats);
-    if (!Json::sax_parse(text.begin(), text.end(), &builder)) {
+    std::size_t errorAt = 0;
+    if (!json_detail::parseFirstWins(text, j, duplicates, out.reading.repeats, errorAt)) {
         // What was read before the fault is kept, if it is the start of a record.
-        builder.dropPending();
         if (!j.is_object() || j.empty()) {
             out.error = text.empty() ? "no text before the NUL byte" : "not valid JSON";
             return out;
         }
         out.problems.push_back("the text is not valid JSON from byte " +
-                               std::to_string(builder.errorAt) +
-                               " on; the members before it are read");
+                               std::to_string(errorAt) + " on; the members before it are read");
     }
     if (!j.is_object()) {
         out.error = "not a JSON object";
