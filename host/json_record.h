@@ -140,6 +140,9 @@ Json encode(const T& value) {
     }
 }
 
+// The path of the failing member `inner` of a list's item `index` ("[2].name", "[2][0]").
+std::string itemPath(std::size_t index, const std::string& inner);
+
 // Fills `out` from `j` when the JSON value has the right kind; leaves it untouched otherwise.
 // On failure `where` receives the path of the offending member below `j` ("pos.x",
 // "items[2].name"), empty when `j` itself is of the wrong kind.
@@ -211,8 +214,7 @@ bool decode(const Json& j, T& out, std::string& where) {
             typename T::value_type item{};
             std::string inner;
             if (!decode(e, item, inner)) {
-                where = "[" + std::to_string(list.size()) + "]" +
-                        (inner.empty() || inner[0] == '[' ? inner : "." + inner);
+                where = itemPath(list.size(), inner);
                 return false;
             }
             list.push_back(std::move(item));

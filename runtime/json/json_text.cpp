@@ -127,6 +127,16 @@ std::string shownValue(const Json& j) {
     return text;
 }
 
+std::string itemPath(std::size_t index, const std::string& inner) {
+    // Built by append: `"[" + ...` trips GCC 12's -Wrestrict at -O3 (a false alarm).
+    std::string path = "[";
+    path += std::to_string(index);
+    path += ']';
+    if (!inner.empty() && inner[0] != '[') path += '.';
+    path += inner;
+    return path;
+}
+
 bool parseText(std::string_view text, Json& out) {
     out = Json::parse(text.begin(), text.end(), nullptr, false);
     return !out.is_discarded();
