@@ -194,15 +194,15 @@ void BM_BotChallengeLevels(benchmark::State& state) {
 }
 BENCHMARK(BM_BotChallengeLevels)->Iterations(1)->Unit(benchmark::kSecond);
 
-// Human players on every level: ten casual and ten novice players (each with hands of its
-// own seed), one run each, steering by keys and again by drags. "chase" players go for every
+// Human players on every level: thirty casual and thirty novice players (each with hands of
+// its own seed), one run each, steering by keys and again by drags. "chase" players go for every
 // star as the autopilot does; "safe" players keep to their own line and take only the stars
 // on it, as a person who skips a risky star would. Each cell is passed/three stars, then how
 // the others failed (d died, t out of time) and on which pieces. A measure of the levels'
 // difficulty, not a proof. One benchmark per level (BM_BotChallengeSkills/N), so levels can
 // be measured side by side.
 void BM_BotChallengeSkills(benchmark::State& state) {
-    constexpr int kPlayers = 10;
+    constexpr int kPlayers = 30;
     const int level = static_cast<int>(state.range(0));
     const auto& defs = content::challengeLevelDefs();
     if (level < 1 || static_cast<std::size_t>(level) > defs.size()) {

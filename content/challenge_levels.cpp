@@ -41,8 +41,11 @@ const std::vector<ChallengeLevelDef>& challengeLevelDefs() {
     // parts, and last long runs of moving parts. Fair to people: a level holds only a few of
     // the parts that catch a player out (spinners, turning and fixed walls, the growing wall),
     // each with a plain floor after it to settle on; wind, push pads, walls and tight bridges
-    // lie on runs along x, where the wind blows with the run rather than across it; the time
-    // leaves room for waiting at the moving parts. The stars lie off the safe line, further
+    // lie on runs along x, where the wind blows with the run rather than across it; from
+    // level 8 on, a piece that asks for a line or a run-up (a fixed, turning or growing wall,
+    // a breaking floor, a tight bridge) comes after a plain floor, not straight off a corner,
+    // where the turn and the line-up would come at once; the time leaves room for waiting at
+    // the moving parts. The stars lie off the safe line, further
     // out level by level: a player who leaves them can still finish.
     static const std::vector<ChallengeLevelDef> defs = {
         {1, host::markText("Meadow Steps"), 40, 0, 20, 30, 0,
@@ -61,21 +64,21 @@ const std::vector<ChallengeLevelDef>& challengeLevelDefs() {
         {7, host::markText("Frozen Falls"), 8, 1, 44, 50, 2,
          "x: S1 PE S1*1.8 RA S1*-1.8 | z: S1 S4 S4 | x: BR S1 BR S4*1.6 | z: DP S1 S2 | "
          "x: LR S1 S4"},
-        {8, host::markText("Ice Gate"), 400, 0, 48, 54, 2,
-         "x: S1 PE S1 RW S1 | z: S2 S4 S4 | x: WA S2*1.6 LD S4*1.6 | z: PU S1 S1 | "
-         "x: TG S4*1.6 S4"},
+        {8, host::markText("Ice Gate"), 400, 0, 48, 56, 2,
+         "x: S1 PE S1 RW S1 | z: S2 S4 S4 | x: S2 WA S2*1.6 LD S4*1.6 | z: S1 PU S1 | "
+         "x: S4 TG S4*1.6"},
         {9, host::markText("Blizzard Ridge"), 10, 1, 52, 58, 2,
-         "x: S1 S1~ S4 S1~ S1*-1.9 | z: VP S1*1.9 S4 | x: DP S1 S1 | z: PE S1*-1.9 RO S1 | "
+         "x: S1 S1~ S4 S1~ S1*-1.9 | z: VP S1*1.9 S4 | x: S1 DP S1 | z: PE S1*-1.9 RO S1 | "
          "x: S4 S1 S4"},
         {10, host::markText("Neon Night"), 500, 0, 56, 62, 3,
-         "x: S1 S1 S2 | z: SC S1 S1 | x: DP S1*-2.0 S1 | z: PU S1 RO S1 BR S1 | "
+         "x: S1 S1 S2 | z: S1 SC S1 | x: S1 DP S1*-2.0 | z: PU S1 RO S1 BR S1 | "
          "x: LR S2*-1.6 S1~ S2*-1.6"},
-        {11, host::markText("Lantern Maze"), 14, 1, 60, 64, 3,
-         "x: S1 WA S2*-1.6 | z: RO S1 S1 | x: RW S1 PE S1*-2.0 LD S1 | z: S2 S1 S2 | "
+        {11, host::markText("Lantern Maze"), 14, 1, 60, 66, 3,
+         "x: S1 WA S2*1.6 | z: RO S1 S1 | x: S1 RW S1 PE S1*-2.0 LD S1 | z: S2 S1 S2 | "
          "x: S1 S1~ S2*1.6 S1"},
-        {12, host::markText("Midnight Gauntlet"), 18, 1, 70, 72, 3,
-         "x: S1 LR S1*2.1 | z: RO S1*2.1 LD S1*2.1 | x: DP S1 S1~ S1 VP S1 | z: PE S1 S2 | "
-         "x: RW S1 PU S1 | z: BR S1 S1"},
+        {12, host::markText("Midnight Gauntlet"), 18, 1, 70, 76, 3,
+         "x: S1 LR S1*2.1 | z: S1 RO S1*2.1 LD S1*2.1 | x: DP S1 S1~ S1 VP S1 | z: PE S1 S2 | "
+         "x: S1 RW S1 PU S1 | z: S1 BR S1"},
     };
     return defs;
 }

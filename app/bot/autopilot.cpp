@@ -537,7 +537,18 @@ bool Autopilot::planStage(std::size_t holdIndex) {
     if (!ball) return false;
     const Vec3 position = flat(ball->position());
     const auto* body = ball->getComponent<host::RigidBody>();
-    const float v0 = body ? glm::length(flat(body->velocity())) : 0.0f;
+    float v0 = body ? glm::length(flat(body->velocity())) : 0.0f;
+    float turnRound = 0.0f;  // seconds a ball drifting back needs to come to a stop
+    if (settings_.stopsRoughly && body && segment_ + 1 < path_.size()) {
+        Vec3 ahead = flat(path_[segment_ + 1].point) - position;
+        if (glm::length(ahead) < 0.3f && segment_ + 2 < path_.size())
+            ahead = flat(path_[segment_ + 2].point) - position;
+        if (glm::length(ahead) > 1e-3f) {
+            const float along = glm::dot(flat(body->velocity()), glm::normalize(ahead));
+            v0 = std::max(0.0f, along);
+            turnRound = std::max(0.0f, -along) / 12.0f;  // the look-ahead's own acceleration
+        }
+    }
 
     const int frames = static_cast<int>(settings_.horizon * 60.0f);
     const double now = world_.time().time();
@@ -569,7 +580,7 @@ bool Autopilot::planStage(std::size_t holdIndex) {
         // Time along the path: the ball speeds up at a steady rate to each stretch's speed
         // and slows to each point's passing speed.
         const float accel = 12.0f;
-        float t = 0.0f;
+        float t = turnRound;
         float v = v0;
         auto advance = [&](float distance, float target) {
             for (float d = 0.0f; d < distance; d += 0.05f) {
@@ -768,7 +779,9 @@ host::Vec2 Autopilot::follow(Vec3 position, Vec3 velocity) {
         }
         // A breaking floor wants a run-up: that stage is taken on the run as well.
         moving = moving && !breaking;
-        const bool ready = moving ? away < 0.6f && glm::length(v) < 1.5f : away < 6.0f;
+        const float near = settings_.stopsRoughly ? 1.2f : 0.6f;
+        const float slow = settings_.stopsRoughly ? 2.5f : 1.5f;
+        const bool ready = moving ? away < near && glm::length(v) < slow : away < 6.0f;
         // The look-ahead every third frame: the windows it looks for last far longer.
         if (ready && next.tries++ % 3 == 0 && planStage(segment_ + 1)) {
             next.cleared = true;

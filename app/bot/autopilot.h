@@ -52,6 +52,11 @@ public:
         // Goes out of its way for the stars; a player who plays safe keeps to its own line
         // and takes only the stars that lie on it.
         bool chasesStars = true;
+        // A player's hands cannot stop the ball dead on a spot (a key held for a correction
+        // pushes it on a little, then back): the wait before moving parts ends once the ball
+        // is near the spot and slow, and the look-ahead times the passage from the ball's
+        // speed towards the stage (a ball drifting back first has to turn round).
+        bool stopsRoughly = false;
     };
 
     explicit Autopilot(host::World& world);

@@ -23,6 +23,9 @@ namespace {
 HumanModel modelOf(Skill skill, bool chasesStars) {
     HumanModel m = humanModel(skill);
     m.eyes.chasesStars = chasesStars;
+    // Human hands wait before the moving parts as they can: near the spot and slow. (The
+    // normal levels' difficulty curve is measured with the stricter wait as it stands.)
+    m.eyes.stopsRoughly = skill != Skill::Expert;
     return m;
 }
 

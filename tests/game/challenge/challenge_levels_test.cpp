@@ -109,6 +109,47 @@ TEST_F(ChallengeLevelsTest, EveryLevelHasItsSettingsAFinishADeathAreaAndThreeSta
     EXPECT_EQ(currencies, (std::set<int>{0, 1})) << "both currencies are used";
 }
 
+// The fairness rules the levels are written to: the parts that catch a player out (spinners,
+// turning and fixed walls, the growing wall) are few in a level and each has a plain floor
+// after it to settle on; wind, fixed walls, push pads and tight bridges lie on runs along x;
+// and from level 8 on, a piece that asks for a line or a run-up (a fixed, turning or growing
+// wall, a breaking floor, a tight bridge) comes after a plain floor, not straight off a
+// corner where the turn and the line-up would come at once.
+TEST(ChallengeLevelsFairness, HardPiecesAreFewSettledAndLinedUpForAndWindAndWallsRunAlongX) {
+    namespace G = Constants::GROUND_TYPE;
+    const std::set<std::string> plain{G::SIMPLE_1_GROUND, G::SIMPLE_2_GROUND, G::SIMPLE_3_GROUND,
+                                      G::SIMPLE_4_GROUND};
+    const std::set<std::string> hard{G::ROTATOR_GROUND, G::PLUS_ROTATOR_GROUND,
+                                     G::ROTATING_WALL_GROUND, G::WALL_GROUND, G::SCALABLE_GROUND};
+    const std::set<std::string> alongXOnly{G::WALL_GROUND, G::SIMPLE_RAMP_GROUND, G::TIGHT_GROUND};
+    const std::set<std::string> linedUp{G::WALL_GROUND, G::ROTATING_WALL_GROUND,
+                                        G::SCALABLE_GROUND, G::BROKEN_GROUND, G::TIGHT_GROUND};
+    for (const auto& def : content::challengeLevelDefs()) {
+        SCOPED_TRACE("level " + std::to_string(def.id));
+        int hardPieces = 0;
+        for (const content::CourseRun& run : content::parseCourse(def.course)) {
+            for (std::size_t i = 0; i < run.pieces.size(); ++i) {
+                const content::CoursePiece& p = run.pieces[i];
+                SCOPED_TRACE(p.groundType + " #" + std::to_string(i));
+                if (!run.alongX) {
+                    EXPECT_FALSE(p.wind);
+                    EXPECT_EQ(alongXOnly.count(p.groundType), 0u);
+                }
+                if (hard.count(p.groundType)) {
+                    ++hardPieces;
+                    ASSERT_LT(i + 1, run.pieces.size()) << "a hard piece ends its run";
+                    EXPECT_EQ(plain.count(run.pieces[i + 1].groundType), 1u);
+                }
+                if (def.id >= 8 && linedUp.count(p.groundType)) {
+                    ASSERT_GT(i, 0u) << "straight off a corner";
+                    EXPECT_EQ(plain.count(run.pieces[i - 1].groundType), 1u);
+                }
+            }
+        }
+        EXPECT_LE(hardPieces, 3);
+    }
+}
+
 TEST(ChallengeCourseText, MistakesAreRefusedWithTheWordThatIsWrong) {
     const auto runs = content::parseCourse("x: S1 S1*-2.1 | z: TG~*0 WA");
     ASSERT_EQ(runs.size(), 2u);
