@@ -65,7 +65,7 @@ const std::vector<ChallengeLevelDef>& challengeLevelDefs() {
          "x: S1 PE S1*1.8 RA S1*-1.8 | z: S1 S4 S4 | x: BR S1 BR S4*1.6 | z: DP S1 S2 | "
          "x: LR S1 S4"},
         {8, host::markText("Ice Gate"), 400, 0, 48, 56, 2,
-         "x: S1 PE S1 RW S1 | z: S2 S4 S4 | x: S2 WA S2*1.6 LD S4*1.6 | z: S1 PU S1 | "
+         "x: S1 PE S1 WA S1 | z: S2 S4 S4 | x: S2 WA S2*1.6 LD S4*1.6 | z: S1 PU S1 | "
          "x: S4 TG S4*1.6"},
         {9, host::markText("Blizzard Ridge"), 10, 1, 52, 58, 2,
          "x: S1 S1~ S4 S1~ S1*-1.9 | z: VP S1*1.9 S4 | x: S1 DP S1 | z: PE S1*-1.9 RO S1 | "
@@ -74,7 +74,7 @@ const std::vector<ChallengeLevelDef>& challengeLevelDefs() {
          "x: S1 S1 S2 | z: S1 SC S1 | x: S1 DP S1*-2.0 | z: PU S1 RO S1 BR S1 | "
          "x: LR S2*-1.6 S1~ S2*-1.6"},
         {11, host::markText("Lantern Maze"), 14, 1, 60, 66, 3,
-         "x: S1 WA S2*1.6 | z: RO S1 S1 | x: S1 RW S1 PE S1*-2.0 LD S1 | z: S2 S1 S2 | "
+         "x: S1 WA S2*1.6 | z: RO S1 S1 | x: S1 WA S1 PE S1*-2.0 LD S1 | z: S2 S1 S2 | "
          "x: S1 S1~ S2*1.6 S1"},
         {12, host::markText("Midnight Gauntlet"), 18, 1, 70, 76, 3,
          "x: S1 LR S1*2.1 | z: S1 RO S1*2.1 LD S1*2.1 | x: DP S1 S1~ S1 VP S1 | z: PE S1 S2 | "
