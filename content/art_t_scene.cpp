@@ -79,6 +79,11 @@ host::Button& menuTile(host::GameObject& bar, const std::string& operation, floa
 }
 
 // The "+" beside a balance that opens its offer.
+// The coin and gem counters of the top bar: wide enough for six digits between the icon and
+// the + control (a farm's earnings soon pass 9999 coins), clear of the gear in the middle.
+constexpr float kCounterWidth = 440;
+constexpr Anchors kCounterText{{0, 0}, {1, 1}, {0.5f, 0.5f}, {-3, 0}, {-196, 0}};
+
 void plusControl(host::GameObject& box, const std::string& operation,
                  std::function<void()> action) {
     host::GameObject& o =
@@ -279,20 +284,20 @@ void buildArtTScene(host::World& world) {
     host::GameObject& topBar = ui(canvas, "TopBar", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 150}});
     fill(topBar, kBar);
     host::GameObject& coinBox =
-        ui(topBar, "CoinBox", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {30, 0}, {330, 100}});
+        ui(topBar, "CoinBox", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {30, 0}, {kCounterWidth, 100}});
     fill(coinBox, rgba(0, 0, 0, 0.35f), 50.0f).raycastTarget = false;
     glyph(ui(coinBox, "CoinIcon", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {14, 0}, {72, 72}}), kGold,
           36.0f, "coin");
     host::Text& coinText =
-        label(coinBox, "CoinText", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {40, 0}, {-110, 0}}, "0", 56.0f,
+        label(coinBox, "CoinText", kCounterText, "0", 56.0f,
               kWhite, true, host::TextAlign::Left);
     host::GameObject& gemBox =
-        ui(topBar, "GemBox", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-30, 0}, {330, 100}});
+        ui(topBar, "GemBox", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-30, 0}, {kCounterWidth, 100}});
     fill(gemBox, rgba(0, 0, 0, 0.35f), 50.0f).raycastTarget = false;
     glyph(ui(gemBox, "GemIcon", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {14, 0}, {72, 72}}),
           rgba(0.45f, 0.85f, 1.0f), 20.0f, "gem");
     host::Text& gemText =
-        label(gemBox, "GemText", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {40, 0}, {-110, 0}}, "0", 56.0f,
+        label(gemBox, "GemText", kCounterText, "0", 56.0f,
               kWhite, true, host::TextAlign::Left);
     plusControl(coinBox, "openCoinAdsPanel", call(&GameEngine::openCoinAdsPanel));
     plusControl(gemBox, "openGemAdsPanel", call(&GameEngine::openGemAdsPanel));

@@ -184,6 +184,10 @@ TEST_F(TextFitTest, EveryPanelInEveryLanguageHoldsItsTexts) {
         language_ = lang;
         openSession();
         expectAllFit("the main menu");
+        // The top bar's counters hold six digits clear of their + controls.
+        for (const char* counter : {"CoinText", "GemText"})
+            session_->engine().find(counter)->getComponent<host::Text>()->setText("999999");
+        expectAllFit("the main menu with 999999 coins and gems");
         // The ad cover, each kind as its countdown runs and once it has ended.
         using Screen = runtime::SimAdNetwork::Screen;
         using runtime::AdFormat;
