@@ -45,6 +45,16 @@ public:
         host::markText("The saved game could not be read");
     static constexpr const char* kUnreadableSaveDetail =
         host::markText("It is kept aside; a new game starts");
+    // Shown in the browser: a page that cannot keep the save, and a tab whose save another
+    // tab took over.
+    static constexpr const char* kNoStorage =
+        host::markText("Progress will not be kept on this device");
+    static constexpr const char* kNoStorageDetail =
+        host::markText("This browser does not let the game store it");
+    static constexpr const char* kOtherTabSaved =
+        host::markText("Progress was saved in another tab");
+    static constexpr const char* kOtherTabSavedDetail =
+        host::markText("This tab saves no more: reload it to play on");
     // Frames a notice that needs reading stays up.
     static constexpr int kLongNoticeFrames = 480;
 

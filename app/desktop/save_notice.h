@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 struct ImDrawList;
 
@@ -24,6 +25,16 @@ public:
     static constexpr const char* kFailing = host::markText("Progress could not be saved");
     static constexpr const char* kFailingDetail = host::markText("The game tries again at every save");
     static constexpr const char* kWorking = host::markText("Progress is saved again");
+    // The card across the top of the screen (reference space) and its two lines' sizes.
+    static constexpr float kCardWidth = 1000;
+    static constexpr float kTextSize = 56;
+    static constexpr float kDetailSize = 40;
+    // The room a line has: the card less a margin each side.
+    static constexpr float kLineWidth = kCardWidth - 2 * 30;
+    // The size a line is drawn at: its own, or less where its words are wider than the card
+    // ("Progress will not be kept on this device").
+    static float fittedSize(std::string_view shown, float size, bool bold, UiFonts fonts,
+                            float scale);
 
     // Once a frame, with the store's state.
     void update(const runtime::SqliteStore::SaveHealth& health);

@@ -46,13 +46,6 @@ void reportScriptExit(int code) {
     EM_ASM({ Module.zigrollScriptExit = $0; }, code);
 }
 
-constexpr const char* kNoStorage = host::markText("Progress will not be kept on this device");
-constexpr const char* kNoStorageDetail =
-    host::markText("This browser does not let the game store it");
-constexpr const char* kOtherTabSaved = host::markText("Progress was saved in another tab");
-constexpr const char* kOtherTabSavedDetail =
-    host::markText("This tab saves no more: reload it to play on");
-
 // How long the device vibrates (ms) for a sound the game plays: a fall, a star, a purchase.
 int vibrationFor(const std::string& clip) {
     if (clip == "fall") return 70;
@@ -146,7 +139,8 @@ int start(int argc, char** argv) {
         session.offerSharper([](bool on) { EM_ASM({ Module.zigrollSetSharper($0 !== 0); }, on ? 1 : 0); });
     // No lasting storage here (private browsing, storage blocked): said at once.
     if (EM_ASM_INT({ return Module.zigrollStorage.unavailable ? 1 : 0; }))
-        session.announce(kNoStorage, kNoStorageDetail, true, app::DesktopSession::kLongNoticeFrames);
+        session.announce(app::DesktopSession::kNoStorage, app::DesktopSession::kNoStorageDetail,
+                         true, app::DesktopSession::kLongNoticeFrames);
     session.audio().setOneShotListener([](const std::string& clip) {
         const int ms = vibrationFor(clip);
         if (ms > 0 && game->session->vibrationOn()) EM_ASM({ Module.zigrollPage.vibrate($0); }, ms);
@@ -220,7 +214,8 @@ EMSCRIPTEN_KEEPALIVE void zigroll_storage_failing(int failing) {
 EMSCRIPTEN_KEEPALIVE void zigroll_storage_notice(int kind) {
     if (!game || !game->session) return;
     if (kind == 2)
-        game->session->announce(kOtherTabSaved, kOtherTabSavedDetail, true,
+        game->session->announce(app::DesktopSession::kOtherTabSaved,
+                                app::DesktopSession::kOtherTabSavedDetail, true,
                                 app::DesktopSession::kLongNoticeFrames);
 }
 

@@ -4,6 +4,7 @@
 // controls. Skipped where no OpenGL 3.3 context can be made.
 #include "app/desktop/ad_cover.h"
 #include "app/desktop/pause_card.h"
+#include "app/desktop/save_notice.h"
 #include "app/desktop/ui_painter.h"
 #include "app/replay/shelf.h"
 #include "desktop/offscreen_session.h"
@@ -334,6 +335,27 @@ TEST_F(TextFitTest, ThePauseCardsCaptionsFitTheirControlsInEveryLanguage) {
             EXPECT_LE(width(desktop::vibrationCaption(on), 48), control) << lang;
         }
         EXPECT_LE(width("PAUSED", 84), desktop::PauseCardLayout::kCard.width) << lang;
+        // The notices across the top: each line within the card, at a size still read at a
+        // glance (a line too long for its size is drawn smaller).
+        using app::DesktopSession;
+        using desktop::SaveNotice;
+        const auto fits = [&](const char* english, float size, bool bold) {
+            const std::string_view shown = texts.text(english);
+            const float fitted = SaveNotice::fittedSize(shown, size, bold, fonts, 0.5f);
+            EXPECT_LE(desktop::lineWidth(shown, fitted, bold, fonts, 0.5f),
+                      SaveNotice::kLineWidth + 1.0f)
+                << lang << ": " << shown;
+            EXPECT_GE(fitted, size * 0.7f) << lang << ": " << shown;
+        };
+        for (const auto& [line, detail] :
+             {std::pair{SaveNotice::kFailing, SaveNotice::kFailingDetail},
+              std::pair{SaveNotice::kWorking, static_cast<const char*>(nullptr)},
+              std::pair{DesktopSession::kUnreadableSave, DesktopSession::kUnreadableSaveDetail},
+              std::pair{DesktopSession::kNoStorage, DesktopSession::kNoStorageDetail},
+              std::pair{DesktopSession::kOtherTabSaved, DesktopSession::kOtherTabSavedDetail}}) {
+            fits(line, SaveNotice::kTextSize, true);
+            if (detail) fits(detail, SaveNotice::kDetailSize, false);
+        }
     }
 }
 
