@@ -362,7 +362,7 @@ void buildArtTScene(host::World& world) {
     host::GameObject& challengeMenu = overlay(canvas, "ChallengeMenuPanel", kDim);
     {
         host::GameObject& card =
-            ui(challengeMenu, "ChallengeMenuCard", centred({0, 0}, {900, 1300}));
+            ui(challengeMenu, "ChallengeMenuCard", centred({0, 0}, {1040, 1540}));
         fill(card, kCard, 48.0f);
         label(card, "ChallengeMenuTitle", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 40}, {0, 120}},
               "CHALLENGES", 72.0f, kInk, true);

@@ -1,14 +1,15 @@
 // The challenge menu's contents and the level card.
 //
-// A card (250 x 280): across its head the base coin reward, the level number large, three
+// A card (306 x 350): across its head the base coin reward, the level number large, three
 // star slots with a lit star ("Star") over each, and along its foot one of the price (coin or
 // gem icon), the best score, or the fail mark; a lock frame covers a locked level whole. Every
 // picture on a card lets presses through to the card's own button.
 //
-// Every caption on a card has a line of its own as wide as the card, so that a language whose
-// word is twice the English one ("BUY", "KAUFEN", "COMPRAR") still fits: the reward's caption
-// takes the head's left, its coin and figure the right; the foot's caption sits small over
-// its figure.
+// Every text on a card is at least 34 reference pixels tall, so that it still reads at arm's
+// length on a phone 390 points wide (where a reference pixel is 0.36 of a point). A caption has
+// a line of its own, so that a language whose word is twice the English one ("BUY", "KAUFEN",
+// "COMPRAR") still fits: the reward's caption takes the head's left, its coin and figure the
+// right; the foot's caption sits over its figure.
 #include "content/challenge_menu.h"
 
 #include "content/badges.h"
@@ -27,7 +28,10 @@ namespace {
 using namespace kit;
 using namespace kit::palette;
 
-constexpr host::Vec2 kCardSize{250.0f, 280.0f};
+constexpr host::Vec2 kCardSize{306.0f, 350.0f};
+constexpr host::Vec2 kCardSpacing{24.0f, 30.0f};
+// The captions' size: the smallest a phone player reads at arm's length.
+constexpr float kCaptionSize = 34.0f;
 // The captions, shown through the catalogue like every label: what the head's figure pays,
 // what the foot's figure costs.
 const char* const kRewardCaption = host::markText("WIN");
@@ -43,13 +47,13 @@ host::Text& cardText(host::GameObject& parent, std::string name, const Anchors& 
 // A band along the foot of the card, and the two lines of a captioned one: the caption over
 // its figure.
 host::GameObject& footBand(host::GameObject& card, const char* name, host::Color color) {
-    host::GameObject& band = ui(card, name, {{0, 1}, {1, 1}, {0.5f, 1}, {0, -10}, {-28, 80}});
+    host::GameObject& band = ui(card, name, {{0, 1}, {1, 1}, {0.5f, 1}, {0, -10}, {-28, 110}});
     fill(band, color, 22.0f).raycastTarget = false;
     band.setActive(false);
     return band;
 }
-constexpr Anchors kFootCaption{{0, 0}, {1, 0}, {0.5f, 0}, {0, 5}, {-16, 26}};
-constexpr Anchors kFootFigure{{0, 1}, {1, 1}, {0.5f, 1}, {0, -4}, {-16, 46}};
+constexpr Anchors kFootCaption{{0, 0}, {1, 0}, {0.5f, 0}, {0, 6}, {-16, 40}};
+constexpr Anchors kFootFigure{{0, 1}, {1, 1}, {0.5f, 1}, {0, -6}, {-16, 58}};
 
 void buildCard(host::GameObject& o) {
     auto& r = o.addComponent<host::UiRect>();
@@ -59,26 +63,27 @@ void buildCard(host::GameObject& o) {
     auto& c = o.addComponent<LevelController>();
 
     // The base reward, across the head, captioned so it does not read as a price.
-    host::GameObject& reward = ui(o, "LevelEarnCoin", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 10}, {-20, 44}});
-    fill(reward, rgba(0, 0, 0, 0.25f), 22.0f).raycastTarget = false;
-    cardText(reward, "LevelEarnCoinCaption", {{0, 0}, {0, 1}, {0, 0.5f}, {14, 0}, {124, 0}},
-             kRewardCaption, 22.0f, kCaptionInk, host::TextAlign::Left);
-    glyph(ui(reward, "LevelEarnCoinIcon", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-60, 0}, {32, 32}}), kGold,
-          16.0f, "coin");
+    // The caption takes what the coin and a two-digit figure leave of the band.
+    host::GameObject& reward = ui(o, "LevelEarnCoin", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 10}, {-20, 60}});
+    fill(reward, rgba(0, 0, 0, 0.25f), 26.0f).raycastTarget = false;
+    cardText(reward, "LevelEarnCoinCaption", {{0, 0}, {0, 1}, {0, 0.5f}, {12, 0}, {170, 0}},
+             kRewardCaption, kCaptionSize, kCaptionInk, host::TextAlign::Left);
+    glyph(ui(reward, "LevelEarnCoinIcon", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-62, 0}, {36, 36}}), kGold,
+          18.0f, "coin");
     c.LevelEarnCoinText = cardText(reward, "LevelEarnCoinText",
-                                   {{1, 0}, {1, 1}, {1, 0.5f}, {-8, 0}, {50, 0}}, "", 30.0f, kWhite,
+                                   {{1, 0}, {1, 1}, {1, 0.5f}, {-6, 0}, {54, 0}}, "", 36.0f, kWhite,
                                    host::TextAlign::Right);
 
     // Below the head, above the stars.
-    cardText(o, Constants::UI_OBJECT_NAME::LEVEL_TEXT, {{0, 0}, {1, 0}, {0.5f, 0}, {0, 52}, {0, 84}},
+    cardText(o, Constants::UI_OBJECT_NAME::LEVEL_TEXT, {{0, 0}, {1, 0}, {0.5f, 0}, {0, 74}, {0, 84}},
              "0", 76.0f);
 
     // Three star slots; the lit star inside each is what the record's stars show.
     host::GameObject& stars =
-        ui(o, Constants::UI_OBJECT_NAME::STAR_GROUP, {{0, 0}, {1, 0}, {0.5f, 0}, {0, 136}, {0, 52}});
+        ui(o, Constants::UI_OBJECT_NAME::STAR_GROUP, {{0, 0}, {1, 0}, {0.5f, 0}, {0, 160}, {0, 56}});
     for (int i = 0; i < 3; ++i) {
         host::GameObject& slot =
-            ui(stars, "StarSlot" + std::to_string(i + 1), centred({-62.0f + 62.0f * i, 0}, {52, 52}));
+            ui(stars, "StarSlot" + std::to_string(i + 1), centred({-68.0f + 68.0f * i, 0}, {56, 56}));
         glyph(slot, rgba(0, 0, 0, 0.28f), 0.0f, "star");
         glyph(ui(slot, Constants::TAGS::STAR, kFill), kGold, 0.0f, "star");
     }
@@ -87,31 +92,31 @@ void buildCard(host::GameObject& o) {
     // about the band's middle for the prices the levels ask (one to three digits).
     host::GameObject& purchase = footBand(o, "PurchasePanel", rgba(0, 0, 0, 0.28f));
     c.PurchasePanel = purchase;
-    cardText(purchase, "PurchaseCaption", kFootCaption, kPriceCaption, 22.0f, kCaptionInk);
+    cardText(purchase, "PurchaseCaption", kFootCaption, kPriceCaption, kCaptionSize, kCaptionInk);
     host::GameObject& figure = ui(purchase, "PurchaseFigure", kFootFigure);
-    const Anchors icon{{0.5f, 0.5f}, {0.5f, 0.5f}, {1, 0.5f}, {-6, 0}, {40, 40}};
+    const Anchors icon{{0.5f, 0.5f}, {0.5f, 0.5f}, {1, 0.5f}, {-6, 0}, {46, 46}};
     c.coinImage = ui(figure, "coinImage", icon);
-    glyph(*c.coinImage.get(), kGold, 20.0f, "coin");
+    glyph(*c.coinImage.get(), kGold, 23.0f, "coin");
     c.coinImage.get()->setActive(false);  // each card shows the icon of its level's currency
     c.gemImage = ui(figure, "gemImage", icon);
     glyph(*c.gemImage.get(), rgba(0.45f, 0.85f, 1.0f), 0.0f, "gem");
     c.gemImage.get()->setActive(false);
     c.PurchasePriceText = cardText(figure, "PurchasePriceText",
-                                   {{0.5f, 0}, {1, 1}, {0, 0.5f}, {2, 0}, {-2, 0}}, "0", 38.0f,
+                                   {{0.5f, 0}, {1, 1}, {0, 0.5f}, {2, 0}, {-2, 0}}, "0", 46.0f,
                                    kWhite, host::TextAlign::Left);
 
     host::GameObject& score = footBand(o, "ScorePanel", rgba(0, 0, 0, 0.22f));
     c.ScorePanel = score;
-    cardText(score, "ScoreCaption", kFootCaption, "BEST", 22.0f, kCaptionInk);
-    c.ScoreText = cardText(score, "ScoreText", kFootFigure, "0", 38.0f);
+    cardText(score, "ScoreCaption", kFootCaption, "BEST", kCaptionSize, kCaptionInk);
+    c.ScoreText = cardText(score, "ScoreText", kFootFigure, "0", 46.0f);
 
     host::GameObject& failed = footBand(o, "FailPanel", rgba(0.45f, 0.10f, 0.06f, 0.45f));
     c.FailPanel = failed;
-    cardText(failed, "FailText", kFill, "TRY AGAIN", 34.0f);
+    cardText(failed, "FailText", kFill, "TRY AGAIN", 38.0f);
 
     host::GameObject& lock = ui(o, Constants::UI_OBJECT_NAME::LOCK_FRAME, kFill);
     fill(lock, rgba(0.08f, 0.09f, 0.13f, 0.92f), 28.0f).raycastTarget = false;
-    glyph(ui(lock, "LockIcon", centred({0, 30}, {110, 110})), rgba(1, 1, 1, 0.85f), 0.0f, "lock");
+    glyph(ui(lock, "LockIcon", centred({0, 30}, {130, 130})), rgba(1, 1, 1, 0.85f), 0.0f, "lock");
     lock.setActive(false);
 }
 
@@ -151,10 +156,11 @@ void buildChallengeMenu(host::GameObject& panel, host::GameObject& card) {
     controller.EnergyAdsPanelBtn = adBtn;
 
     // The cards, three to a row and three rows in view; the rest scroll into view.
-    host::GameObject& group =
-        ui(card, "ChallengeLevelGroup", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 300}, {0, 900}});
+    host::GameObject& group = ui(card, "ChallengeLevelGroup", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 295},
+                                                               {0, 3 * kCardSize.y + 2 * kCardSpacing.y}});
     auto& grid = group.addComponent<ChallengeLevelGrid>();
     grid.cellSize = kCardSize;
+    grid.spacing = kCardSpacing;
     controller.ChallengeLevelGroup = group;
     const host::Ref<ChallengeLevelGrid> gridRef(grid);
     auto scroll = [gridRef](void (ChallengeLevelGrid::*op)()) -> std::function<void()> {

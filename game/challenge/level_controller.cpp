@@ -24,6 +24,12 @@ void collectStars(host::GameObject& o, std::vector<host::Ref<host::GameObject>>&
 
 }  // namespace
 
+int* LevelController::walletFor(Player& player, int priceType) {
+    if (priceType == Constants::SHOP::PURCHASE_TYPE_GOLD) return &player.coin;
+    if (priceType == Constants::SHOP::PURCHASE_TYPE_GEM) return &player.gem;
+    return nullptr;
+}
+
 void LevelController::start() {
     setLevelInfos();
     findChildObjects();
@@ -109,6 +115,12 @@ void LevelController::setLevelInitialProps() {
         setShown(FailPanel, false);
         background(Blue);
         setLabel(PurchasePriceText, purchasePrice);
+        // A tap on a card the balance cannot buy does nothing and says nothing, so the card
+        // itself shows that the balance is short. Only a card with a record asks a price
+        // (GameEngine::OpenChallengeLevel); it is read once, like the rest of the card.
+        const int* wallet = walletFor(GameEngine::playerInfo, levelInfo.PriceType);
+        if (host::Text* price = PurchasePriceText.get(); price && wallet && *wallet < purchasePrice)
+            price->color = Short;
     } else if (level->isPassed) {
         setShown(PurchasePanel, false);
         setShown(ScorePanel, true);

@@ -3,7 +3,9 @@
 // state from the profile and the level's record, read once:
 //   locked        (not in unlockedChallengeLevels)  the lock frame
 //   for sale      (no record, or not bought)        the price with a coin or gem icon; blue
-//                                                   once unlocked with a record
+//                                                   once unlocked with a record, and the
+//                                                   price in `Short` while a tap cannot buy
+//                                                   it (the balance is below the price)
 //   passed                                          the best score, green
 //   bought, not passed                              the fail mark, red
 // and lights one star mark per star of the record. A tap opens the level through the main
@@ -12,6 +14,7 @@
 
 #include "game/challenge/challenge_level_info.h"
 #include "game/challenge/level.h"
+#include "game/state/player.h"
 #include "host/component.h"
 #include "host/game_object.h"
 #include "host/math.h"
@@ -44,6 +47,7 @@ public:
     host::Color Blue = rgb255(71, 157, 217);   // for sale
     host::Color Green = rgb255(52, 140, 35);   // passed
     host::Color Red = rgb255(210, 79, 55);     // bought, not passed
+    host::Color Short = rgb255(255, 150, 135);  // a price the balance does not cover
 
     void start() override;
 
@@ -52,6 +56,10 @@ public:
     void getAllStarsObjects();
     void setButtonOnClickListener();
     void setLevelInitialProps();
+
+    // The balance a level's price is paid from (coins or gems), or none for a price type that
+    // names neither (such a level opens without a payment).
+    static int* walletFor(Player& player, int priceType);
 
 private:
     static host::Color rgb255(int r, int g, int b) {

@@ -10,6 +10,7 @@
 #include "game/challenge/challenge_level_info.h"
 #include "game/challenge/energy_clock.h"
 #include "game/challenge/level.h"
+#include "game/challenge/level_controller.h"
 #include "game/flow/game_engine.h"
 #include "game/flow/visibility.h"
 #include "game/state/constants.h"
@@ -47,12 +48,8 @@ void GameEngine::OpenChallengeLevel(int levelID) {
     if (const std::optional<Level> record = Level::loadInUse(world(), levelID, p.totalStar)) {
         if (record->isLocked) return;
         if (!record->isPurchased) {
-            int* wallet = nullptr;
-            if (settings->PriceType == Constants::SHOP::PURCHASE_TYPE_GOLD)
-                wallet = &p.coin;
-            else if (settings->PriceType == Constants::SHOP::PURCHASE_TYPE_GEM)
-                wallet = &p.gem;
-            else
+            int* wallet = LevelController::walletFor(p, settings->PriceType);
+            if (!wallet)
                 world().log().warning("challenge level " + std::to_string(levelID) +
                                       " has price type " + std::to_string(settings->PriceType) +
                                       "; it opens without a payment");

@@ -1,7 +1,7 @@
 // Every panel in every language at the window's 540 x 960: no label's text reaches outside
 // its own rect (a word wider than its box, or more lines than its height holds) or over
-// another label's text or a control beside it, and the pause card's captions fit their
-// controls. Skipped where no OpenGL 3.3 context can be made.
+// another label's text or a control beside it, none is too small to read on a phone, and the
+// pause card's captions fit their controls. Skipped where no OpenGL 3.3 context can be made.
 #include "app/desktop/ad_cover.h"
 #include "app/desktop/pause_card.h"
 #include "app/desktop/save_notice.h"
@@ -23,6 +23,10 @@
 #include <vector>
 
 namespace {
+
+// On a phone 390 points wide a reference pixel is 0.36 of a point: a text below this size
+// shows under the 12 points a player reads at arm's length.
+constexpr float kReadableSize = 33.0f;
 
 class TextFitTest : public desktop_testing::OffscreenSession {
 protected:
@@ -75,6 +79,9 @@ protected:
                     EXPECT_LE(e.height, box.height + 1.0f)
                         << language_ << ", " << what << ": \"" << t->text << "\" (" << o.path()
                         << ") is " << e.height << " tall in " << box.height;
+                    EXPECT_GE(t->fontSize, kReadableSize)
+                        << what << ": \"" << t->text << "\" (" << o.path()
+                        << ") is too small to read on a phone";
                     inks.push_back({&o, inked(*t, box, e), t, false});
                 }
             }

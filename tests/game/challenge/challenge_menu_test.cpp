@@ -284,23 +284,25 @@ TEST_F(ChallengeMenuTest, OpeningChecksTheUnlockThePriceAndTheEnergy) {
         std::vector<int> unlocked;
         int coin, energy;
         bool recorded;  // a Level1 record (unlocked, not bought) is stored first
-        // after:
+        bool priceShort;  // the card shows its price in the colour of a short balance
+        // after the tap on the card:
         bool loads;
         int coinAfter, energyAfter;
         bool bought;
         const char* lastSpend;
     };
-    // Level 2 sells for 100 coins.
+    // Level 2 sells for 100 coins. The menu is open, its energy clock 5 minutes into its wait.
     ASSERT_EQ(content::challengeLevelDefs()[1].price, 100);
     ASSERT_EQ(content::challengeLevelDefs()[1].priceType, 0);
     const Case cases[] = {
-        {"not unlocked", {1}, 500, 5, true, false, 500, 5, false, "2025-03-01 09:00:00"},
-        {"a coin short", {1, 2}, 99, 5, true, false, 99, 5, false, "2025-03-01 09:00:00"},
+        {"not unlocked", {1}, 500, 5, true, false, false, 500, 5, false, "2025-03-01 11:55:00"},
+        {"a coin short", {1, 2}, 99, 5, true, true, false, 99, 5, false, "2025-03-01 11:55:00"},
         {"bought with its price, a full bar starts the clock",
          {1, 2},
          100,
          5,
          true,
+         false,
          true,
          0,
          4,
@@ -311,15 +313,17 @@ TEST_F(ChallengeMenuTest, OpeningChecksTheUnlockThePriceAndTheEnergy) {
          130,
          3,
          true,
+         false,
          true,
          30,
          2,
          true,
-         "2025-03-01 09:00:00"},
+         "2025-03-01 11:55:00"},
         {"no record: opened without a payment",
          {1, 2},
          20,
          5,
+         false,
          false,
          true,
          20,
@@ -331,12 +335,20 @@ TEST_F(ChallengeMenuTest, OpeningChecksTheUnlockThePriceAndTheEnergy) {
         SCOPED_TRACE(c.what);
         SetUp();
         clock_->set(at(12, 0, 0));
-        storeProfile(c.energy, "2025-03-01 09:00:00", c.unlocked, c.coin);
+        storeProfile(c.energy, "2025-03-01 11:55:00", c.unlocked, c.coin);
         if (c.recorded) Level::updateLevelLock(*engine_, 2);
         boot();
-        game().OpenChallengeLevel(2);
+        openMenu();
+        LevelController& card = *cards()[1];
+        const host::Text& price = *card.PurchasePriceText.get();
+        EXPECT_EQ(price.color == card.Short, c.priceShort);
+        card.gameObject().getComponent<host::Button>()->click();
         frames(1);
         EXPECT_EQ(engine_->sceneName(), c.loads ? "GamePlay" : "ART_T");
+        if (c.priceShort) {
+            // The tap on a card the balance cannot buy says nothing: the card has said it.
+            EXPECT_FALSE(shown("PlayerInfoPanel"));
+        }
         EXPECT_EQ(stored().coin, c.coinAfter);
         EXPECT_EQ(stored().energy, c.energyAfter);
         EXPECT_EQ(stored().lastEnergySpendDate, c.lastSpend);
