@@ -83,15 +83,16 @@ void PointerState::applyTo(host::Input& input) {
     input.setPointer(input.pointerDown(), position_);
 }
 
-DesktopInput::DesktopInput() {
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;
+void DesktopInput::openGamepads() {
+    if (gamepads_ || SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;
+    gamepads_ = true;
     for (int i = 0; i < SDL_NumJoysticks() && !pad_; ++i)
         if (SDL_IsGameController(i)) pad_ = SDL_GameControllerOpen(i);
 }
 
 DesktopInput::~DesktopInput() {
     if (pad_) SDL_GameControllerClose(pad_);
-    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    if (gamepads_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 void DesktopInput::handle(const SDL_Event& e, const Letterbox& box, int windowWidth,

@@ -70,10 +70,15 @@ private:
 // SDL events into pointer and joystick state.
 class DesktopInput {
 public:
-    DesktopInput();
+    DesktopInput() = default;
     ~DesktopInput();
     DesktopInput(const DesktopInput&) = delete;
     DesktopInput& operator=(const DesktopInput&) = delete;
+
+    // Starts SDL's game controllers and takes the first pad found (later ones arrive as
+    // events). The browser starts them after the first frame: their set-up (the mapping
+    // table) is no part of the first picture.
+    void openGamepads();
 
     // `box` maps window coordinates (SDL's mouse coordinates) to the reference space.
     void handle(const SDL_Event& event, const Letterbox& box, int windowWidth, int windowHeight);
@@ -100,6 +105,7 @@ private:
     std::map<SDL_FingerID, host::Vec2> fingers_;  // every finger down, where it is
     bool fingerDown_ = false, touchSteering_ = false;
     SDL_GameController* pad_ = nullptr;
+    bool gamepads_ = false;  // SDL's game controller subsystem started
     KeySteering steering_ = KeySteering::Course;
     host::Vec2 ballVelocity_{0.0f};
     host::FloorTurn turn_;

@@ -6,6 +6,7 @@
 #include "app/desktop/program_cache.h"
 #include "app/desktop/gl.h"
 #include "app/desktop/save_hook_store.h"
+#include "app/desktop/start_marks.h"
 #include "app/desktop/ui_painter.h"
 #include "app/driver/ad_network_setup.h"
 #include "app/headless/exit_signals.h"
@@ -75,7 +76,9 @@ void DesktopSession::runFrame() {
 }
 
 bool DesktopSession::open(const DesktopOptions& options, std::string& error) {
+    if (!desktop::kGlEs) input_.openGamepads();
     app::OpenedStore opened = app::openGameStore(options.dataDir, log_);
+    desktop::startMark("zigroll:store");
     if (!opened.store) {
         error = opened.error;
         return false;
@@ -140,11 +143,14 @@ bool DesktopSession::open(const DesktopOptions& options, std::string& error) {
     startScene_ = options.scene.value_or(content::startScene());
     view_ = std::make_unique<desktop::GameView>(window_);
     engine_->setRenderCallback([this] { draw(); });
+    desktop::startMark("zigroll:engine");
     return true;
 }
 
 bool DesktopSession::start(std::string& error) {
-    return app::loadStartScene(*engine_, startScene_, error);
+    const bool loaded = app::loadStartScene(*engine_, startScene_, error);
+    desktop::startMark("zigroll:scene");
+    return loaded;
 }
 
 void DesktopSession::frame(float measured, bool playerInput) {
@@ -204,6 +210,7 @@ void DesktopSession::frame(float measured, bool playerInput) {
     // The picture first, then the sound: finding no audio device can take a while. A browser
     // shows a frame only once its frame function returns: there the device opens a frame later.
     if (frames_ == (desktop::kGlEs ? 1 : 0) && !exact_) audio_->openDevice();
+    if (desktop::kGlEs && frames_ == 1) input_.openGamepads();
     // Again after a frame that compiled a program from its text (one linked when first
     // needed): the compiler it brought back is let go as well.
     const int compiled = desktop::programCacheCounts().compiled;

@@ -10,6 +10,7 @@
 #include "app/desktop/desktop.h"
 #include "app/desktop/desktop_session.h"
 #include "app/desktop/desktop_window.h"
+#include "app/desktop/start_marks.h"
 #include "app/driver/command_modules.h"
 #include "app/driver/driver.h"
 #include "app/driver/script_file.h"
@@ -66,12 +67,14 @@ void frame() {
     EM_ASM({ if (Module.zigrollGhostWork) Module.zigrollGhostWork.push($0); },
            session.ghostSeconds() * 1000.0);
     if (!game->firstFrameShown) {
+        desktop::startMark("zigroll:first-frame");
         game->firstFrameShown = true;
         EM_ASM({ Module.zigrollFirstFrame = performance.now(); });
     }
 }
 
 int start(int argc, char** argv) {
+    desktop::startMark("zigroll:main");
     const app::DesktopSession::SteadyClock::time_point started =
         app::DesktopSession::SteadyClock::now();
     const std::vector<std::string> args(argv + 1, argv + argc);
@@ -122,6 +125,7 @@ int start(int argc, char** argv) {
         std::cerr << "zigroll: no WebGL2 canvas: " << error << '\n';
         return 2;
     }
+    desktop::startMark("zigroll:window");
     game->session = std::make_unique<app::DesktopSession>(*game->window, started);
     app::DesktopSession& session = *game->session;
     if (!session.open(options, error)) {

@@ -87,9 +87,17 @@ async function open(context, rate, net) {
   return { page, cdp, bytes };
 }
 
-async function firstFrame(page, url) {
+async function firstFrame(page, url, steps) {
   await page.goto(url);
   await page.waitForFunction(() => window.Module && (Module.zigrollFirstFrame || Module.zigrollFailed));
+  // The start after the wasm's last byte: to the game's main() and to its first frame (the
+  // game marks its steps on the page's timeline; a build without the marks has none).
+  if (steps) Object.assign(steps, await page.evaluate(() => {
+    const wasm = performance.getEntriesByType('resource').find((r) => /\.wasm$/.test(r.name));
+    const main = performance.getEntriesByName('zigroll:main')[0];
+    if (!wasm || !main || !Module.zigrollFirstFrame) return {};
+    return { toMain: main.startTime - wasm.responseEnd, toFrame: Module.zigrollFirstFrame - wasm.responseEnd };
+  }));
   return page.evaluate(() => Module.zigrollFirstFrame || null);
 }
 
@@ -199,7 +207,8 @@ async function measure(label, dir) {
       const { context, close } = await launch(PHONE);
       try {
         const { page, cdp, bytes } = await open(context, rate, FOUR_G);
-        r[`first${rate}x`] = await firstFrame(page, server.url);
+        if (rate === 4) r.steps4x = {};
+        r[`first${rate}x`] = await firstFrame(page, server.url, r.steps4x);
         r[`bytes${rate}x`] = bytes.sum;
         if (rate !== 4) continue;
         r.counted = await page.evaluate(() => window.zigrollBenchCount);
@@ -219,7 +228,8 @@ async function measure(label, dir) {
           await page.close();
           const again = await open(context, 4, { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
           await context.setOffline(true);
-          r.offline = await firstFrame(again.page, server.url).catch(() => null);
+          r.stepsOffline = {};
+          r.offline = await firstFrame(again.page, server.url, r.stepsOffline).catch(() => null);
         } else {
           r.offline = null;
         }
@@ -246,6 +256,7 @@ async function measure(label, dir) {
 }
 
 const ms = (v) => (v == null ? '-' : `${(v / 1000).toFixed(2)} s`);
+const steps = (s) => (s && s.toFrame != null ? `${ms(s.toMain)} / ${ms(s.toFrame)}` : '-');
 const f1 = (v) => (v == null ? '-' : v.toFixed(1));
 const f2 = (v) => (v == null ? '-' : v.toFixed(2));
 const f3 = (v) => (v == null ? '-' : v.toFixed(3));
@@ -260,6 +271,7 @@ const rows = [
   ['files, raw / as sent', (r) => `${(r.files.raw / 1048576).toFixed(2)} / ${(r.files.sent / 1048576).toFixed(2)} MB`],
   ['first visit 4G, 1x CPU: first frame', (r) => ms(r.first1x)],
   ['first visit 4G, 4x CPU: first frame', (r) => ms(r.first4x)],
+  ['  after the wasm: to main / first frame', (r) => steps(r.steps4x)],
   ['first visit: bytes over the network', (r) => `${(r.bytes4x / 1048576).toFixed(2)} MB`],
   ['loading text counts', (r) => (r.counted == null ? '-' : `${r.counted} bytes`)],
   ['play 4x: game work mean / p95 / worst', (r) => (r.work ? `${f1(r.work.mean)} / ${f1(r.work.p95)} / ${f1(r.work.worst)} ms` : '-')],
@@ -270,6 +282,7 @@ const rows = [
   ['play at ratio 1, 4x: frame mean / p95', (r) => `${f1(r.ratio1.mean)} / ${f1(r.ratio1.p95)} ms (${r.ratio1.fps.toFixed(0)} fps)`],
   ['installability errors', (r) => (r.installErrors.length ? r.installErrors.join(', ') : 'none')],
   ['repeat visit offline, 4x: first frame', (r) => (r.offline == null ? 'fails' : ms(r.offline))],
+  ['  after the wasm: to main / first frame', (r) => steps(r.stepsOffline)],
 ];
 
 if (!sites.length) {
