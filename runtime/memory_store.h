@@ -36,6 +36,9 @@ public:
     // Value as text, integers in decimal.
     static std::string toText(const Value& value);
 
+    // The same keys with the same values of the same kinds.
+    bool operator==(const MemoryStore& other) const { return values_ == other.values_; }
+
 private:
     // Nothing to make durable: memory is all there is.
     void commit() override {}

@@ -16,8 +16,12 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <fstream>
+#include <memory>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
+#include <variant>
 
 namespace runtime {
 
@@ -249,10 +253,126 @@ bool createPrivateFile(const fs::path& file) {
 
 }  // namespace
 
+namespace {
+
+// ---- the entries file: the store's entries beside the database, for a start that reads them
+// before the database opens (openLater) ---------------------------------------------------------
+//
+//   zigroll entries 1
+//   <size of save.db> <a hash of its bytes, 16 hex digits>
+//   i|t <key bytes> <value bytes>      then the key and the value (an integer in decimal),
+//   <key><value>                       and a line break; one such pair of lines an entry
+//   end
+constexpr std::string_view kEntriesMagic = "zigroll entries 1\n";
+constexpr std::string_view kEntriesEnd = "end\n";
+
+// The whole file in one read.
+std::optional<std::string> readWholeFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    if (size < 0 || !in.seekg(0)) return std::nullopt;
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    if (!in.read(bytes.data(), size)) return std::nullopt;
+    return bytes;
+}
+
+// The database file as it stands: its size and a hash of every byte (FNV-1a's constants,
+// eight bytes a step, mixed), written as the entries file's second line. It tells a file
+// written for this database from one left by an earlier state of it; whether the entries
+// agree is still checked when the database opens.
+std::optional<std::string> fingerprintOf(const fs::path& file) {
+    const std::optional<std::string> bytes = readWholeFile(file);
+    if (!bytes) return std::nullopt;
+    constexpr std::uint64_t kPrime = 1099511628211ull;
+    std::uint64_t h = 14695981039346656037ull ^ bytes->size();
+    std::size_t i = 0;
+    for (; i + 8 <= bytes->size(); i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes->data() + i, 8);
+        h = (h ^ word) * kPrime;
+        h ^= h >> 29;
+    }
+    for (; i < bytes->size(); ++i) h = (h ^ static_cast<unsigned char>((*bytes)[i])) * kPrime;
+    char line[64];
+    std::snprintf(line, sizeof line, "%zu %016llx\n", bytes->size(),
+                  static_cast<unsigned long long>(h));
+    return std::string(line);
+}
+
+std::string entriesText(const MemoryStore& cache, const std::string& fingerprint) {
+    std::string out(kEntriesMagic);
+    out += fingerprint;
+    for (const auto& [key, text] : cache.entries()) {
+        const MemoryStore::Value* value = cache.find(key);
+        out += std::holds_alternative<std::int32_t>(*value) ? "i " : "t ";
+        out += std::to_string(key.size()) + ' ' + std::to_string(text.size()) + '\n';
+        out += key;
+        out += text;
+        out += '\n';
+    }
+    out += kEntriesEnd;
+    return out;
+}
+
+// The entries of a file written for `fingerprint`; none when it is of another database, cut
+// short, or not of this form in any way.
+std::optional<MemoryStore> parseEntries(std::string_view text, std::string_view fingerprint) {
+    if (text.substr(0, kEntriesMagic.size()) != kEntriesMagic) return std::nullopt;
+    text.remove_prefix(kEntriesMagic.size());
+    if (text.substr(0, fingerprint.size()) != fingerprint) return std::nullopt;
+    text.remove_prefix(fingerprint.size());
+    MemoryStore entries;
+    const auto number = [&text](char end) -> std::optional<std::size_t> {
+        std::size_t n = 0, digits = 0;
+        while (!text.empty() && text.front() >= '0' && text.front() <= '9' && digits < 10) {
+            n = n * 10 + static_cast<std::size_t>(text.front() - '0');
+            text.remove_prefix(1);
+            ++digits;
+        }
+        if (digits == 0 || text.empty() || text.front() != end) return std::nullopt;
+        text.remove_prefix(1);
+        return n;
+    };
+    while (text != kEntriesEnd) {
+        if (text.size() < 2 || (text[0] != 'i' && text[0] != 't') || text[1] != ' ')
+            return std::nullopt;
+        const bool integer = text[0] == 'i';
+        text.remove_prefix(2);
+        const auto keySize = number(' ');
+        const auto valueSize = number('\n');
+        if (!keySize || !valueSize || text.size() < *keySize + *valueSize + 1 ||
+            text[*keySize + *valueSize] != '\n')
+            return std::nullopt;
+        const std::string key(text.substr(0, *keySize));
+        const std::string value(text.substr(*keySize, *valueSize));
+        text.remove_prefix(*keySize + *valueSize + 1);
+        if (entries.find(key)) return std::nullopt;
+        if (integer) {
+            const auto whole = host::readsAsInteger(value);
+            if (!whole || *whole < INT32_MIN || *whole > INT32_MAX ||
+                std::to_string(*whole) != value)
+                return std::nullopt;
+            entries.set(key, static_cast<std::int32_t>(*whole));
+        } else {
+            entries.set(key, value);
+        }
+    }
+    return entries;
+}
+
+}  // namespace
+
 std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& dir, host::Log& log) {
-    const fs::path file = dir / kFileName;
     auto store = std::make_unique<SqliteStore>(Token{});
+    openIn(*store, dir, log);
+    return store;
+}
+
+void SqliteStore::openIn(SqliteStore& opened, const fs::path& dir, host::Log& log) {
+    const fs::path file = dir / kFileName;
+    SqliteStore* store = &opened;
     store->log_ = &log;
+    store->dir_ = dir;
 
     std::vector<BadRow> bad;
     auto attempt = [&]() -> std::optional<OpenError> {
@@ -292,7 +412,8 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& dir, host::Log& l
             store->health_.changes = 1;
         }
         store->keepBadRowsAside(std::move(bad));
-        return store;
+        store->keepEntriesFile();
+        return;
     }
     closeDb();
     if (error->fatal)
@@ -322,7 +443,101 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& dir, host::Log& l
         closeDb();
         throw std::runtime_error("cannot create " + file.string() + ": " + error->message);
     }
+    store->keepEntriesFile();
+}
+
+std::unique_ptr<SqliteStore> SqliteStore::openLater(const fs::path& dir, host::Log& log) {
+    const fs::path file = dir / kFileName;
+    std::error_code ec;
+    const bool journal = fs::exists(file.string() + "-journal", ec) || ec;
+    std::optional<MemoryStore> entries;
+    if (!journal) {
+        const bool saved = fs::exists(file, ec) || ec;
+        if (!saved) {
+            entries.emplace();  // nothing saved yet: no entries
+        } else if (const auto fingerprint = fingerprintOf(file)) {
+            if (const auto text = readWholeFile(dir / kEntriesFileName))
+                entries = parseEntries(*text, *fingerprint);
+        }
+    }
+    auto store = std::make_unique<SqliteStore>(Token{});
+    store->keepEntries_ = true;
+    if (!entries) {
+        openIn(*store, dir, log);
+        return store;
+    }
+    store->log_ = &log;
+    store->dir_ = dir;
+    store->cache_ = *entries;
+    store->started_ = std::move(*entries);
+    store->opening_ = true;
     return store;
+}
+
+void SqliteStore::openDatabase() {
+    if (!opening_) return;
+    opening_ = false;
+    // What the game read and wrote since it started from the entries file, kept aside while
+    // the database opens into the store.
+    MemoryStore early = std::move(cache_);
+    auto earlyWrites = std::move(pending_);
+    pending_.clear();
+    std::string why;
+    try {
+        openIn(*this, dir_, *log_);
+        if (setAside_)
+            why = "it could not be read and was set aside";
+        else if (!(cache_ == started_) || !pending_.empty() || !dropRows_.empty() || commits_ > 0)
+            why = "it holds other entries";
+    } catch (const std::exception& e) {
+        why = std::string("it could not be opened: ") + e.what();
+    }
+    started_ = MemoryStore();
+    const bool held = saveHeld_;
+    saveHeld_ = false;
+    if (why.empty()) {
+        cache_ = std::move(early);
+        pending_ = std::move(earlyWrites);
+        if (held) commit();
+        return;
+    }
+    disagreed_ = true;
+    std::error_code ec;
+    fs::remove(dir_ / kEntriesFileName, ec);
+    log_->warning("the game started from " + std::string(kEntriesFileName) + ", but " +
+                  (dir_ / kFileName).string() + " does not agree (" + why +
+                  "): nothing from this start is saved, and the game starts again from the save");
+    setFailing(true, "the game starts again from the save");
+}
+
+void SqliteStore::keepEntriesFile() {
+    if (!keepEntries_ || !db_) return;
+    const fs::path path = dir_ / kEntriesFileName;
+    const fs::path fresh = path.string() + ".new";
+    std::error_code ec;
+    // Only entries that are the database's own: with writes queued, none is kept (the next
+    // commit writes it).
+    std::optional<std::string> fingerprint;
+    if (pending_.empty() && dropRows_.empty()) fingerprint = fingerprintOf(dir_ / kFileName);
+    bool kept = false;
+    if (fingerprint) {
+        const std::string text = entriesText(cache_, *fingerprint);
+        struct Closer {
+            void operator()(std::FILE* f) const { std::fclose(f); }
+        };
+        std::unique_ptr<std::FILE, Closer> out(std::fopen(fresh.c_str(), "wb"));
+        kept = out && std::fwrite(text.data(), 1, text.size(), out.get()) == text.size() &&
+               std::fclose(out.release()) == 0;
+        if (kept) {
+            ::chmod(fresh.c_str(), 0600);
+            fs::rename(fresh, path, ec);
+            kept = !ec;
+        }
+    }
+    if (!kept) {
+        fs::remove(fresh, ec);
+        fs::remove(path, ec);
+    }
 }
 
 namespace {
@@ -489,6 +704,12 @@ void SqliteStore::setFailing(bool failing, const std::string& reason) {
 void SqliteStore::commit() {
     // Never reached from the game: a read-only store only shows what the file holds.
     if (readOnly_) throw std::logic_error("SqliteStore: save on a store opened read-only");
+    // Nothing is written before the database is open and agrees with what the game read.
+    if (opening_) {
+        saveHeld_ = true;
+        return;
+    }
+    if (disagreed_) return;
     if (pending_.empty() && dropRows_.empty()) return;
 
     Statement remove, removeRow;
@@ -537,6 +758,7 @@ void SqliteStore::commit() {
     setFailing(false, {});
     ++commits_;
     if (afterCommit_) afterCommit_();
+    keepEntriesFile();
 }
 
 }  // namespace runtime

@@ -45,6 +45,33 @@ public:
     // at all (the folder is not writable).
     static std::unique_ptr<SqliteStore> open(const std::filesystem::path& dir, host::Log& log);
 
+    // A start that shows the game before the database opens (a phone's browser, where
+    // opening it takes a good part of the start). After every commit the store keeps its
+    // entries in a plain file beside the database (save.db.entries), with the size and a
+    // hash of the database file they were read from. openLater reads that file when it
+    // belongs to the database as it stands (or finds no save at all, which holds no
+    // entries), and the database itself opens on openDatabase(), which the front-end calls
+    // once its first frame is shown (or before a save that cannot wait: the page hidden,
+    // the game ending). A save asked for before then is held, and made once the database
+    // is open and agrees: nothing is written before. What the database holds wins: entries
+    // that differ from the file's are never saved over (disagreed(): the front-end starts
+    // the game again from the database). Any other
+    // start (no file, a file of another database, a damaged one, a journal beside the
+    // database) opens the database at once, as open does.
+    static std::unique_ptr<SqliteStore> openLater(const std::filesystem::path& dir,
+                                                  host::Log& log);
+    static constexpr const char* kEntriesFileName = "save.db.entries";
+    // The database is not open yet: reads come from the entries file.
+    bool opening() const { return opening_; }
+    // Opens the database now, if openLater has not yet; compares its entries with the ones
+    // the game started from. They agree: the writes made since stand, queued as ever, and a
+    // save held meanwhile is made now. They
+    // do not (or the database had to be set aside, or could not be opened): the store
+    // holds the database's entries, drops every write made since, saves nothing more, and
+    // disagreed() is true.
+    void openDatabase();
+    bool disagreed() const { return disagreed_; }
+
     // Read-only access for inspecting a store, also while the game has it open: never
     // creates or renames a file. A save left with a hot journal (a commit cut short) reads as
     // the game's next start would see it, with that commit rolled back: by SQLite in place,
@@ -110,6 +137,12 @@ private:
     void queue(std::string_view key, std::optional<MemoryStore::Value> value);
     void setFailing(bool failing, const std::string& reason);
     void keepBadRowsAside(std::vector<BadRow> rows);
+    // Opens save.db in `dir` into `store` (open's work: a corrupt file set aside, repairs
+    // saved).
+    static void openIn(SqliteStore& store, const std::filesystem::path& dir, host::Log& log);
+    // Writes save.db.entries for the database as it stands, when every entry in memory is
+    // the database's (nothing queued); else, or when it cannot, leaves none.
+    void keepEntriesFile();
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;  // prepared once; keys and values are bound, never spliced
@@ -125,6 +158,12 @@ private:
     SaveHealth health_;
     std::uint64_t commits_ = 0;
     std::function<void()> afterCommit_;
+    std::filesystem::path dir_;
+    bool keepEntries_ = false;  // save.db.entries follows every commit (openLater's stores)
+    bool opening_ = false;
+    bool disagreed_ = false;
+    bool saveHeld_ = false;  // a save asked for while opening_
+    MemoryStore started_;  // the entries the game started from while opening_
 };
 
 }  // namespace runtime

@@ -43,6 +43,12 @@ struct DesktopOptions {
     // False for a page, which cannot quit: the pause card has no QUIT, and the browser's
     // own close request only saves (the page may come back from the browser's cache).
     bool canQuit = true;
+    // The browser: the save's database opens just after the first frame, the game starting
+    // from the entries kept beside it (runtime::SqliteStore::openLater). Where the database
+    // then does not agree with them, nothing from that start is saved and `startAgain` is
+    // called (the page loads again, and opens the database at once).
+    bool openSaveAfterFirstFrame = false;
+    std::function<void()> startAgain;
 };
 
 // The browser draws at the screen's full pixel ratio (1) or at most twice the page's size (0).

@@ -61,6 +61,7 @@ DesktopSession::~DesktopSession() {
     sharing_.reset();
     ghosts_.reset();
     recorder_.reset();
+    if (sqlite_ && sqlite_->opening()) sqlite_->openDatabase();  // a held save is made there
     if (engine_) engine_->store().save();
     engine_.reset();
 }
@@ -77,7 +78,9 @@ void DesktopSession::runFrame() {
 
 bool DesktopSession::open(const DesktopOptions& options, std::string& error) {
     if (!desktop::kGlEs) input_.openGamepads();
-    app::OpenedStore opened = app::openGameStore(options.dataDir, log_);
+    app::OpenedStore opened = app::openGameStore(options.dataDir, log_, app::SaveLocking::Skip,
+                                                 options.openSaveAfterFirstFrame);
+    startAgain_ = options.startAgain;
     desktop::startMark("zigroll:store");
     if (!opened.store) {
         error = opened.error;
@@ -155,6 +158,7 @@ bool DesktopSession::start(std::string& error) {
 
 void DesktopSession::frame(float measured, bool playerInput) {
     const SteadyClock::time_point begin = SteadyClock::now();
+    openSave();
     // The game gets whole ticks of 1/240 s (a 60 Hz frame is exactly 1/60), the rest of the
     // measured time carried to the next frame: a recorded run holds each frame's length.
     frameCarry_ += static_cast<double>(measured);
@@ -225,6 +229,24 @@ void DesktopSession::frame(float measured, bool playerInput) {
     if (!exact_ && !quit_ && !desktop::kGlEs) {
         const double rest = kTargetFrameSeconds - secondsSince(begin);
         if (rest > 0.0005) SDL_Delay(static_cast<Uint32>(rest * 1000.0));
+    }
+}
+
+void DesktopSession::openSave() {
+    // A save opened after the first frame: now, before the player's first input is taken.
+    if (frames_ >= 1) openSaveNow();
+}
+
+void DesktopSession::openSaveNow() {
+    if (!sqlite_) return;
+    if (sqlite_->opening()) {
+        sqlite_->openDatabase();
+        desktop::startMark("zigroll:save-opened");
+    }
+    if (sqlite_->disagreed() && startAgain_) {
+        const std::function<void()> again = std::move(startAgain_);
+        startAgain_ = nullptr;
+        again();
     }
 }
 

@@ -74,6 +74,9 @@ public:
     bool open(const DesktopOptions& options, std::string& error);
     // Loads the start scene; false, with `error` naming the scenes there are, if unknown.
     bool start(std::string& error);
+    // Opens the save's database now if it waits for the first frame (a save that cannot
+    // wait follows: the page hidden or handed over).
+    void openSaveNow();
 
     // DriverHost: a script's frames are exact 1/60 s frames, drawn as they run.
     runtime::Engine& engine() override { return *engine_; }
@@ -211,6 +214,10 @@ private:
     std::optional<PendingLink> pendingLink_;
     void takePendingLink();
     runtime::SqliteStore* sqlite_ = nullptr;  // the engine's store
+    // Opens a save kept for after the first frame (DesktopOptions::openSaveAfterFirstFrame),
+    // once the first frame is up, and starts again from it where it disagrees.
+    void openSave();
+    std::function<void()> startAgain_;
     desktop::SaveNotice saveNotice_;
     runtime::SqliteStore::SaveHealth outerHealth_;
     std::unique_ptr<desktop::GameView> view_;

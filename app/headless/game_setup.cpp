@@ -53,7 +53,7 @@ LockedSave lockSaveFolder(const std::filesystem::path& dir, SaveLocking locking,
 }
 
 OpenedStore openGameStore(const std::optional<std::string>& dataDir, host::Log& log,
-                          SaveLocking locking) {
+                          SaveLocking locking, bool later) {
     OpenedStore opened;
     const runtime::DataDirResult dir = runtime::prepareDataDir(dataDir);
     if (dir.path.empty()) {
@@ -68,7 +68,8 @@ OpenedStore openGameStore(const std::optional<std::string>& dataDir, host::Log& 
     }
     opened.lock = std::move(locked.lock);
     try {
-        auto store = runtime::SqliteStore::open(dir.path, log);
+        auto store = later ? runtime::SqliteStore::openLater(dir.path, log)
+                           : runtime::SqliteStore::open(dir.path, log);
         opened.sqlite = store.get();
         opened.store = std::move(store);
     } catch (const std::exception& e) {

@@ -45,8 +45,10 @@ struct OpenedStore {
 // and opens save.db in it. An unreadable save is set aside by the store itself, so only a
 // folder that cannot be made, a save in use by another copy of the game or a database held
 // by another program fails here. A refused start writes nothing.
+// `later`: the database opens after the first frame where the store can start from its
+// entries file (SqliteStore::openLater; the front-end calls openDatabase).
 OpenedStore openGameStore(const std::optional<std::string>& dataDir, host::Log& log,
-                          SaveLocking locking = SaveLocking::Skip);
+                          SaveLocking locking = SaveLocking::Skip, bool later = false);
 
 // The language a run shows: --lang (a locale name such as "de_DE.UTF-8" or "pt-BR" does as
 // well), else the player's pick stored in the settings, else, when `systemLocale` is given

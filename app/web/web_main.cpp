@@ -107,6 +107,10 @@ int start(int argc, char** argv) {
         }
     };
     options.canQuit = false;
+    // The first frame comes before the save's database opens (the game reads its entries
+    // from the file kept beside it); should the database disagree, the page loads again.
+    options.openSaveAfterFirstFrame = true;
+    options.startAgain = [] { EM_ASM({ Module.zigrollStorage.startAgain(); }); };
     // SHARE GHOST: the page packs the replay into a link, copies it and offers the share sheet.
     options.shareGhost = [](const std::string& bytes, int level) {
         EM_ASM({ Module.zigrollPage.shareGhost(HEAPU8.slice($0, $0 + $1), $2); }, bytes.data(),
@@ -174,7 +178,9 @@ extern "C" {
 
 // Saves the store now (the page calls it when it is hidden or closed).
 EMSCRIPTEN_KEEPALIVE void zigroll_save() {
-    if (game && game->session) game->session->engine().store().save();
+    if (!game || !game->session) return;
+    game->session->openSaveNow();
+    game->session->engine().store().save();
 }
 
 // Runs driver commands (lines of a script) between two frames of play, printing to the
@@ -195,6 +201,7 @@ EMSCRIPTEN_KEEPALIVE void zigroll_page_hidden(int hidden) {
     if (!game || !game->session) return;
     if (hidden) {
         game->session->setPaused(true);
+        game->session->openSaveNow();
         game->session->engine().store().save();
     }
 }
@@ -227,6 +234,7 @@ EMSCRIPTEN_KEEPALIVE void zigroll_storage_notice(int kind) {
 EMSCRIPTEN_KEEPALIVE void zigroll_hand_over() {
     if (!game || !game->session) return;
     game->session->setPaused(true);
+    game->session->openSaveNow();
     game->session->engine().store().save();
     emscripten_pause_main_loop();
 }

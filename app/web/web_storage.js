@@ -10,7 +10,10 @@
 // Each commit checks that the stored generation is the one this tab wrote last: a save that
 // changed in storage since (another tab, where the browser has no Web Locks) is never written
 // over; the tab stops saving and says so. A file the store set aside as unreadable
-// (save.db.corrupt-...) is kept as a record of its own.
+// (save.db.corrupt-...) is kept as a record of its own. The store's entries file
+// (save.db.entries, from which the game starts before the database opens) is stored in the
+// same transaction as the file, so the two always belong together; a start whose database
+// did not agree with it loads the page again without it (startAgain).
 //
 // One tab owns the save: it holds the Web Lock "zigroll-save" for as long as it plays. A page
 // that finds the lock taken shows a card instead of the game ("Zigroll is open in another
@@ -20,6 +23,7 @@
 // a page's locks with it) and only then reads the save.
 Module.zigrollStorage = (function () {
   var DB_NAME = 'zigroll', STORE = 'save', FOLDER = '/data', FILE = '/data/save.db';
+  var ENTRIES = '/data/save.db.entries', ENTRIES_KEY = 'entries', REFUSED = 'zigrollEntriesRefused';
   // The first browser build kept /data in IndexedDB through emscripten's IDBFS: a save found
   // there, and none here, is read from there (and left there).
   var OLD_DB = '/data', OLD_STORE = 'FILE_DATA';
@@ -105,11 +109,12 @@ Module.zigrollStorage = (function () {
     return openDb().then(function (db) {
       return new Promise(function (resolve, reject) {
         var tx = db.transaction(STORE, 'readonly'), store = tx.objectStore(STORE);
-        var meta, chunks, aside;
+        var meta, chunks, aside, entries;
         store.get('meta').onsuccess = function (e) { meta = e.target.result; };
+        store.get(ENTRIES_KEY).onsuccess = function (e) { entries = e.target.result; };
         store.getAll(CHUNKS()).onsuccess = function (e) { chunks = e.target.result; };
         store.getAllKeys(ASIDE()).onsuccess = function (e) { aside = e.target.result; };
-        tx.oncomplete = function () { resolve({ meta: meta, chunks: chunks, aside: aside }); };
+        tx.oncomplete = function () { resolve({ meta: meta, chunks: chunks, aside: aside, entries: entries }); };
         tx.onabort = tx.onerror = function () { reject(tx.error || new Error('the save could not be read')); };
       });
     }).then(function (got) {
@@ -127,8 +132,12 @@ Module.zigrollStorage = (function () {
         s.damaged = got;
         return function () {};
       }
+      // The entries file, unless the last start found that it did not agree with the save.
+      var refused = false;
+      try { refused = sessionStorage.getItem(REFUSED) === '1'; sessionStorage.removeItem(REFUSED); } catch (e) { /* none */ }
       return function () {
         FS.writeFile(FILE, bytes);
+        if (got.entries instanceof Uint8Array && !refused) FS.writeFile(ENTRIES, got.entries);
         s.generation = m.generation;
         s.written = bytes;
         s.writtenChunkBytes = m.chunkBytes;
@@ -199,6 +208,10 @@ Module.zigrollStorage = (function () {
         }
         store.delete(IDBKeyRange.bound(['c', n], ['c', Infinity]));
         aside.forEach(function (name) { store.put(FS.readFile(FOLDER + '/' + name), ['f', name]); });
+        // The store's entries as they stand beside this file (none: the store left none).
+        var entries = null;
+        try { entries = FS.readFile(ENTRIES); } catch (e) { /* none kept */ }
+        if (entries) store.put(entries, ENTRIES_KEY); else store.delete(ENTRIES_KEY);
         store.put({ generation: s.generation + 1, size: bytes.length, chunkBytes: size }, 'meta');
         if (tx.commit) tx.commit();
         s.askedMs = performance.now() - s.syncStarted;
@@ -289,6 +302,21 @@ Module.zigrollStorage = (function () {
       s.busy = false;
       if (s.again) { s.again = false; s.sync(); } else idle();
     });
+  };
+  // The game started from the entries file, and the database did not agree with it: the
+  // page loads again and opens the database at once. The stored entries go first, so that
+  // no later load (another tab, a browser without session storage) starts from them again.
+  s.startAgain = function () {
+    console.warn('zigroll: the save did not agree with the entries the game started from; the page loads again');
+    try { sessionStorage.setItem(REFUSED, '1'); } catch (e) { /* the stored entries are gone anyway */ }
+    var reload = function () { location.reload(); };
+    s.closed = true;  // this start saves nothing more
+    openDb().then(function (db) {
+      var tx = db.transaction(STORE, 'readwrite', { durability: s.durability });
+      tx.objectStore(STORE).delete(ENTRIES_KEY);
+      tx.oncomplete = reload;
+      tx.onabort = tx.onerror = reload;
+    }).catch(reload);
   };
   // True once every save so far is stored (or has failed).
   s.idle = function () { return !s.busy && !s.again; };

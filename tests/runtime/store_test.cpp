@@ -172,6 +172,11 @@ INSTANTIATE_TEST_SUITE_P(
                           "Sqlite",
                           [](const fs::path& d, host::Log& l) -> std::unique_ptr<host::Store> {
                               return SqliteStore::open(d, l);
+                          }},
+                      StoreKind{
+                          "SqliteOpenedLater",
+                          [](const fs::path& d, host::Log& l) -> std::unique_ptr<host::Store> {
+                              return SqliteStore::openLater(d, l);
                           }}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -580,6 +585,162 @@ TEST(SqliteStore, ReadOnlyOpenNeverCreatesOrMovesAFile) {
     EXPECT_NE(bad.error.find("save.db"), std::string::npos);
     EXPECT_EQ(filesIn(dir.path()), std::vector<fs::path>{"save.db"});
     EXPECT_EQ(readBytes(dir.path() / "save.db"), "not a database");
+}
+
+// ---- a start from the entries file, the database opened a moment later (the browser) ---------
+
+namespace {
+
+// A save of `coins`, left as the browser's store leaves it: the database and its entries file.
+void saveCoins(const fs::path& dir, int coins) {
+    RecordingLog log;
+    auto s = SqliteStore::openLater(dir, log);
+    s->setInt("coins", coins);
+    s->setString("PlayerInfo", "{\"coin\":" + std::to_string(coins) + "}");
+    s->save();
+    s->openDatabase();
+}
+
+}  // namespace
+
+// The game starts from the entries file before the database opens; the database then opens,
+// agrees, and what the game wrote meanwhile stays queued for the next commit.
+TEST(SqliteStoreOpenedLater, StartsFromTheEntriesAndKeepsWhatWasWrittenBeforeTheDatabaseOpened) {
+    TempDir dir;
+    saveCoins(dir.path(), 5);
+    ASSERT_TRUE(fs::exists(dir.path() / SqliteStore::kEntriesFileName));
+    EXPECT_EQ(modeOf(dir.path() / SqliteStore::kEntriesFileName), 0600u);
+    const std::string database = readBytes(dir.path() / SqliteStore::kFileName);
+    RecordingLog log;
+    {
+        auto s = SqliteStore::openLater(dir.path(), log);
+        ASSERT_TRUE(s->opening());
+        EXPECT_EQ(s->getInt("coins"), 5);
+        EXPECT_EQ(s->getString("PlayerInfo"), "{\"coin\":5}");
+        s->setInt("coins", 7);
+        s->openDatabase();
+        EXPECT_FALSE(s->opening());
+        EXPECT_FALSE(s->disagreed());
+        EXPECT_EQ(readBytes(dir.path() / SqliteStore::kFileName), database) << "nothing written yet";
+        EXPECT_EQ(s->getInt("coins"), 7);
+        EXPECT_EQ(s->pendingWrites(), 1u);
+        s->save();
+        EXPECT_EQ(s->commits(), 1u);
+    }
+    auto s = SqliteStore::open(dir.path(), log);
+    EXPECT_EQ(s->getInt("coins"), 7);
+    EXPECT_TRUE(log.lines.empty());
+}
+
+// With no save yet there are no entries to read: the game starts from none. A save asked
+// for before the front-end opens the database is held: nothing is made on the disk until the
+// database opens, and then everything is committed at once.
+TEST(SqliteStoreOpenedLater, ASaveAskedForBeforeTheDatabaseOpensIsMadeWhenItOpens) {
+    TempDir dir;
+    RecordingLog log;
+    auto s = SqliteStore::openLater(dir.path(), log);
+    ASSERT_TRUE(s->opening());
+    EXPECT_TRUE(s->entries().empty());
+    s->setInt("coins", 3);
+    s->setInt("gems", 1);
+    s->save();
+    EXPECT_TRUE(s->opening());
+    EXPECT_TRUE(filesIn(dir.path()).empty()) << "nothing is written before the database opens";
+    s->openDatabase();
+    EXPECT_FALSE(s->opening());
+    EXPECT_EQ(s->commits(), 1u);
+    EXPECT_EQ(s->pendingWrites(), 0u);
+    auto again = SqliteStore::open(dir.path(), log);
+    const std::vector<std::pair<std::string, std::string>> saved = {{"coins", "3"}, {"gems", "1"}};
+    EXPECT_EQ(again->entries(), saved);
+}
+
+// The entries file serves only the database it was written from. What a kill right after a
+// commit leaves (the new database beside the old file), a file cut short, and a journal beside
+// the database (a commit cut short) each open the database at once: the game reads what it
+// holds.
+TEST(SqliteStoreOpenedLater, EntriesOfAnotherStateOfTheDatabaseAreNotUsed) {
+    struct Case {
+        const char* name;
+        int coins;  // what the database holds after `spoil`
+        std::function<void(const fs::path&)> spoil;
+    };
+    const std::vector<Case> cases = {
+        {"killed between the commit and the entries file", 9,
+         [](const fs::path& dir) {
+             RecordingLog log;
+             const fs::path killed = dir.string() + "-killed";
+             auto s = SqliteStore::openLater(dir, log);
+             s->openDatabase();
+             s->setInt("coins", 9);
+             s->setAfterCommit([&] {
+                 fs::create_directory(killed);
+                 for (const fs::path& name : filesIn(dir)) fs::copy_file(dir / name, killed / name);
+             });
+             s->save();
+             s.reset();
+             fs::remove_all(dir);
+             fs::rename(killed, dir);
+         }},
+        {"entries cut short", 5,
+         [](const fs::path& dir) {
+             const fs::path file = dir / SqliteStore::kEntriesFileName;
+             const std::string text = readBytes(file);
+             writeBytes(file, text.substr(0, text.size() - 6));
+         }},
+        {"a journal beside the database", 5,
+         [](const fs::path& dir) { writeBytes(dir / "save.db-journal", ""); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        saveCoins(dir.path(), 5);
+        c.spoil(dir.path());
+        ASSERT_TRUE(fs::exists(dir.path() / SqliteStore::kEntriesFileName));
+        RecordingLog log;
+        auto s = SqliteStore::openLater(dir.path(), log);
+        EXPECT_FALSE(s->opening());
+        EXPECT_EQ(s->getInt("coins"), c.coins);
+    }
+}
+
+// Entries that do not agree with the database (the file claims 999 coins for a database of
+// 5, written for that very database): the database wins. Nothing the game wrote after
+// starting from them is ever saved, the store holds what the database holds, says that it
+// cannot save, and the file is gone, so that the next start opens the database at once.
+TEST(SqliteStoreOpenedLater, EntriesThatDisagreeWithTheDatabaseAreNeverSavedOverIt) {
+    TempDir dir;
+    saveCoins(dir.path(), 5);
+    const fs::path file = dir.path() / SqliteStore::kEntriesFileName;
+    std::string text = readBytes(file);
+    const std::string coins = "i 5 1\ncoins5\n";
+    ASSERT_NE(text.find(coins), std::string::npos) << text;
+    text.replace(text.find(coins), coins.size(), "i 5 3\ncoins999\n");
+    writeBytes(file, text);
+    const std::string database = readBytes(dir.path() / SqliteStore::kFileName);
+
+    RecordingLog log;
+    auto s = SqliteStore::openLater(dir.path(), log);
+    ASSERT_TRUE(s->opening());
+    EXPECT_EQ(s->getInt("coins"), 999);  // what the first frame showed
+    s->setInt("gems", 50);
+    s->save();  // held until the database opens
+    s->openDatabase();
+    EXPECT_TRUE(s->disagreed());
+    EXPECT_EQ(s->getInt("coins"), 5);
+    EXPECT_FALSE(s->hasKey("gems"));
+    EXPECT_EQ(s->pendingWrites(), 0u);
+    EXPECT_TRUE(s->saveHealth().failing);
+    EXPECT_NE(log.all(host::LogLevel::Warning).find("does not agree"), std::string::npos);
+    s->setInt("coins", 1000);
+    s->save();
+    EXPECT_EQ(s->commits(), 0u);
+    EXPECT_EQ(readBytes(dir.path() / SqliteStore::kFileName), database);
+    EXPECT_FALSE(fs::exists(file));
+    s.reset();
+    auto next = SqliteStore::openLater(dir.path(), log);
+    EXPECT_FALSE(next->opening());
+    EXPECT_EQ(next->getInt("coins"), 5);
 }
 
 // The data folder, one case per source, with its environment restored afterwards.

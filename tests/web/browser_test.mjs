@@ -8,7 +8,9 @@
 //                  so; SHARE GHOST copies a link that takes the run back in
 //   touch          a finger's tap starts a level, a drag steers the ball, and the start
 //                  panel's hint then tells how to steer by touch instead of naming keys
-//   reload         the level and coins survive a reload; a new profile starts fresh
+//   reload         the level and coins survive a reload (the start read from the entries
+//                  kept beside the save; entries that disagree with it load the page again
+//                  from the save); a new profile starts fresh
 //   layout         the canvas fills a phone's screen at its pixel ratio, letterboxed
 //   install        served by scripts/serve-web (compressed): the manifest is valid and the
 //                  installability check finds nothing; the service worker keeps every file
@@ -1043,6 +1045,49 @@ async function main() {
         await page.waitForFunction(() => window.Module && (Module.zigrollFirstFrame || Module.zigrollFailed));
         const after = await run(page, lines, 'print text LevelTxt\nprint text CoinText');
         check(after.join('|') === kept.join('|'), 'a reload keeps the level and the coins', `${kept.join(' | ')} -> ${after.join(' | ')}`);
+
+        // That start read the save's entries before its database opened (they are kept beside
+        // it and stored with it). Entries that do not agree with the database are never played
+        // on: here they claim other coins (a digit changed), and the page loads again from the
+        // save, which holds what the player earned.
+        check(await page.evaluate(() => FS.analyzePath('/data/save.db.entries').exists), 'the save keeps its entries beside it for the next start');
+        await storageIdle(page);
+        // The entries are changed from another page of the site, once the game's page (which
+        // saves as it goes) is gone.
+        const gameUrl = page.url();
+        await page.goto(new URL('sw.js', gameUrl).href);
+        await page.waitForTimeout(500);
+        const tampered = await page.evaluate(() => new Promise((resolve) => {
+          const open = indexedDB.open('zigroll');
+          open.onerror = () => resolve('no database');
+          open.onsuccess = () => {
+            const tx = open.result.transaction('save', 'readwrite'), store = tx.objectStore('save');
+            const get = store.get('entries');
+            get.onsuccess = () => {
+              if (!(get.result instanceof Uint8Array)) { resolve('no entries'); return; }
+              const text = new TextDecoder().decode(get.result);
+              const changed = text.replace(/"coin":(\d)/, (m, d) => `"coin":${d === '9' ? '8' : String(Number(d) + 1)}`);
+              if (changed === text) { resolve('no coins'); return; }
+              store.put(new TextEncoder().encode(changed), 'entries');
+              tx.oncomplete = () => { open.result.close(); resolve('changed'); };
+            };
+          };
+        }));
+        check(tampered === 'changed', 'the stored entries can be given other coins', tampered);
+        let loads = 0, disagreed = 0;
+        const onLoad = () => { loads++; };
+        const onWarning = (m) => { if (/does not agree/.test(m.text())) disagreed++; };
+        page.on('load', onLoad);
+        page.on('console', onWarning);
+        await page.goto(gameUrl);
+        for (const end = Date.now() + 30000; loads < 2 && Date.now() < end;) await page.waitForTimeout(100);
+        page.off('load', onLoad);
+        page.off('console', onWarning);
+        await page.waitForFunction(() => window.Module && (Module.zigrollFirstFrame || Module.zigrollFailed));
+        const fromSave = await eventually(page, lines, 'print text LevelTxt\nprint text CoinText', (l) => l.join('|') === kept.join('|'));
+        check(disagreed === 1 && loads === 2 && fromSave.join('|') === kept.join('|'),
+              'entries that disagree with the save: the page loads again and shows what the save holds',
+              `warned ${disagreed}, loads ${loads}: ${kept.join(' | ')} -> ${fromSave.join(' | ')}`);
 
         // The keyboard still works: Space starts the level.
         await page.keyboard.press('Space');
