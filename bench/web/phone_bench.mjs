@@ -304,10 +304,12 @@ if (RUNS > 1) {
 }
 // The start figures are medians over the runs; the rest are the first run's.
 const median = (xs) => { const s = xs.filter((x) => x != null).sort((a, b) => a - b); return s.length ? s[(s.length - 1) >> 1] : null; };
+const medianSteps = (ss) => ({ toMain: median(ss.map((s) => s && s.toMain)), toFrame: median(ss.map((s) => s && s.toFrame)) });
 const results = runs.map((rs) => ({ ...rs[0], first1x: median(rs.map((r) => r.first1x)), first4x: median(rs.map((r) => r.first4x)),
-  offline: median(rs.map((r) => r.offline)) }));
+  offline: median(rs.map((r) => r.offline)), steps4x: medianSteps(rs.map((r) => r.steps4x)),
+  stepsOffline: medianSteps(rs.map((r) => r.stepsOffline)) }));
 const width = Math.max(...rows.map(([n]) => n.length));
 console.log(`${''.padEnd(width)}  ${results.map((r) => r.label.padEnd(26)).join('')}`);
-const only = { work: /^play 4x/, ghost: /^ghost/, start: /^(first visit|repeat visit)/ }[ONLY];
+const only = { work: /^play 4x/, ghost: /^ghost/, start: /^(first visit|repeat visit|  after the wasm)/ }[ONLY];
 for (const [name, cell] of only ? rows.filter(([n]) => only.test(n)) : rows) console.log(`${name.padEnd(width)}  ${results.map((r) => cell(r).padEnd(26)).join('')}`);
 for (const r of results) console.log(`files (${r.label}, KB raw/sent): ${r.files.list.join(', ')}`);
