@@ -323,11 +323,15 @@ Module.zigrollStorage = (function () {
   s.whenIdle = function () {
     return new Promise(function (resolve) { if (s.idle()) resolve(); else s.idleWaiters.push(resolve); });
   };
-  // Stores `bytes` as the save file at once (the browser bench starts from a long player's save).
+  // Stores `bytes` as the save file at once, for the page to be loaded again (the browser
+  // bench starts from a long player's save): without the store's entries, which belong to
+  // the file it replaces, and nothing is stored after it (the running game's store still
+  // holds the old save).
   s.replaceFile = function (bytes) {
     FS.writeFile(FILE, bytes);
+    try { FS.unlink(ENTRIES); } catch (e) { /* none kept */ }
     s.sync();
-    return s.whenIdle();
+    return s.whenIdle().then(function () { s.closed = true; });
   };
 
   // ---- one tab owns the save ------------------------------------------------------------------

@@ -57,6 +57,9 @@ async function main() {
     const run = (script) => page.evaluate((s) => Module.ccall('zigroll_run', 'number', ['string'], [s]), script);
     await page.goto(`${base}/?seed=1&clock=${encodeURIComponent('2026-01-02 09:00:00')}`);
     await started();
+    // The save's database opens just after the first frame: the file is replaced once it is
+    // open (a file changed before would not agree with what the game started from).
+    await page.waitForFunction(() => Module._zigroll_game_frames() >= 3);
     await page.evaluate((b) => Module.zigrollStorage.replaceFile(new Uint8Array(b)), [...saveBytes]);
     await page.reload();
     await started();
