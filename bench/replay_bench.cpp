@@ -14,11 +14,20 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// How often the system has switched this thread out for another so far.
+long involuntarySwitches() {
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    return u.ru_nivcsw;
+}
 
 // The longest of a few autopilot runs, for timing the playback.
 replay::Replay longRun() {
@@ -59,12 +68,16 @@ BENCHMARK(BM_PlaybackSpeed)->Unit(benchmark::kMillisecond)->Iterations(5);
 // Recording's share of a headless frame: the same replay played with a second recorder on
 // it, that recorder's afterFrame timed apart from the frame. The timer's own cost (a clock
 // read, timed the same way around nothing) is taken off: record_us is the recorder's.
+// The recorder's whole time is a fraction of a millisecond, so one turn of another program
+// on the core inside a timed call would weigh more than the recorder itself: a frame in
+// which the system switched this thread out is left out whole, its frame, recorder and
+// timer alike (switched counts them).
 // fingerprint_us: one world fingerprint as the recorder takes it each second (its list of
 // bodies kept), timed apart on a WorldPrint of its own; the recorder's share is a 60th of it.
 void BM_RecordingCostPerFrame(benchmark::State& state) {
     const replay::Replay r = longRun();
     double frameSeconds = 0.0, recordSeconds = 0.0, timerSeconds = 0.0, printSeconds = 0.0;
-    std::size_t frames = 0, prints = 0;
+    std::size_t frames = 0, prints = 0, timed = 0, switched = 0;
     for (auto _ : state) {
         std::string error;
         auto p = replay::Playback::open(r, error);
@@ -75,15 +88,21 @@ void BM_RecordingCostPerFrame(benchmark::State& state) {
         replay::Recorder second(p->engine());
         replay::WorldPrint print;
         for (;;) {
+            const long switchesBefore = involuntarySwitches();
             const Clock::time_point t0 = Clock::now();
             const bool more = p->step();
             const Clock::time_point t1 = Clock::now();
             second.afterFrame();
             const Clock::time_point t2 = Clock::now();
             const Clock::time_point t3 = Clock::now();
-            frameSeconds += seconds(t1 - t0);
-            recordSeconds += seconds(t2 - t1);
-            timerSeconds += seconds(t3 - t2);
+            if (involuntarySwitches() == switchesBefore) {
+                frameSeconds += seconds(t1 - t0);
+                recordSeconds += seconds(t2 - t1);
+                timerSeconds += seconds(t3 - t2);
+                ++timed;
+            } else {
+                ++switched;
+            }
             if (frames % replay::kCheckEvery == replay::kCheckEvery / 2) {
                 benchmark::DoNotOptimize(print.of(p->engine()));
                 // The first lists the bodies: the seconds after it are timed.
@@ -97,15 +116,17 @@ void BM_RecordingCostPerFrame(benchmark::State& state) {
         }
     }
     const double own = recordSeconds - timerSeconds;
-    state.counters["frame_us"] = frameSeconds / static_cast<double>(frames) * 1e6;
-    state.counters["timer_us"] = timerSeconds / static_cast<double>(frames) * 1e6;
-    state.counters["record_us"] = own / static_cast<double>(frames) * 1e6;
+    const double n = static_cast<double>(timed);
+    state.counters["frame_us"] = frameSeconds / n * 1e6;
+    state.counters["timer_us"] = timerSeconds / n * 1e6;
+    state.counters["record_us"] = own / n * 1e6;
     state.counters["record_percent"] = 100.0 * own / frameSeconds;
-    const double timer = timerSeconds / static_cast<double>(frames);
+    state.counters["switched"] = static_cast<double>(switched);
+    const double timer = timerSeconds / n;
     state.counters["fingerprint_us"] =
         prints ? (printSeconds / static_cast<double>(prints) - timer) * 1e6 : 0.0;
 }
-BENCHMARK(BM_RecordingCostPerFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RecordingCostPerFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // A minute of recorded play at each skill (the autopilot's runs of a few normal levels), in
 // bytes and in the text kept in the save, in the newest format and in format 1.

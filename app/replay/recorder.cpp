@@ -23,6 +23,8 @@ namespace {
 
 constexpr const char* kMainScene = "ART_T";
 constexpr const char* kPlayTime = "playTime";
+// Frames a run's lists have room for when it begins (34 s at 60 frames a second).
+constexpr std::size_t kFramesReserved = 2048;
 
 template <class Hash>
 void hashVec(Hash& f, host::Vec3 v) {
@@ -45,6 +47,16 @@ T* serviceOf(runtime::Engine& engine) {
     return manager ? manager->getComponent<T>() : nullptr;
 }
 
+// An object's world place and turn, as GameObject::position and rotation give them, read in
+// place for an object at the root of the tree (as the ball is): read every frame, and the
+// calls cost more than the values.
+host::Vec3 placeOf(const host::GameObject& o) {
+    return o.parent() ? o.position() : o.localPosition();
+}
+host::Quat turnOf(const host::GameObject& o) {
+    return o.parent() ? o.rotation() : o.localRotation();
+}
+
 void put(host::Quat q, float (&out)[4]) {
     out[0] = q.w;
     out[1] = q.x;
@@ -60,10 +72,13 @@ void put(host::Vec3 v, float (&out)[3]) {
 
 // The game time the frame just run stepped, in ticks: none while a menu held the clock (the
 // world did not move), so a playback does not step the world through those frames either.
+// Rounded half away from zero as std::lround rounds, without a call every frame (a float
+// plus a half is exact in a double).
 std::uint8_t ticksOf(runtime::Engine& engine) {
-    const long ticks =
-        std::lround(engine.time().deltaTime() * static_cast<float>(kTicksPerSecond));
-    return static_cast<std::uint8_t>(std::clamp<long>(ticks, 0, kMaxTicks));
+    const float ticks = engine.time().deltaTime() * static_cast<float>(kTicksPerSecond);
+    if (!(ticks > 0.0f)) return 0;  // none, or not a number
+    if (ticks >= static_cast<float>(kMaxTicks)) return kMaxTicks;
+    return static_cast<std::uint8_t>(static_cast<double>(ticks) + 0.5);
 }
 
 }  // namespace
@@ -197,15 +212,18 @@ std::uint64_t WorldPrint::of(runtime::Engine& engine, std::uint8_t format) {
     return hashListed(format).value_or(0);
 }
 
+std::uint64_t layoutFingerprint(std::string_view layout) {
+    if (layout.empty()) return 0;
+    Fnv f;
+    f.text(layout);
+    return f.h;
+}
+
 std::uint64_t courseFingerprint(runtime::Engine& engine, Scene scene, int levelMode, int level) {
     Fnv f;
-    if (scene == Scene::Main) {
-        const std::string layout = engine.store().getString(LevelInfo::patternKey(
-            levelMode == 1 ? Constants::HARD_LEVEL : Constants::NORMAL_LEVEL, level));
-        if (layout.empty()) return 0;
-        f.text(layout);
-        return f.h;
-    }
+    if (scene == Scene::Main)
+        return layoutFingerprint(engine.store().getString(LevelInfo::patternKey(
+            levelMode == 1 ? Constants::HARD_LEVEL : Constants::NORMAL_LEVEL, level)));
     for (const content::ChallengeLevelDef& def : content::challengeLevelDefs())
         if (def.id == level) {
             f.text(def.course);
@@ -280,15 +298,22 @@ void Recorder::afterFrame() {
             if (!gate_.get())
                 for (host::GameObject* root : engine_.roots())
                     if (!gate_.get()) gate_ = root->getComponentInChildren<TapToStartGate>(true);
+            // The covers are looked at only when the stick is off centre: at rest, it is
+            // kept at rest either way.
+            const Stick stick = stickOf(engine_);
             const TapToStartGate* gate = gate_.get();
             const bool inPlay = game ? GameEngine::isGamePlay : LevelService::isGamePlay;
-            const bool held = r.tapFrame && inPlay && gate && gate->covered();
-            r.frames.push_back({held ? Stick{0, 0} : stickOf(engine_), ticksOf(engine_)});
+            const bool held = (stick.x != 0 || stick.y != 0) && r.tapFrame && inPlay && gate &&
+                              gate->covered();
+            r.frames.push_back({held ? Stick{0, 0} : stick, ticksOf(engine_)});
             // Format 1 stands for older saves, which kept no track.
             if (format_ >= 2) {
                 pushedNow_ = r.frames.size();
-                if ((r.frames.size() - 1) % static_cast<std::size_t>(r.trackEvery) == 0)
-                    trackBall(r, game ? game->PlayerObject.get() : level->PlayerObject.get());
+                // Counted down, not divided out, as this runs every frame.
+                if (trackDue_-- == 0) {
+                    trackDue_ = r.trackEvery - 1;
+                    trackBall(game ? game->PlayerObject.get() : level->PlayerObject.get());
+                }
             }
             // The run starts with the game's own click of its tap button (a shop or an
             // unlock notice that hides the panel starts nothing), in the stage of the frame
@@ -347,7 +372,7 @@ void Recorder::remember(GameEngine* game) {
         body = ballBody_.get();
     }
     if (body) {
-        put(body->gameObject().rotation(), before_.ball.rotation);
+        put(turnOf(body->gameObject()), before_.ball.rotation);
         put(body->velocity(), before_.ball.velocity);
         put(body->angularVelocity(), before_.ball.angularVelocity);
     }
@@ -370,10 +395,12 @@ void Recorder::remember(GameEngine* game) {
     }
 }
 
-void Recorder::trackBall(Replay& r, const host::GameObject* ball) {
+void Recorder::trackBall(const host::GameObject* ball) {
     // A sample missed (no ball) leaves the track short, and a short track is dropped.
-    if (ball && r.track.size() + 1 == trackSamples(r.frames.size(), r.trackEvery))
-        r.track.push_back(trackPoint(ball->position()));
+    if (!ball)
+        placeMissed_ = true;
+    else if (!placeMissed_)
+        places_.push_back(placeOf(*ball));
 }
 
 void Recorder::finish(Result result) {
@@ -381,12 +408,18 @@ void Recorder::finish(Result result) {
     recording_.reset();
     // The track's last sample is the last frame's place, when this frame added it; a run cut
     // off otherwise (its scene went) keeps no track rather than a wrong one.
-    if (pushedNow_ == r.frames.size() && !r.frames.empty()) {
+    const std::size_t samples = trackSamples(r.frames.size(), r.trackEvery);
+    if (pushedNow_ == r.frames.size() && !r.frames.empty() && places_.size() + 1 == samples) {
         const GameEngine* game = mainService();
         const LevelService* level = game ? nullptr : challengeService();
-        trackBall(r, game ? game->PlayerObject.get() : level ? level->PlayerObject.get() : nullptr);
+        trackBall(game ? game->PlayerObject.get() : level ? level->PlayerObject.get() : nullptr);
     }
-    if (r.track.size() != trackSamples(r.frames.size(), r.trackEvery)) r.track.clear();
+    // Quantised here, once, rather than as each place came.
+    r.track.clear();
+    if (!placeMissed_ && places_.size() == samples) {
+        r.track.reserve(samples);
+        for (const host::Vec3& place : places_) r.track.push_back(trackPoint(place));
+    }
     r.result = result;
     r.endFingerprint = print_.of(engine_, format_);
     Score score;
@@ -452,8 +485,22 @@ void Recorder::beginIfStarted() {
     r.random = before_.random;
     r.gameTime = before_.time;
     r.stepRemainder = before_.stepRemainder;
-    r.courseFingerprint = courseFingerprint(engine_, r.scene, r.levelMode, r.level);
+    const int mode = r.levelMode == 1 ? Constants::HARD_LEVEL : Constants::NORMAL_LEVEL;
+    if (r.scene == Scene::Main && GameContext::levelMode == mode) {
+        // The layout just read is the one the fingerprint is of; a retry on it (the usual
+        // next run) takes the last one's.
+        if (r.course != lastCourse_.layout) lastCourse_ = {r.course, layoutFingerprint(r.course)};
+        r.courseFingerprint = lastCourse_.fingerprint;
+    } else {
+        r.courseFingerprint = courseFingerprint(engine_, r.scene, r.levelMode, r.level);
+    }
     clicksAtBegin_ = TapToStartGate::clicks.count;
+    // Room for a run of a usual length, so the lists seldom move while it is recorded.
+    r.frames.reserve(kFramesReserved);
+    places_.clear();
+    places_.reserve(kFramesReserved / static_cast<std::size_t>(r.trackEvery) + 2);
+    placeMissed_ = false;
+    trackDue_ = 0;
     recording_ = std::move(r);
     ++runsBegun_;
 }

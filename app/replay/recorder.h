@@ -23,6 +23,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace replay {
@@ -72,6 +73,8 @@ private:
 // A fingerprint of the course the run is on, as the game now stands: the main scene's stored
 // layout of the level, or the challenge level's definition. Zero when there is none.
 std::uint64_t courseFingerprint(runtime::Engine& engine, Scene scene, int levelMode, int level);
+// The main scene's part of it: a stored layout's fingerprint.
+std::uint64_t layoutFingerprint(std::string_view layout);
 
 // How a finished challenge run scored, for keeping the best one.
 struct Score {
@@ -106,9 +109,9 @@ public:
 private:
     void finish(Result result);
     void beginIfStarted();
-    // Adds where the run's ball stands to its track, as the sample after the frame just added
-    // (every kTrackEvery frames, and the last).
-    void trackBall(Replay& r, const host::GameObject* ball);
+    // Keeps where the run's ball stands for its track, as the sample after the frame just
+    // added (every kTrackEvery frames, and the last); finish quantises them into the track.
+    void trackBall(const host::GameObject* ball);
 
     runtime::Engine& engine_;
     std::uint8_t format_;
@@ -125,6 +128,9 @@ private:
     // The frames of the run once this afterFrame added its frame (0: none added), so that a
     // run ending on it takes the ball's place then as its track's last sample.
     std::size_t pushedNow_ = 0;
+    std::vector<host::Vec3> places_;  // the track's samples so far
+    bool placeMissed_ = false;        // a sample found no ball: the run keeps no track
+    int trackDue_ = 0;                // frames to go before the next sample
     // What stood at the end of the last frame, for a run that starts inside the next one.
     struct Before {
         std::array<std::uint64_t, 4> random{};
@@ -144,6 +150,10 @@ private:
     host::Ref<host::GameObject> courseParent_;
     WorldPrint print_;
     runtime::SeededRandom* random_ = nullptr;
+    struct {
+        std::string layout;
+        std::uint64_t fingerprint = 0;
+    } lastCourse_;  // the last run's course in the main scene
     // Whether the next levels' courses are stored, worked out again when the levels change.
     struct StoredFor {
         int level = -1, hardLevel = -1;
