@@ -545,9 +545,13 @@ void DesktopSession::showWatchHint() {
         watchHint_ = *t;
     }
     host::Text* t = watchHint_.get();
-    const bool kept = engine_->store().hasKey(replay::Shelf::attemptKey(0));
-    const std::string_view want = kept ? engine_->texts().text(desktop::kWatchHint) : "";
-    if (t->text != want) t->setText(std::string(want));
+    // Shown as a phrase, so that another language picked shows it in that one.
+    if (engine_->store().hasKey(replay::Shelf::attemptKey(0))) {
+        static const host::Phrase watch(desktop::kWatchHint);
+        if (t->phrase() != watch) t->show(watch);
+    } else if (!t->text.empty()) {
+        t->setText("");
+    }
 }
 
 void DesktopSession::feelBall() {

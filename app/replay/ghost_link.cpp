@@ -44,7 +44,7 @@ float distance(host::Vec3 a, const TrackPoint& p) {
 
 // Plays `r` to its end (past a second that does not match); the ball after every frame.
 std::unique_ptr<Playback> playAll(const Replay& r, std::vector<host::Vec3>& places,
-                                  std::string& error) {
+                                  host::Message& error) {
     std::unique_ptr<Playback> p = Playback::open(r, error);
     if (!p) return nullptr;
     p->keepGoingPastDivergence();
@@ -68,8 +68,12 @@ std::string seconds(float v) {
 bool addTrack(Replay& r, std::string& error) {
     r.track.clear();
     std::vector<host::Vec3> places;
-    std::unique_ptr<Playback> p = playAll(r, places, error);
-    if (!p) return false;
+    host::Message why;
+    std::unique_ptr<Playback> p = playAll(r, places, why);
+    if (!p) {
+        error = why.english();
+        return false;
+    }
     if (!p->outcome().exact() || places.size() != r.frames.size()) {
         error = "the replay does not play here as it was recorded";
         return false;
@@ -82,22 +86,20 @@ bool addTrack(Replay& r, std::string& error) {
     return true;
 }
 
-SharedCheck checkShared(const Replay& r) {
+SharedCheck checkShared(const Replay& r, const host::Texts& texts) {
     SharedCheck c;
     std::vector<host::Vec3> places;
-    std::unique_ptr<Playback> p = playAll(r, places, c.error);
-    if (!p) return c;
+    host::Message why;
+    std::unique_ptr<Playback> p = playAll(r, places, why);
+    if (!p) {
+        c.error = why.in(texts);
+        return c;
+    }
     const Outcome& o = p->outcome();
     c.exact = o.exact();
     c.divergedAt = o.divergedAt;
     if (r.track.empty()) {
-        if (o.divergedAt)
-            c.error = "the replay diverged from its recording at second " +
-                      std::to_string(*o.divergedAt) + "; stopped there";
-        else if (!c.exact)
-            c.error = "the replay ended otherwise than recorded (" +
-                      describeEnd(o.result, o.secondsPlayed) + ", recorded " +
-                      describeEnd(r.result, r.durationSeconds()) + ")";
+        c.error = notAsRecorded(o, texts);
         return c;
     }
     // Up to the last second that matched the run is the recorded one to the bit: its ball
@@ -114,10 +116,12 @@ SharedCheck checkShared(const Replay& r) {
         if (frame < agreed) c.agreement = std::max(c.agreement, d);
     }
     if (c.agreement > kTrackTolerance)
-        c.error = "the replay's ball leaves its own track (" + seconds(c.agreement) +
-                  " units off while the run is still the recorded one)";
+        c.error = host::tr(texts,
+                           host::markText("the replay's ball leaves its own track (%s units off "
+                                          "while the run is still the recorded one)"),
+                           {seconds(c.agreement)});
     else if (!o.divergedAt && !c.exact)
-        c.error = "the replay ended otherwise than recorded";
+        c.error = host::tr(texts, host::markText("the replay ended otherwise than recorded"));
     return c;
 }
 

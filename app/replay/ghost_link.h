@@ -12,6 +12,7 @@
 #pragma once
 
 #include "app/replay/replay.h"
+#include "host/texts.h"
 #include "runtime/engine.h"
 
 #include <optional>
@@ -30,13 +31,14 @@ struct SharedCheck {
     float agreement = 0.0f;  // the farthest the ball stood from its track before then
     float maxDrift = 0.0f;   // the farthest it strayed from its track in the whole run
     float endDrift = 0.0f;   // and at the end
-    std::string error;       // why it cannot be kept (empty: it can)
+    std::string error;       // why it cannot be kept (empty: it can), as `texts` say it
 };
 // A track and the run it came with agree within this, until the run strays.
 inline constexpr float kTrackTolerance = 0.01f;
 // Plays `r`: a replay without a track must play as recorded; one with a track must agree
 // with it until the first second that differs (from there on its ghost follows the track).
-SharedCheck checkShared(const Replay& r);
+// The reason it cannot be kept is in the language of `texts` (English without).
+SharedCheck checkShared(const Replay& r, const host::Texts& texts = host::SourceTexts());
 
 // What the page found wrong with a link before its bytes reached the game.
 enum class LinkProblem { None = 0, Damaged = 1, TooLarge = 2 };

@@ -72,10 +72,31 @@ bool Outcome::exact() const {
 }
 
 std::string describeEnd(std::optional<Result> result, double runSeconds) {
+    return describeEnd(result, runSeconds, host::SourceTexts());
+}
+
+std::string describeEnd(std::optional<Result> result, double runSeconds, const host::Texts& texts) {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.2f", runSeconds);
-    return std::string(result ? resultName(*result) : "still running") + " after " + seconds +
-           " s";
+    const char* pattern = !result ? host::markText("still running after %s s")
+                          : *result == Result::Passed  ? host::markText("passed after %s s")
+                          : *result == Result::Died    ? host::markText("died after %s s")
+                          : *result == Result::Timeout ? host::markText("timeout after %s s")
+                                                       : host::markText("abandoned after %s s");
+    return host::tr(texts, pattern, {seconds});
+}
+
+std::string notAsRecorded(const Outcome& o, const host::Texts& texts) {
+    if (o.divergedAt)
+        return host::tr(texts,
+                        host::markText("the replay diverged from its recording at second %d; "
+                                       "stopped there"),
+                        {*o.divergedAt});
+    if (o.exact() || !o.recorded) return {};
+    const Replay& r = *o.recorded;
+    return host::tr(texts, host::markText("the replay ended otherwise than recorded (%1$s, recorded %2$s)"),
+                    {describeEnd(o.result, o.secondsPlayed, texts),
+                     describeEnd(r.result, r.durationSeconds(), texts)});
 }
 
 Playback::Playback(const Replay& r) : replay_(r), saved_(std::make_unique<Saved>()) {

@@ -14,6 +14,7 @@
 
 #include "app/replay/recorder.h"
 #include "app/replay/replay.h"
+#include "host/texts.h"
 #include "runtime/engine.h"
 
 #include <cstdint>
@@ -84,7 +85,13 @@ private:
     bool stopAtDivergence_ = true;
 };
 
-// "passed after 12.35 s" and the like, for both a recording and a playback.
+// "passed after 12.35 s" and the like, for both a recording and a playback; in English, or
+// in the language of `texts`.
 std::string describeEnd(std::optional<Result> result, double runSeconds);
+std::string describeEnd(std::optional<Result> result, double runSeconds, const host::Texts& texts);
+// Why a playback did not end as recorded, in the language of `texts`: the second whose world
+// first differed ("the replay diverged from its recording at second 3; stopped there"), or
+// how it ended beside how its recording did. Empty when it ended as recorded.
+std::string notAsRecorded(const Outcome& o, const host::Texts& texts);
 
 }  // namespace replay

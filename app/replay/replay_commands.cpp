@@ -46,11 +46,11 @@ const host::Texts& commandLineTexts() {
 }
 
 // Plays `r` headless; with `out`, a line a second and the end. The reason it did not play
-// as recorded, or empty.
-std::string verify(const replay::Replay& r, std::ostream* out) {
-    std::string error;
-    std::unique_ptr<replay::Playback> p = replay::Playback::open(r, error);
-    if (!p) return error;
+// as recorded (in the language of `texts`), or empty.
+std::string verify(const replay::Replay& r, std::ostream* out, const host::Texts& texts) {
+    host::Message why;
+    std::unique_ptr<replay::Playback> p = replay::Playback::open(r, why);
+    if (!p) return why.in(texts);
     int printed = 0;
     while (p->step())
         if (out && p->secondsChecked() > printed) {
@@ -59,17 +59,11 @@ std::string verify(const replay::Replay& r, std::ostream* out) {
                  << '\n';
         }
     const replay::Outcome& o = p->outcome();
-    if (o.divergedAt)
-        return "the replay diverged from its recording at second " +
-               std::to_string(*o.divergedAt) + "; stopped there";
+    if (o.divergedAt) return replay::notAsRecorded(o, texts);
     if (out)
         *out << "end " << replay::describeEnd(o.result, o.secondsPlayed) << " ball "
              << place(o.ball) << " world " << hex(o.endFingerprint, 16) << '\n';
-    if (!o.exact())
-        return "the replay ended otherwise than recorded (" +
-               replay::describeEnd(o.result, o.secondsPlayed) + ", recorded " +
-               replay::describeEnd(r.result, r.durationSeconds()) + ")";
-    return {};
+    return replay::notAsRecorded(o, texts);
 }
 
 bool writeFile(const std::string& path, const std::string& text, std::string& error) {
@@ -146,7 +140,7 @@ std::string importFrom(host::Store& store, host::Log& log, const std::string& pa
         return replay::Shelf(store, log).keepGhost(*d.replay);
     }
     what += ", played as recorded";
-    if (const replay::SharedCheck c = replay::checkShared(*d.replay); !c.error.empty()) {
+    if (const replay::SharedCheck c = replay::checkShared(*d.replay, texts); !c.error.empty()) {
         error = path + ": " + c.error + "; not imported";
         return {};
     }
@@ -258,7 +252,7 @@ int runReplayFile(const std::string& path, std::ostream& out, std::ostream& err)
             << replay::otherVersionNote(*d.replay).in(texts) << '\n';
         return 2;
     }
-    const std::string why = verify(*d.replay, &out);
+    const std::string why = verify(*d.replay, &out, texts);
     if (why.empty()) {
         out << "played as recorded\n";
         return 0;

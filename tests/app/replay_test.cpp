@@ -332,6 +332,45 @@ TEST(ReplayPlayback, AnotherCourseOrADivergingRunIsStoppedAndSaysWhere) {
     const replay::Outcome& o = p->run();
     EXPECT_EQ(o.divergedAt, 3);
     EXPECT_FALSE(o.exact());
+
+    // Said in the player's language, the second and the ends in their places; in English as
+    // the command line has always written it.
+    Replay passed = runs[0];
+    passed.result = replay::Result::Passed;
+    replay::Outcome otherEnd;
+    otherEnd.recorded = &passed;
+    otherEnd.finished = true;
+    otherEnd.result = replay::Result::Died;
+    otherEnd.secondsPlayed = 2.5;
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.2f s", passed.durationSeconds());
+    struct Case {
+        const char* language;
+        std::string diverged, otherwise;
+    };
+    const Case cases[] = {
+        {"en", "the replay diverged from its recording at second 3; stopped there",
+         "the replay ended otherwise than recorded (died after 2.50 s, recorded passed after " +
+             std::string(seconds) + ")"},
+        {"de", "das Replay wich in Sekunde 3 von seiner Aufnahme ab; dort angehalten",
+         "das Replay endete anders als aufgenommen (abgestürzt nach 2.50 s; aufgenommen: "
+         "geschafft nach " + std::string(seconds) + ")"},
+        {"es", "la repetición se desvió de su grabación en el segundo 3; se detuvo ahí",
+         "la repetición terminó de otro modo que lo grabado (caída tras 2.50 s; grabado: "
+         "superado tras " + std::string(seconds) + ")"},
+        {"pt_BR", "o replay se desviou da gravação no segundo 3; parou ali",
+         "o replay terminou diferente do gravado (caiu após 2.50 s; gravado: concluído após " +
+             std::string(seconds) + ")"},
+    };
+    for (const Case& c : cases) {
+        runtime::GameTexts texts(nullptr);
+        ASSERT_TRUE(texts.use(c.language));
+        EXPECT_EQ(replay::notAsRecorded(o, texts), c.diverged);
+        EXPECT_EQ(replay::notAsRecorded(otherEnd, texts), c.otherwise);
+    }
+    EXPECT_EQ(replay::notAsRecorded(replay::Playback::open(runs[0], error)->run(),
+                                    host::SourceTexts()),
+              "");
 }
 
 // The world fingerprint as a plain walk of the tree reads it, every value asked of the object

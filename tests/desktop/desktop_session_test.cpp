@@ -383,6 +383,15 @@ TEST_F(DesktopSessionTest, TheStartPanelSaysVWatchesTheLastAttemptOnceOneIsKept)
     s.engine().store().setString(replay::Shelf::attemptKey(0), "kept");
     s.runExactFrames(1, false);
     EXPECT_EQ(text.text, "V: letzten Versuch ansehen");
+    // Another language picked shows it in that one at once, as every other text.
+    ASSERT_TRUE(host::useLanguage(s.engine(), "es"));
+    EXPECT_EQ(text.text, s.engine().texts().text(desktop::kWatchHint));
+    EXPECT_NE(text.text, desktop::kWatchHint);
+    ASSERT_TRUE(host::useLanguage(s.engine(), "en"));
+    EXPECT_EQ(text.text, "V: watch your last attempt");
+    s.engine().store().removeKey(replay::Shelf::attemptKey(0));
+    s.runExactFrames(1, false);
+    EXPECT_EQ(text.text, "");
 }
 
 // The picture is letterboxed in the drawable, and a pointer maps through the same box.
