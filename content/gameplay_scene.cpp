@@ -209,8 +209,10 @@ void buildGamePlayScene(host::World& world) {
     button(failed, "FailShareGhostBtn", centred({0, 460}, {620, 140}), kShare, "SHARE GHOST", 56.0f,
            "shareGhost", shareGhost);
 
-    // Short messages over everything (a shared ghost's file or link).
-    buildPlayerInfoPanel(canvas);
+    // Short messages over everything (a shared ghost's file or link), low on the screen under
+    // both end panels' SHARE GHOST: they never hide a control of the panel they answer.
+    const PlayerInfoPanel info = buildPlayerInfoPanel(canvas);
+    info.PlayerInfoPanel->getComponent<host::UiRect>()->offset = {0, 820};
 
     // --- 4. Wiring -----------------------------------------------------------------------
     // Steering keys and a drag on the panel start the run as a tap does.

@@ -2,6 +2,7 @@
 // autopilot and played back to the identical world, the replays kept in the save within
 // their bound, and the replay commands end to end.
 #include "app/action_kill.h"
+#include "app/bot/course_sweep.h"
 #include "app/replay/ghost.h"
 #include "app/replay/ghost_link.h"
 #include "app/replay/playback.h"
@@ -11,8 +12,10 @@
 #include "app/replay/shelf.h"
 #include "app/zigroll_process.h"
 #include "content/challenge_levels.h"
+#include "content/content.h"
 #include "game/state/constants.h"
 #include "host/physics.h"
+#include "host/ui.h"
 #include "runtime/engine.h"
 #include "runtime/languages.h"
 #include "runtime/memory_store.h"
@@ -652,6 +655,38 @@ TEST(GhostLink, TakenAsTheSaveAllowsAndSharedFromTheEndPanel) {
     ASSERT_TRUE(back.replay) << back.error;
     EXPECT_EQ(back.replay->level, 1);
     EXPECT_TRUE(replay::checkShared(*back.replay).exact);
+}
+
+// What SHARE GHOST says stays up for seconds over a challenge run's end panel: it sits where
+// it hides none of the panel's controls, on the passed run's panel and the failed one's.
+TEST(GhostLink, TheSharedGhostsMessageCoversNoControlOfAnEndPanel) {
+    bot::resetGameStatics();
+    {
+        runtime::EngineServices s;
+        s.store = std::make_unique<runtime::MemoryStore>();
+        s.log = std::make_unique<runtime::CapturingLog>();
+        runtime::Engine engine(std::move(s));
+        content::registerAll(engine.resources(), engine.scenes());
+        ASSERT_TRUE(engine.loadSceneNow(Constants::SCENES::GAMEPLAY));
+        const std::vector<host::GameObject*> message = engine.findAll("PlayerInfoPanel");
+        ASSERT_EQ(message.size(), 1u);
+        const host::Rect m = message[0]->getComponent<host::UiRect>()->worldRect();
+        EXPECT_GE(m.y, 0.0f);
+        EXPECT_LE(m.y + m.height, 1920.0f);
+        for (const char* panel : {"GamePauseMenu", "GameFailMenu"}) {
+            const std::vector<host::GameObject*> found = engine.findAll(panel);
+            ASSERT_EQ(found.size(), 1u) << panel;
+            const auto buttons = found[0]->getComponentsInChildren<host::Button>(true);
+            EXPECT_GE(buttons.size(), 3u) << panel << ": MENU, AGAIN and SHARE GHOST";
+            for (const host::Button* b : buttons) {
+                const host::Rect r = b->gameObject().getComponent<host::UiRect>()->worldRect();
+                const bool apart = r.x + r.width <= m.x || m.x + m.width <= r.x ||
+                                   r.y + r.height <= m.y || m.y + m.height <= r.y;
+                EXPECT_TRUE(apart) << panel << ": " << b->gameObject().name();
+            }
+        }
+    }
+    bot::resetGameStatics();
 }
 
 TEST(ReplayShelf, KeepsTheRightRunsWithinItsBound) {
