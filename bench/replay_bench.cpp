@@ -95,21 +95,24 @@ void BM_RecordingCostPerFrame(benchmark::State& state) {
             second.afterFrame();
             const Clock::time_point t2 = Clock::now();
             const Clock::time_point t3 = Clock::now();
+            double printed = -1.0;
+            if (frames % replay::kCheckEvery == replay::kCheckEvery / 2) {
+                const Clock::time_point t4 = Clock::now();
+                benchmark::DoNotOptimize(print.of(p->engine()));
+                // The first lists the bodies: the seconds after it are timed.
+                if (frames > replay::kCheckEvery) printed = seconds(Clock::now() - t4);
+            }
             if (involuntarySwitches() == switchesBefore) {
                 frameSeconds += seconds(t1 - t0);
                 recordSeconds += seconds(t2 - t1);
                 timerSeconds += seconds(t3 - t2);
                 ++timed;
-            } else {
-                ++switched;
-            }
-            if (frames % replay::kCheckEvery == replay::kCheckEvery / 2) {
-                benchmark::DoNotOptimize(print.of(p->engine()));
-                // The first lists the bodies: the seconds after it are timed.
-                if (frames > replay::kCheckEvery) {
-                    printSeconds += seconds(Clock::now() - t3);
+                if (printed >= 0.0) {
+                    printSeconds += printed;
                     ++prints;
                 }
+            } else {
+                ++switched;
             }
             ++frames;
             if (!more) break;
