@@ -117,6 +117,7 @@ void TapToStartGate::showAttempt() {
 }
 
 void TapToStartGate::panelShown() {
+    shownInStep = stepsThisFrame_;
     // A stick held as the panel comes back is a key held through the death, not a press.
     carried_ = glm::length(world().input().joystick()) > kPressThreshold;
     wasShown_ = true;

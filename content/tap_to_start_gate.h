@@ -82,11 +82,15 @@ public:
     // Every click of the tap-to-start button in this process, and where the last one came.
     static inline TapToStartClicks clicks;
     static inline TapToStartScript script;
+    // The fixed step of the frame (from 1) in which the panel last came back: a death in a
+    // long frame's third step brings it back in that step (0 before the first step).
+    static inline int shownInStep = 0;
     // Back to a fresh launch's count (tests start every case as a fresh process would).
     static void resetStatics() {
         attempts = {};
         clicks = {};
         script = {};
+        shownInStep = 0;
     }
 
     // Counts the tap button's clicks (TapToStartGate::clicks): called once the scene has set

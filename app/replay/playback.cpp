@@ -124,6 +124,19 @@ std::unique_ptr<Playback> Playback::open(const Replay& r, std::string& error) {
 
 namespace {
 
+// Puts its ball into the death area in the given fixed step of the frame after it joins.
+class IntoDeathAt final : public host::Component {
+public:
+    IntoDeathAt(int step, host::Vec3 area) : step_(step), area_(area) {}
+    void fixedUpdate() override {
+        if (++steps_ == step_) gameObject().setPosition(area_);
+    }
+
+private:
+    int step_ = 1, steps_ = 0;
+    host::Vec3 area_;
+};
+
 // The pattern that names the replay's level: "... normal level %d ...", "hard", "challenge".
 host::Message naming(const Replay& r, const char* normal, const char* hard, const char* challenge) {
     return {r.scene == Scene::Challenge ? challenge : r.levelMode == 1 ? hard : normal, {r.level}};
@@ -255,7 +268,13 @@ bool Playback::standUp(host::Message& error) {
         else
             GameEngine::playerInfo.level = r.level;
         const std::uint64_t runs = GameEngine::runsStarted;
-        if (r.start == StartKind::AfterDeath) {
+        if (r.start == StartKind::AfterDeath && r.restartStep > 1) {
+            // Up in the air, touching nothing, until the step the death came in: there into
+            // the death area, and that step ends the run and restarts it, with the frame's
+            // later steps left to the new run as in the recording.
+            ball->setPosition({0.0f, 40.0f, 0.0f});
+            ball->addComponent<IntoDeathAt>(r.restartStep, dieArea->position());
+        } else if (r.start == StartKind::AfterDeath) {
             // Into the death area: the next step ends the run and restarts it there.
             ball->setPosition(dieArea->position());
         } else {

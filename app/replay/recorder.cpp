@@ -462,9 +462,14 @@ void Recorder::beginIfStarted() {
         }
         // A restart inside the step of a death leaves the ball turned as that step left it;
         // the next step takes the ball from there.
-        if (r.start == StartKind::AfterDeath)
+        if (r.start == StartKind::AfterDeath) {
             if (host::GameObject* ball = game->PlayerObject.get())
                 put(ball->rotation(), r.ball.rotation);
+            // And in the step of the frame the death came in (a long frame steps more than
+            // once): a playback brings the death in that step.
+            if (format_ >= 4)
+                r.restartStep = static_cast<std::uint8_t>(std::clamp(TapToStartGate::shownInStep, 1, 10));
+        }
         playTime_ = engine_.store().getInt(kPlayTime, 0);
     } else if (inChallenge) {
         LevelService* level = challengeService();

@@ -204,6 +204,7 @@ std::string encode(const Replay& r) {
     w.var(r.tapFrame ? static_cast<std::uint64_t>(*r.tapFrame) + 1 : 0);
     w.u8(static_cast<std::uint8_t>(r.tap));
     if (r.format >= 3) w.u8(r.tapStep);
+    if (r.format >= 4) w.u8(r.restartStep);
     w.svar(r.startStick.x);
     w.svar(r.startStick.y);
     w.u8(r.startTicks);
@@ -321,6 +322,7 @@ Decoded decode(std::string_view bytes) {
     const std::uint64_t tap = in.var();
     const std::uint8_t tapKind = in.u8();
     r.tapStep = r.format >= 3 ? in.u8() : 0;
+    r.restartStep = r.format >= 4 ? in.u8() : 0;
     const std::int64_t startX = in.svar();
     const std::int64_t startY = in.svar();
     r.startTicks = in.u8();
@@ -360,6 +362,11 @@ Decoded decode(std::string_view bytes) {
         if (!std::isfinite(f) || std::fabs(f) > 1e4f)
             return fail(host::markText("the replay's ball is not a ball"));
     if (start > 2 || result > 3)
+        return fail(host::markText("the replay's start or end is unknown"));
+    // A restart's step is known for a death only (from format 4 on), within a frame's steps.
+    if (r.restartStep > 10 ||
+        (r.format >= 4 && (r.restartStep > 0) != (start == static_cast<std::uint8_t>(
+                                                                StartKind::AfterDeath))))
         return fail(host::markText("the replay's start or end is unknown"));
     if (frames > kMaxFrames) return fail(host::markText("the replay is longer than any run"));
     constexpr std::int64_t kFull = host::Input::kStickSteps;

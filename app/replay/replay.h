@@ -12,7 +12,8 @@
 // Encoding (all integers little-endian or LEB128 varints, signed ones zigzagged):
 //   "ZRRP" format:u8 version:str scene:u8 levelMode:u8 level:var ballType:var
 //   courseFingerprint:u64 course:str random:4 x u64 gameTime:f64 stepRemainder:f64 start:u8 result:u8 frames:var
-//   tapFrame:var (0: none, else frame + 1) tap:u8 [tapStep:u8, format 3] startStick:2 x svar startTicks:u8
+//   tapFrame:var (0: none, else frame + 1) tap:u8 [tapStep:u8, format 3]
+//   [restartStep:u8, format 4] startStick:2 x svar startTicks:u8
 //   freshCourse:u8 ball:14 x f32 endFingerprint:u64 seconds:var (u32 each)
 //   the frames, as changes from the frame before, until they are covered (format 2):
 //     10xxxyyy                one frame, the stick moved by x, y in [-4, 3]
@@ -44,7 +45,7 @@ namespace replay {
 
 // Bumped whenever a change to the game could make an old replay play differently.
 inline constexpr const char* kGameVersion = "zigroll-1.1";
-inline constexpr std::uint8_t kFormat = 3;
+inline constexpr std::uint8_t kFormat = 4;
 inline constexpr std::uint8_t kOldestFormat = 1;
 // Set in the format byte when the ball's track follows the frames (a run recorded here, and
 // a replay shared as a file or a link).
@@ -145,6 +146,10 @@ struct Replay {
     std::optional<std::uint32_t> tapFrame;  // first frame at whose end the panel was gone
     Tap tap = Tap::BeforeFrame;
     std::uint8_t tapStep = 0;  // Tap::InStep: the fixed step of the frame, from 1
+    // StartKind::AfterDeath: the fixed step of the run's first frame in which the death came
+    // and restarted the course (a long frame steps several times), from 1; 0 in formats
+    // before 4, which played every death in the frame's first step.
+    std::uint8_t restartStep = 0;
     std::uint64_t endFingerprint = 0;
     std::vector<std::uint32_t> seconds;  // world fingerprint after frames 60, 120, ...
     // Empty, or trackSamples(frames.size(), trackEvery) places of the ball.

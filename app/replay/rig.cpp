@@ -33,6 +33,7 @@ struct Rig {
     std::unique_ptr<runtime::Engine> engine;
     std::unique_ptr<Recorder> recorder;
     std::vector<Replay> finished;
+    float frameSeconds = kFrame;
 
     explicit Rig(std::uint64_t seed, std::uint8_t format = kFormat) {
         bot::resetGameStatics();
@@ -54,9 +55,9 @@ struct Rig {
     }
     void frame(host::Vec2 stick) {
         engine->input().setJoystick(stick);
-        engine->runFrame(kFrame);
+        engine->runFrame(frameSeconds);
         if (auto* clock = dynamic_cast<runtime::ManualClock*>(&engine->clock()))
-            clock->advance(kFrame);
+            clock->advance(frameSeconds);
         recorder->afterFrame();
     }
 };
@@ -64,8 +65,9 @@ struct Rig {
 }  // namespace
 
 std::vector<Replay> recordLevel(int levelMode, int level, bot::Skill skill, std::uint64_t seed,
-                                int runs, std::uint8_t format) {
+                                int runs, std::uint8_t format, float frameSeconds) {
     Rig rig(seed, format);
+    rig.frameSeconds = frameSeconds;
     Player p;
     p.lastEnergySpendDate = "2026-01-01 09:00:00";
     if (levelMode == Constants::HARD_LEVEL) {

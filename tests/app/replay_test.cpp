@@ -142,6 +142,13 @@ TEST(ReplayFormat, BadInputGetsAClearMessage) {
     guessedTap.tapStep = 0;
     Replay steplessTap = wobblyMinute(3);
     steplessTap.tapStep = 0;
+    // A restart's step on a run that did not start after a death, and one past any frame's.
+    Replay strayStep = wobblyMinute(3);
+    strayStep.start = replay::StartKind::SceneStart;
+    strayStep.restartStep = 2;
+    Replay farStep = wobblyMinute(3);
+    farStep.start = replay::StartKind::AfterDeath;
+    farStep.restartStep = 11;
     const std::string good = replay::encode(wobblyMinute(4));
     std::string edited = good;
     edited[40] = static_cast<char>(edited[40] ^ 0x10);
@@ -165,6 +172,8 @@ TEST(ReplayFormat, BadInputGetsAClearMessage) {
         {"frame too long", replay::encode(longFrame), "frame longer than any"},
         {"guessed tap", replay::encode(guessedTap), "tap is unknown"},
         {"tap without its step", replay::encode(steplessTap), "tap is unknown"},
+        {"restart step without a death", replay::encode(strayStep), "start or end is unknown"},
+        {"restart step past a frame's", replay::encode(farStep), "start or end is unknown"},
         {"track too short", replay::encode(shortTrack), "track does not fit"},
         {"track far away", replay::encode(farTrack), "track leaves the world"},
         {"huge", std::string(replay::kMaxBytes + 1, 'Z'), "too large"},
@@ -191,8 +200,8 @@ TEST(ReplayFormat, BadInputGetsAClearMessage) {
     const struct {
         std::string bytes, english, shown;
     } said[] = {
-        {resign(newer), "the replay is of another format (9; this game reads 1 to 3)",
-         "das Replay hat ein anderes Format (9; dieses Spiel liest 1 bis 3)"},
+        {resign(newer), "the replay is of another format (9; this game reads 1 to 4)",
+         "das Replay hat ein anderes Format (9; dieses Spiel liest 1 bis 4)"},
         {std::string(replay::kMaxBytes + 1, 'Z'),
          "the replay is too large (262145 bytes; a replay is at most 262144)",
          "das Replay ist zu groß (262145 Bytes; ein Replay hat höchstens 262144)"},
@@ -287,6 +296,28 @@ TEST(ReplayPlayback, AutopilotRunsPlayBackBitForBit) {
         SCOPED_TRACE(runs[0].title() + " " + bot::skillName(skill));
         expectExact(runs[0]);
     }
+}
+
+// A slow phone's frames are long and step the world several times: a fall comes in any step
+// of its frame, and the course restarts there; the retry after it plays back exactly.
+TEST(ReplayPlayback, RetriesAfterAFallInALongFramesLaterStepPlayBack) {
+    int laterSteps = 0;
+    for (int level : {1, 2, 3}) {
+        const std::vector<Replay> runs = replay::recordLevel(
+            Constants::NORMAL_LEVEL, level, bot::Skill::Novice, 21, 3, replay::kFormat, 5.0f / 60.0f);
+        ASSERT_EQ(runs.size(), 3u) << level;
+        for (const Replay& r : runs) {
+            SCOPED_TRACE(r.title() + " start " + std::to_string(static_cast<int>(r.start)) +
+                         " in step " + std::to_string(r.restartStep));
+            // As written and read again: the step travels with the replay.
+            const replay::Decoded read = replay::decode(replay::encode(r));
+            ASSERT_TRUE(read.replay) << read.error;
+            EXPECT_EQ(read.replay->restartStep, r.restartStep);
+            expectExact(*read.replay);
+            if (r.start == replay::StartKind::AfterDeath && r.restartStep > 1) ++laterSteps;
+        }
+    }
+    EXPECT_GT(laterSteps, 0) << "no fall came after a frame's first step";
 }
 
 // Replays kept in older saves are of format 1 (their frames as runs, their fingerprints

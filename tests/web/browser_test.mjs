@@ -1025,6 +1025,28 @@ async function main() {
         await touch('touchEnd', 420);
         check(during[2] - before[2] > 0.3, 'a drag up steers the ball forward', `z ${before[2]} -> ${during[2]}`);
 
+        // A retry started by a drag alone, as a phone player retries: once the ball is off the
+        // course, a finger down on the start panel drags the run into being and steers on
+        // until the ball falls again. That attempt, kept, plays back here as recorded (a slow
+        // frame steps several times, and the fall comes in any of its steps).
+        const panelBack = async (ms) => {
+          for (const until = Date.now() + ms; Date.now() < until; await animationFrames(page, 5))
+            if ((await run(page, lines, 'print active TapToClickPanel'))[0] === 'true') return true;
+          return false;
+        };
+        // A drag up, held until the ball has gone off the course.
+        const dragOff = async () => {
+          await touch('touchStart', 500);
+          for (let y = 500; y >= 420; y -= 10) { await touch('touchMove', y); await animationFrames(page, 2); }
+          const back = await panelBack(30000);
+          await touch('touchEnd', 420);
+          return back;
+        };
+        const fell = (await panelBack(4000)) || (await dragOff());
+        const retried = !fell ? 'no fall' : !(await dragOff()) ? 'the retry did not fall'
+          : (await run(page, lines, 'replay export Replay.attempt.1 /tmp/retry.replay\nreplay check /tmp/retry.replay')).join(' | ');
+        check(/: played as recorded/.test(retried), 'a retry started by a drag plays back as recorded', retried);
+
         // Pass the level, then reload: the level and the coins stay.
         // The browser's frames run between the steps, so each one waits for what it needs: a
         // run in play (a ball that rolled off during the drag is back on the start panel),
