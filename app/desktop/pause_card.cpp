@@ -31,8 +31,9 @@ std::optional<host::Rect> pauseActionRect(const PauseCardState& state, PauseActi
     return std::nullopt;
 }
 
+// Named and read as the settings panel's row: "on" means the game is silent.
 const char* muteCaption(bool muted) {
-    return muted ? host::markText("SOUND: OFF") : host::markText("SOUND: ON");
+    return muted ? host::markText("MUTE ALL: ON") : host::markText("MUTE ALL: OFF");
 }
 
 const char* vibrationCaption(bool on) {
@@ -90,7 +91,7 @@ void paintPauseCard(const PauseCardState& state, ImDrawList& draw, const Letterb
         switch (actions[i]) {
             case PauseAction::Resume: control(r, "RESUME", imRgba(0.30f, 0.72f, 0.40f), 64); break;
             case PauseAction::Mute:
-                control(r, muteCaption(state.muted), state.muted ? grey : blue, 52);
+                control(r, muteCaption(state.muted), state.muted ? grey : blue, 48);
                 break;
             case PauseAction::Settings: control(r, "SETTINGS", blue, 52); break;
             case PauseAction::Vibration: {

@@ -338,7 +338,7 @@ TEST_F(TextFitTest, ThePauseCardsCaptionsFitTheirControlsInEveryLanguage) {
         for (const char* caption : {"RESUME", "SETTINGS", "QUIT"})
             EXPECT_LE(width(caption, 64), control) << lang << ": " << texts.text(caption);
         for (bool on : {false, true}) {
-            EXPECT_LE(width(desktop::muteCaption(on), 52), control) << lang;
+            EXPECT_LE(width(desktop::muteCaption(on), 48), control) << lang;
             EXPECT_LE(width(desktop::vibrationCaption(on), 48), control) << lang;
         }
         EXPECT_LE(width("PAUSED", 84), desktop::PauseCardLayout::kCard.width) << lang;

@@ -391,7 +391,7 @@ const pauseSlot = (count, i) => {
   const r = slots[i];
   return onPhone(r.x + r.width / 2, r.y + drop + r.height / 2);
 };
-// The phone's card: RESUME, SOUND, SETTINGS and VIBRATION (a page has no QUIT; at a pixel
+// The phone's card: RESUME, MUTE ALL, SETTINGS and VIBRATION (a page has no QUIT; at a pixel
 // ratio of 2 there is no SHARPER).
 const PHONE_CARD = { count: 4, resume: 0, settings: 2, vibration: 3 };
 
