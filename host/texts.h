@@ -22,18 +22,32 @@ namespace host {
 struct Language {
     std::string_view code;  // "en", "de", "es", "pt_BR": po/<code>.po
     std::string_view name;  // in the language itself, as the settings list it
+    char decimalPoint;      // what parts a number's whole from its fraction: 16.5, 16,5
 };
 // The languages the game is shown in, English (the source text) first.
 inline constexpr std::array<Language, 4> kLanguages{{
-    {"en", "English"},
-    {"de", "Deutsch"},
-    {"es", "Español"},
-    {"pt_BR", "Português (Brasil)"},
+    {"en", "English", '.'},
+    {"de", "Deutsch", ','},
+    {"es", "Español", ','},
+    {"pt_BR", "Português (Brasil)", ','},
 }};
 inline bool isLanguage(std::string_view code) {
     for (const Language& l : kLanguages)
         if (l.code == code) return true;
     return false;
+}
+
+// A number with a fraction as `language` writes it, from its text as the source writes it:
+// "16.5" stays in English and reads "16,5" in German; "0:10.97" reads "0:10,97". Every shown
+// number with a fraction goes through here (Phrase::Arg::decimal keeps it for the screen).
+inline std::string decimalIn(std::string_view language, std::string_view english) {
+    char point = '.';
+    for (const Language& l : kLanguages)
+        if (l.code == language) point = l.decimalPoint;
+    std::string out(english);
+    for (char& c : out)
+        if (c == '.') c = point;
+    return out;
 }
 
 class Texts {
@@ -212,10 +226,18 @@ public:
             a.translated = true;
             return a;
         }
+        // A number with a fraction, written as the source writes it ("16.5") and shown as
+        // the player's language writes it (host::decimalIn).
+        static Arg decimal(std::string english) {
+            Arg a(std::move(english));
+            a.isDecimal = true;
+            return a;
+        }
         std::int64_t number = 0;
         std::string text;
         bool isText = false;
         bool translated = false;
+        bool isDecimal = false;
         bool operator==(const Arg&) const = default;
     };
 
@@ -274,12 +296,17 @@ inline std::string Phrase::Part::in(const Texts& texts) const {
         kind == Kind::Plural ? texts.plural(english, englishPlural, n) : texts.text(english);
     // Without values a text shows as the catalogue holds it (a "%" in it is a percent sign).
     if (args.empty()) return std::string(pattern);
+    std::vector<std::string> decimals(args.size());
     std::vector<TextArg> shown;
     shown.reserve(args.size());
-    for (const Arg& a : args)
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const Arg& a = args[i];
+        if (a.isDecimal) decimals[i] = decimalIn(texts.language(), a.text);
         shown.push_back(!a.isText      ? TextArg(static_cast<long long>(a.number))
+                        : a.isDecimal  ? TextArg(std::string_view(decimals[i]))
                         : a.translated ? TextArg(texts.text(a.text))
                                        : TextArg(std::string_view(a.text)));
+    }
     return formatText(pattern, shown.data(), shown.size());
 }
 

@@ -134,7 +134,7 @@ void NewShopPanelController::setSelectedPlayerTypeInfos() {
     if (!info) return;
     setLabel(ItemName, host::Phrase(info->ItemName));
     if (const PlayerJoystickMain* c = selectedBallPlayerJoystick.get())
-        setLabel(ItemSpeed, host::Phrase("Speed : %s", {shortText(c->maxSpeed)}));
+        setLabel(ItemSpeed, host::Phrase("Speed : %s", {host::Phrase::Arg::decimal(shortText(c->maxSpeed))}));
 
     ballTypeKey = ownershipKey(info->ItemID);
     isPurchased = isOwned(world(), info->ItemID);
