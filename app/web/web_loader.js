@@ -5,9 +5,10 @@
 // (and the small data file) is here, so that its parsing and the save's reading overlap the
 // wasm's download (from the offline copy, where all arrive at once, after the wasm);
 // the game itself starts only once every file arrived whole: a file that did not stops the
-// start with a message to reload, never a game made of two builds. The files are handed to
-// the game's script as they are (no second download) and kept for offline play by the
-// service worker (sw.js), which this page registers once the game runs.
+// start with a message to reload, never a game made of two builds. The wasm and the data
+// are handed to the game's script as they are; on a download the script runs from its
+// own name, read again from the browser's cache (no second download). The service worker
+// (sw.js), which this page registers once the game runs, keeps them all for offline play.
 (function () {
   var build = window.zigrollBuild;
   function say(text) { Module.setStatus(text); }
@@ -126,7 +127,7 @@
   // instantiateWasm until every file arrived whole); from the offline copy, where all arrive
   // at once, only after the wasm, whose compiling (fed from this page's thread) would
   // otherwise wait behind the script.
-  var offlineCopy = !!(navigator.serviceWorker && navigator.serviceWorker.controller);
+  var offlineCopy = !!window.zigrollStored;  // told at the top of the page
   (offlineCopy ? all.then(function (l) { return [l[0], l[2]]; }) : Promise.all([loads[0], loads[2]])).then(function (got) {
     var data = got[1];
     Module.getPreloadedPackage = function () { var d = data; data = null; return d; };
@@ -148,10 +149,17 @@
       });
       return {};
     };
+    // On a download the script runs from its own (hashed) name, not from the bytes fetched
+    // above: the browser reads it again from its cache and parses it off the page's thread
+    // while the wasm still downloads. From the offline copy, where it runs only after the
+    // wasm, the bytes at hand run at once (asking the worker again came later).
     var script = document.createElement('script');
-    var url = URL.createObjectURL(new Blob([got[0]], { type: 'text/javascript' }));
-    script.src = url;
-    script.onload = function () { URL.revokeObjectURL(url); };
+    var url = offlineCopy ? URL.createObjectURL(new Blob([got[0]], { type: 'text/javascript' })) : null;
+    script.src = url || build.files['zigroll.js'].name;
+    script.onload = function () { if (url) URL.revokeObjectURL(url); };
+    script.onerror = function () {
+      if (!Module.zigrollFailed) fail(zigrollText('The game did not download completely: reload the page'));
+    };
     document.body.appendChild(script);
   }).catch(function () {});  // told below
   all.then(function (loaded) {
